@@ -1,0 +1,30 @@
+# Shared helpers so that every folder declares its targets the same way.
+
+set(STRETCHER_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference
+    -Wimplicit-fallthrough)
+
+# stretcher_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# One static library per engine folder and one for the game. Headers are
+# included as "engine/core/Log.h", so the include root is the repository root.
+function(stretcher_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${STRETCHER_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# stretcher_test(NAME SOURCES ... [DEPS ...])
+# A GoogleTest executable registered with ctest. Tests run from the build
+# folder with STRETCHER_SOURCE_DIR pointing at the checkout (for content/).
+function(stretcher_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${STRETCHER_WARNINGS})
+  target_compile_definitions(${name} PRIVATE
+      STRETCHER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "STRETCHER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
