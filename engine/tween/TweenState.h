@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/tween/Ease.h"
+
+namespace engine {
+
+// The shared record behind a Tween handle. Only the scheduler and the handle touch it;
+// game code goes through Tween. It is owned jointly by the scheduler (while the tween is
+// scheduled, and afterwards in its pool of reusable records) and by every handle, so a
+// handle stays safe to use after its tween ended or its scheduler was destroyed.
+struct TweenState {
+  enum class Phase : uint8_t { Waiting, Running, Complete, Killed };
+
+  std::function<float()> getter;
+  std::function<void(float)> setter;
+  std::function<void()> onUpdate;
+  std::function<void()> onComplete;
+  float delay = 0.0f;     // seconds of game time before the start value is read
+  float duration = 0.0f;  // seconds of game time from start value to end value
+  float elapsed = 0.0f;   // seconds spent in the current phase (waiting or running)
+  float startValue = 0.0f;  // read through getter when the delay is over
+  float endValue = 0.0f;
+  Ease ease = Ease::Default;
+  Phase phase = Phase::Waiting;
+
+  bool IsActive() const { return phase == Phase::Waiting || phase == Phase::Running; }
+};
+
+}  // namespace engine
