@@ -1,0 +1,196 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class FieldVisitor;
+class GameObject;
+class Transform;
+class Component;
+
+// One name of an enumeration as content writes it.
+struct EnumEntry {
+  std::string_view name;
+  int32_t value;
+};
+
+// Specialise for every enumeration used as a field:
+//   template <> struct EnumNames<FilterType> { static constexpr EnumEntry entries[] = {...}; };
+template <class E>
+struct EnumNames;
+
+// A record is a plain struct that lists its fields: `void Fields(FieldVisitor& v)`.
+template <class T>
+concept FieldRecord = requires(T& t, FieldVisitor& v) { t.Fields(v); };
+
+template <class T>
+concept FieldEnum = std::is_enum_v<T> && requires { EnumNames<T>::entries; };
+
+// What a reference field may point at, so loaders can check and convert.
+enum class RefKind { GameObject, Transform, Component };
+
+// Type-erased access to one reference field (a Ref<T>).
+class RefAccess {
+ public:
+  virtual ~RefAccess() = default;
+  virtual Object* Get() const = 0;
+  // Sets the field from any object; converts between a game object, its transform and its
+  // components the way content expects (an object's id stands for its transform or its
+  // first component of the field's type). False when `target` fits the field in no way.
+  virtual bool Set(Object* target) = 0;
+  virtual RefKind Kind() const = 0;
+  // The name of the pointed-at type ("GameObject", "Transform" or a component's name).
+  virtual std::string_view TargetTypeName() const = 0;
+};
+
+class ListAccess {
+ public:
+  virtual ~ListAccess() = default;
+  virtual size_t Size() const = 0;
+  virtual void Resize(size_t size) = 0;
+  // Visits element `index` as a field named "" (a record element visits its fields).
+  virtual void VisitElement(FieldVisitor& visitor, size_t index) = 0;
+};
+
+class RecordAccess {
+ public:
+  virtual ~RecordAccess() = default;
+  virtual void Fields(FieldVisitor& visitor) = 0;
+};
+
+// Every component and record lists its serialized fields once, through this visitor; the
+// same list loads content, copies templates with their references remapped, and dumps
+// state. Field names are the names content uses.
+class FieldVisitor {
+ public:
+  virtual ~FieldVisitor() = default;
+
+  virtual void Bool(std::string_view name, bool& value) = 0;
+  virtual void Int(std::string_view name, int32_t& value) = 0;
+  virtual void Float(std::string_view name, float& value) = 0;
+  virtual void String(std::string_view name, std::string& value) = 0;
+  virtual void Vec2(std::string_view name, Vector2& value) = 0;
+  virtual void Vec3(std::string_view name, Vector3& value) = 0;
+  virtual void Quat(std::string_view name, Quaternion& value) = 0;
+  virtual void Enum(std::string_view name, int32_t& value, std::span<const EnumEntry> entries) = 0;
+  virtual void Reference(std::string_view name, RefAccess& ref) = 0;
+  virtual void Record(std::string_view name, RecordAccess& record) = 0;
+  virtual void List(std::string_view name, ListAccess& list) = 0;
+
+  template <class T>
+  void operator()(std::string_view name, T& value);
+};
+
+namespace detail {
+
+template <class T>
+constexpr std::string_view RefTypeName();
+
+template <class T>
+class RefAccessFor final : public RefAccess {
+ public:
+  explicit RefAccessFor(Ref<T>& ref) : _ref(ref) {}
+  Object* Get() const override { return _ref.Get(); }
+  bool Set(Object* target) override;
+  RefKind Kind() const override {
+    if constexpr (std::is_same_v<T, GameObject>) return RefKind::GameObject;
+    else if constexpr (std::is_same_v<T, Transform>) return RefKind::Transform;
+    else return RefKind::Component;
+  }
+  std::string_view TargetTypeName() const override;
+
+ private:
+  Ref<T>& _ref;
+};
+
+template <class T>
+class VectorAccess final : public ListAccess {
+ public:
+  explicit VectorAccess(std::vector<T>& v) : _v(v) {}
+  size_t Size() const override { return _v.size(); }
+  void Resize(size_t size) override { _v.resize(size); }
+  void VisitElement(FieldVisitor& visitor, size_t index) override;
+
+ private:
+  std::vector<T>& _v;
+};
+
+template <class T>
+class RecordAccessFor final : public RecordAccess {
+ public:
+  explicit RecordAccessFor(T& record) : _record(record) {}
+  void Fields(FieldVisitor& visitor) override { _record.Fields(visitor); }
+
+ private:
+  T& _record;
+};
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+  using Target = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+}  // namespace detail
+
+template <class T>
+void FieldVisitor::operator()(std::string_view name, T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    Bool(name, value);
+  } else if constexpr (std::is_same_v<T, int32_t>) {
+    Int(name, value);
+  } else if constexpr (std::is_same_v<T, float>) {
+    Float(name, value);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    String(name, value);
+  } else if constexpr (std::is_same_v<T, Vector2>) {
+    Vec2(name, value);
+  } else if constexpr (std::is_same_v<T, Vector3>) {
+    Vec3(name, value);
+  } else if constexpr (std::is_same_v<T, Quaternion>) {
+    Quat(name, value);
+  } else if constexpr (FieldEnum<T>) {
+    int32_t raw = static_cast<int32_t>(value);
+    Enum(name, raw, EnumNames<T>::entries);
+    value = static_cast<T>(raw);
+  } else if constexpr (detail::IsRef<T>::value) {
+    detail::RefAccessFor<typename detail::IsRef<T>::Target> access(value);
+    Reference(name, access);
+  } else if constexpr (detail::IsVector<T>::value) {
+    detail::VectorAccess<typename T::value_type> access(value);
+    List(name, access);
+  } else if constexpr (FieldRecord<T>) {
+    detail::RecordAccessFor<T> access(value);
+    Record(name, access);
+  } else {
+    static_assert(sizeof(T) == 0, "this type cannot be a field: add it to FieldVisitor");
+  }
+}
+
+template <class T>
+void detail::VectorAccess<T>::VisitElement(FieldVisitor& visitor, size_t index) {
+  if constexpr (std::is_same_v<T, bool>) {
+    // std::vector<bool> has no addressable elements.
+    bool element = _v[index];
+    visitor("", element);
+    _v[index] = element;
+  } else {
+    visitor("", _v[index]);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <memory>
+
+namespace engine {
+
+// Shared between an object and every handle to it; the object clears `alive` when it is
+// destroyed, so holders see "none" from then on.
+struct Lifetime {
+  bool alive = true;
+};
+
+// Anything a handle can point at: game objects, their transforms and their components.
+class Object {
+ public:
+  Object() : _life(std::make_shared<Lifetime>()) {}
+  virtual ~Object() { _life->alive = false; }
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  bool IsAlive() const { return _life->alive; }
+  const std::shared_ptr<Lifetime>& LifetimeToken() const { return _life; }
+
+ protected:
+  // A transform shares its game object's token: they live and die together.
+  explicit Object(std::shared_ptr<Lifetime> sharedLife) : _life(std::move(sharedLife)) {}
+  void MarkDead() { _life->alive = false; }
+
+ private:
+  friend class Scene;
+  std::shared_ptr<Lifetime> _life;
+};
+
+// A non-owning handle that reads as none once its object is destroyed ("a destroyed object
+// counts as none"). Cheap to copy; never keeps the object alive.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT: null converts implicitly, as with pointers
+  Ref(T* object) : _ptr(object) {  // NOLINT: pointers convert implicitly
+    if (object) _life = object->LifetimeToken();
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT
+
+  T* Get() const { return (_life && _life->alive) ? _ptr : nullptr; }
+  explicit operator bool() const { return Get() != nullptr; }
+  T* operator->() const {
+    T* p = Get();
+    assert(p && "dereferencing a handle to a destroyed or missing object");
+    return p;
+  }
+  T& operator*() const { return *operator->(); }
+  operator T*() const { return Get(); }  // NOLINT: reads like a pointer
+
+  // Identity comparison that treats every dead handle as none.
+  friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+  friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+ private:
+  T* _ptr = nullptr;
+  std::shared_ptr<Lifetime> _life;
+};
+
+}  // namespace engine

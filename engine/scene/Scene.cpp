@@ -1,0 +1,408 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/scene/FieldCopy.h"
+
+namespace engine {
+namespace {
+Scene* gActive = nullptr;
+}  // namespace
+
+Scene::Scene(PrefStore* prefs) : _prefs(prefs), _routines(_time) {
+  if (!_prefs) {
+    _ownPrefs = std::make_unique<PrefStore>();
+    _prefs = _ownPrefs.get();
+  }
+  gActive = this;
+}
+
+Scene::~Scene() {
+  ClearAll();
+  _systems.clear();
+  if (gActive == this) gActive = nullptr;
+}
+
+Scene* Scene::Active() { return gActive; }
+
+// ---------------------------------------------------------------------------------------
+// Objects
+
+GameObject& Scene::NewObject(std::string name, Transform* parent, bool isTemplate) {
+  auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), isTemplate));
+  GameObject& ref = *object;
+  ref._sceneIndex = _objects.size();
+  _objects.push_back(std::move(object));
+  (isTemplate ? _templateRoots : _roots).push_back(&ref._transform);
+  if (parent) {
+    assert(parent->gameObject().IsTemplate() == isTemplate &&
+           "live objects and templates do not mix in one hierarchy");
+    ref._transform.SetParent(parent, false);
+  }
+  return ref;
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+  const bool isTemplate = parent && parent->gameObject().IsTemplate();
+  return NewObject(std::move(name), parent, isTemplate);
+}
+
+GameObject& Scene::CreateTemplate(std::string name, Transform* parent) {
+  assert((!parent || parent->gameObject().IsTemplate()) && "a template's parent is a template");
+  return NewObject(std::move(name), parent, true);
+}
+
+void Scene::RegisterComponent(Component& component) {
+  GameObject& owner = component.gameObject();
+  if (owner.IsTemplate()) return;
+  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) _behaviours.push_back(behaviour);
+  component._activeAndEnabled = component._enabled && owner.ActiveInHierarchy();
+  if (_buildDepth > 0) {
+    _pendingAwake.emplace_back(&component);
+    return;
+  }
+  component._awoken = true;
+  component.Awake();
+  if (component.IsAlive() && component._activeAndEnabled) ComponentStateChanged(component, true);
+}
+
+void Scene::BeginBuild() { ++_buildDepth; }
+
+void Scene::EndBuild() {
+  assert(_buildDepth > 0 && "EndBuild without BeginBuild");
+  if (--_buildDepth > 0) return;
+  // Awake for all first, so that each sees the others set up; then OnEnable in the same
+  // order. Hooks may create further objects: those wake in a later round of this loop.
+  while (!_pendingAwake.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(_pendingAwake);
+    for (const Ref<Component>& ref : batch) {
+      if (Component* c = ref.Get()) {
+        c->_awoken = true;
+        c->Awake();
+      }
+    }
+    for (const Ref<Component>& ref : batch) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      c->_activeAndEnabled = c->_enabled && c->gameObject().ActiveInHierarchy();
+      if (c->_activeAndEnabled) ComponentStateChanged(*c, true);
+    }
+  }
+}
+
+void Scene::ComponentStateChanged(Component& component, bool nowActive) {
+  auto* behaviour = dynamic_cast<Behaviour*>(&component);
+  if (nowActive) {
+    component.OnEnable();
+    if (behaviour && !behaviour->_started && !behaviour->_startQueued && behaviour->IsAlive()) {
+      behaviour->_startQueued = true;
+      _pendingStart.emplace_back(behaviour);
+    }
+  } else {
+    component.OnDisable();
+    // Routines end with their object's activity, as they do in game engines; disabling the
+    // behaviour alone keeps them.
+    if (behaviour && !component.gameObject().ActiveInHierarchy()) _routines.StopAll(*behaviour);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Copies
+
+void Scene::CopyHierarchy(const GameObject& source, Transform* parent,
+                          std::vector<std::pair<const Object*, Object*>>& map,
+                          std::vector<std::pair<const Component*, Component*>>& components) {
+  const bool isTemplate = parent ? parent->gameObject().IsTemplate() : false;
+  GameObject& copy = NewObject(source.Name(), parent, isTemplate);
+  copy._tag = source._tag;
+  copy._layer = source._layer;
+  copy._activeSelf = source._activeSelf;
+  copy._activeInHierarchy =
+      source._activeSelf && (!parent || parent->gameObject().ActiveInHierarchy());
+  const Transform& st = source.transform();
+  copy._transform._localPosition = st._localPosition;
+  copy._transform._localRotation = st._localRotation;
+  copy._transform._localScale = st._localScale;
+  map.emplace_back(&source, &copy);
+  map.emplace_back(&st, &copy._transform);
+  for (const auto& component : source.Components()) {
+    if (!component->IsAlive()) continue;
+    std::unique_ptr<Component> fresh = component->NewOfSameType();
+    fresh->_enabled = component->_enabled;
+    Component& added = copy.AddComponent(std::move(fresh));
+    map.emplace_back(component.get(), &added);
+    components.emplace_back(component.get(), &added);
+  }
+  for (Transform* child : st.Children()) {
+    CopyHierarchy(child->gameObject(), &copy._transform, map, components);
+  }
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, Transform* parent,
+                               bool worldPositionStays) {
+  assert(&original.scene() == this && "copies stay within their scene");
+  BuildScope build(*this);
+  std::vector<std::pair<const Object*, Object*>> pairs;
+  std::vector<std::pair<const Component*, Component*>> components;
+  // Build detached, then attach, so the copy's local values are the original's.
+  CopyHierarchy(original, nullptr, pairs, components);
+  auto* root = static_cast<GameObject*>(pairs.front().second);
+  ObjectRemap remap(pairs.begin(), pairs.end());
+  for (auto& [from, to] : components) {
+    CopyFields(const_cast<Component&>(*from), *to, remap);
+  }
+  root->_name = original.Name() + " (Clone)";
+  if (worldPositionStays) {
+    const Transform& ot = original.transform();
+    root->_transform.SetPositionAndRotation(ot.Position(), ot.Rotation());
+    root->_transform.SetLocalScale(ot.LossyScale());
+    if (parent) root->_transform.SetParent(parent, true);
+  } else if (parent) {
+    root->_transform.SetParent(parent, false);
+  }
+  return *root;
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, const Vector3& position,
+                               const Quaternion& rotation, Transform* parent) {
+  GameObject* root = nullptr;
+  {
+    BuildScope build(*this);
+    root = &Instantiate(original, parent, false);
+    root->_transform.SetPositionAndRotation(position, rotation);
+  }
+  return *root;
+}
+
+// ---------------------------------------------------------------------------------------
+// Destruction
+
+void Scene::Destroy(GameObject& object) { _destroyQueue.emplace_back(&object); }
+
+void Scene::Destroy(Component& component) { _componentDestroyQueue.emplace_back(&component); }
+
+void Scene::DestroyImmediate(GameObject& object) {
+  if (!object.IsAlive()) return;
+  DestroyNow(object);
+}
+
+void Scene::DestroyImmediate(Component& component) {
+  if (!component.IsAlive()) return;
+  DestroyComponentNow(component);
+}
+
+void Scene::DestroyNow(GameObject& object) {
+  // Hooks first, for the whole subtree in hierarchy order, while it is still intact.
+  std::vector<Transform*> subtree = object.transform().Descendants(true);
+  if (!object.IsTemplate()) {
+    for (Transform* t : subtree) {
+      GameObject& go = t->gameObject();
+      go._destroying = true;
+      for (size_t i = 0; i < go._components.size(); ++i) {
+        Component& c = *go._components[i];
+        if (c._activeAndEnabled) {
+          c._activeAndEnabled = false;
+          if (c._awoken) ComponentStateChanged(c, false);
+        }
+      }
+    }
+    for (Transform* t : subtree) {
+      for (size_t i = 0; i < t->gameObject()._components.size(); ++i) {
+        Component& c = *t->gameObject()._components[i];
+        if (!c.IsAlive()) continue;
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) _routines.StopAll(*b);
+        if (c._awoken) c.OnDestroy();
+      }
+    }
+  }
+  // Detach the root from its parent (or the root list); children leave with it.
+  Transform& root = object.transform();
+  auto& siblings = root.SiblingList();
+  siblings.erase(std::find(siblings.begin(), siblings.end(), &root));
+  root._parent = nullptr;
+
+  for (Transform* t : subtree) {
+    GameObject& go = t->gameObject();
+    for (auto& c : go._components) c->MarkDead();
+    go.MarkDead();
+    _behavioursDirty = true;
+    // Move the object out of the scene's list into the graveyard (freed at frame end).
+    const size_t index = go._sceneIndex;
+    std::unique_ptr<GameObject> owned = std::move(_objects[index]);
+    if (index + 1 != _objects.size()) {
+      _objects[index] = std::move(_objects.back());
+      _objects[index]->_sceneIndex = index;
+    }
+    _objects.pop_back();
+    _graveyard.push_back(std::move(owned));
+  }
+}
+
+void Scene::DestroyComponentNow(Component& component) {
+  GameObject& owner = component.gameObject();
+  if (!owner.IsTemplate()) {
+    if (component._activeAndEnabled) {
+      component._activeAndEnabled = false;
+      if (component._awoken) ComponentStateChanged(component, false);
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) _routines.StopAll(*b);
+    if (component._awoken) component.OnDestroy();
+  }
+  component.MarkDead();
+  _behavioursDirty = true;
+  auto it = std::find_if(owner._components.begin(), owner._components.end(),
+                         [&](const auto& c) { return c.get() == &component; });
+  assert(it != owner._components.end());
+  _componentGraveyard.push_back(std::move(*it));
+  owner._components.erase(it);
+}
+
+void Scene::FlushDestroys() {
+  // Destroys requested by OnDestroy hooks are carried out in the same flush.
+  while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
+    std::vector<Ref<Component>> components;
+    components.swap(_componentDestroyQueue);
+    for (const Ref<Component>& ref : components) {
+      if (Component* c = ref.Get()) DestroyComponentNow(*c);
+    }
+    std::vector<Ref<GameObject>> objects;
+    objects.swap(_destroyQueue);
+    for (const Ref<GameObject>& ref : objects) {
+      if (GameObject* go = ref.Get()) DestroyNow(*go);
+    }
+  }
+  if (_behavioursDirty) {
+    std::erase_if(_behaviours, [](Behaviour* b) { return !b->IsAlive(); });
+    _behavioursDirty = false;
+  }
+  _graveyard.clear();
+  _componentGraveyard.clear();
+}
+
+void Scene::ClearAll() {
+  // Roots from the back, so hooks see the rest of the scene shrink in reverse order.
+  while (!_roots.empty()) DestroyNow(_roots.back()->gameObject());
+  while (!_templateRoots.empty()) DestroyNow(_templateRoots.back()->gameObject());
+  _destroyQueue.clear();
+  _componentDestroyQueue.clear();
+  _pendingStart.clear();
+  _pendingAwake.clear();
+  _routines.StopAll();
+  _tweens.KillAll();
+  _behaviours.clear();
+  _behavioursDirty = false;
+  _graveyard.clear();
+  _componentGraveyard.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame
+
+void Scene::RunPendingStarts() {
+  while (!_pendingStart.empty()) {
+    std::vector<Ref<Behaviour>> batch;
+    batch.swap(_pendingStart);
+    for (const Ref<Behaviour>& ref : batch) {
+      Behaviour* b = ref.Get();
+      if (!b) continue;
+      b->_startQueued = false;
+      if (b->_started) continue;
+      // Deactivated again before its first frame: it starts when it next becomes active.
+      if (!b->IsActiveAndEnabled()) continue;
+      b->_started = true;
+      b->Start();
+    }
+  }
+}
+
+void Scene::RunFixedStep() {
+  _time.inFixedStep = true;
+  _time.deltaTime = _time.fixedDeltaTime;
+  _time.fixedTime += _time.fixedDeltaTime;
+  // Behaviours added during the walk wait for the next step.
+  const size_t count = _behaviours.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = _behaviours[i];
+    if (b->_activeAndEnabled && b->_started && b->IsAlive()) b->FixedUpdate();
+  }
+  for (auto& [type, system] : _systems) system->FixedStep(_time.fixedDeltaTime);
+  _time.inFixedStep = false;
+}
+
+void Scene::RunUpdates() {
+  const size_t count = _behaviours.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = _behaviours[i];
+    if (b->_activeAndEnabled && b->_started && b->IsAlive()) b->Update();
+  }
+}
+
+void Scene::Frame(float deltaTime) {
+  const float dt = std::clamp(deltaTime, 0.0f, Time::kMaximumDeltaTime);
+  gActive = this;
+  _time.frameCount += 1;
+  _time.unscaledFrameDelta = dt;
+  _time.time += dt;
+
+  RunPendingStarts();
+
+  _accumulator += dt;
+  // A small tolerance so that a frame of exactly one step runs exactly one step.
+  const double step = _time.fixedDeltaTime;
+  while (_accumulator >= step - 1e-7) {
+    RunFixedStep();
+    _accumulator -= step;
+  }
+  _time.deltaTime = dt;
+
+  RunPendingStarts();
+  RunUpdates();
+  _routines.Run();
+  _tweens.Update(dt);
+  for (auto& [type, system] : _systems) system->LateFrame(dt);
+  FlushDestroys();
+
+  if (_reloadRequested) {
+    _reloadRequested = false;
+    ClearAll();
+    for (auto& [type, system] : _systems) system->OnSceneCleared();
+    if (_builder) {
+      ++_loadCount;
+      BuildScope build(*this);
+      _builder(*this);
+    }
+  }
+}
+
+void Scene::Simulate(float seconds, float frameDelta) {
+  const long frames = std::lround(seconds / frameDelta);
+  for (long i = 0; i < frames; ++i) Frame(frameDelta);
+}
+
+void Scene::Load(Builder builder) {
+  _builder = std::move(builder);
+  ++_loadCount;
+  BuildScope build(*this);
+  _builder(*this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Queries
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (Transform* root : _roots) {
+    GameObject* found = nullptr;
+    root->ForEachDescendant([&](Transform& t) {
+      if (!found && t.gameObject().ActiveInHierarchy() && t.gameObject().Name() == name) {
+        found = &t.gameObject();
+      }
+    });
+    if (found) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

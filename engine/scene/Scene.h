@@ -1,0 +1,189 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneSystem.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TweenScheduler.h"
+
+namespace engine {
+
+// The running world: owns every game object (live ones and templates), runs the frame, and
+// holds the clock, the routines, the tweens, the systems and the preference store.
+//
+// One frame (Frame), in this order:
+//   1. Start of behaviours that became active since the last frame
+//   2. physics steps at the fixed rate, each: FixedUpdate of every behaviour, then every
+//      system's FixedStep (the physics world steps and reports contacts)
+//   3. Start of behaviours created during the physics steps, then Update of every behaviour
+//   4. routines whose wait is over
+//   5. tweens (delayed calls and eased moves)
+//   6. systems' LateFrame (animators, particles)
+//   7. end-of-frame destroys, last, because anything before may destroy objects that the
+//      rest of the frame still expects to find; then a requested reload
+// Input is read by the app before the frame and drawing happens after it.
+class Scene {
+ public:
+  // `prefs` outlives the scene (it survives reloads); null gives a memory-only store.
+  explicit Scene(PrefStore* prefs = nullptr);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The scene static helpers act on (the last one created that still exists).
+  static Scene* Active();
+
+  // A new live object, active, at the origin, under `parent` (local values) or at the root.
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // A new template object: outside the running world, copied but never run. Children
+  // created under a template are templates too.
+  GameObject& CreateTemplate(std::string name, Transform* parent = nullptr);
+
+  // A deep copy of `original` and everything under it, with its components' fields; every
+  // reference into the copied hierarchy points at the copy. Under `parent` the original's
+  // local placement is kept as local values, unless `worldPositionStays`, which keeps its
+  // world placement. The copy's root is named like the original plus " (Clone)".
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
+                          bool worldPositionStays = false);
+  // The same, placed at a world position and rotation (under `parent` when given).
+  GameObject& Instantiate(const GameObject& original, const Vector3& position,
+                          const Quaternion& rotation, Transform* parent = nullptr);
+
+  // Destroys at the end of the frame; the object and its handles stay valid until then.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  // Destroys now: hooks run, handles read as none. The memory is freed at the end of the
+  // frame, so a behaviour that destroys its own object may still return safely.
+  void DestroyImmediate(GameObject& object);
+  void DestroyImmediate(Component& component);
+
+  // Creation scope: while one is open, Awake (and then OnEnable) of new components is held
+  // back until the outermost scope closes, so that fields set in between are seen, and
+  // references among the new objects resolve. Use Build() for the RAII form.
+  void BeginBuild();
+  void EndBuild();
+  class BuildScope {
+   public:
+    explicit BuildScope(Scene& scene) : _scene(scene) { _scene.BeginBuild(); }
+    ~BuildScope() { _scene.EndBuild(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    Scene& _scene;
+  };
+  [[nodiscard]] BuildScope Build() { return BuildScope(*this); }
+
+  // Runs one frame of `deltaTime` seconds (cut to Time::kMaximumDeltaTime).
+  void Frame(float deltaTime);
+  // Runs whole frames of `frameDelta` until `seconds` of game time have passed.
+  void Simulate(float seconds, float frameDelta = Time::kFixedDeltaTime);
+
+  // How the scene is built: called now by Load, and again after each reload.
+  using Builder = std::function<void(Scene&)>;
+  void Load(Builder builder);
+  // At the end of the current frame, destroys everything and builds the scene again;
+  // the preference store and the systems survive.
+  void RequestReload() { _reloadRequested = true; }
+  int LoadCount() const { return _loadCount; }
+
+  const Time& time() const { return _time; }
+  TweenScheduler& tweens() { return _tweens; }
+  RoutineScheduler& routines() { return _routines; }
+  PrefStore& prefs() { return *_prefs; }
+
+  template <class S, class... Args>
+  S& AddSystem(Args&&... args);
+  template <class S>
+  S* GetSystem() const;
+
+  const std::vector<Transform*>& Roots() const { return _roots; }
+  const std::vector<Transform*>& TemplateRoots() const { return _templateRoots; }
+  // The first active live object with that name, in hierarchy order; null when none.
+  GameObject* Find(std::string_view name) const;
+  // The first live component of type T on an active object, in hierarchy order.
+  template <class T>
+  T* FindObjectOfType() const;
+  size_t ObjectCount() const { return _objects.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  friend class Component;
+
+  GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
+  void RegisterComponent(Component& component);
+  void ComponentStateChanged(Component& component, bool nowActive);
+  void RunPendingStarts();
+  void RunFixedStep();
+  void RunUpdates();
+  void FlushDestroys();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void ClearAll();
+  void CopyHierarchy(const GameObject& source, Transform* parent,
+                     std::vector<std::pair<const Object*, Object*>>& map,
+                     std::vector<std::pair<const Component*, Component*>>& components);
+
+  PrefStore* _prefs;
+  std::unique_ptr<PrefStore> _ownPrefs;
+  Time _time;
+  double _accumulator = 0.0;
+  TweenScheduler _tweens;
+  RoutineScheduler _routines;
+
+  std::vector<std::unique_ptr<GameObject>> _objects;
+  std::vector<Transform*> _roots;
+  std::vector<Transform*> _templateRoots;
+  std::vector<Behaviour*> _behaviours;  // live, in creation order; null once destroyed
+  std::vector<Ref<Behaviour>> _pendingStart;
+  std::vector<Ref<Component>> _pendingAwake;
+  int _buildDepth = 0;
+  std::vector<Ref<GameObject>> _destroyQueue;
+  std::vector<Ref<Component>> _componentDestroyQueue;
+  std::vector<std::unique_ptr<GameObject>> _graveyard;  // destroyed, freed at frame end
+  std::vector<std::unique_ptr<Component>> _componentGraveyard;
+  bool _behavioursDirty = false;
+
+  Builder _builder;
+  bool _reloadRequested = false;
+  int _loadCount = 0;
+
+  std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> _systems;
+};
+
+template <class S, class... Args>
+S& Scene::AddSystem(Args&&... args) {
+  auto system = std::make_unique<S>(std::forward<Args>(args)...);
+  S& ref = *system;
+  _systems.emplace_back(std::type_index(typeid(S)), std::move(system));
+  return ref;
+}
+
+template <class S>
+S* Scene::GetSystem() const {
+  for (const auto& [type, system] : _systems) {
+    if (type == std::type_index(typeid(S))) return static_cast<S*>(system.get());
+  }
+  return nullptr;
+}
+
+template <class T>
+T* Scene::FindObjectOfType() const {
+  for (Transform* root : _roots) {
+    if (T* found = root->gameObject().GetComponentInChildren<T>(false)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace engine {
+
+// A service the scene steps at fixed points of its frame (physics, animation, particles).
+// Systems are added once, live as long as the scene, and survive reloads.
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  // One physics step of `dt` seconds, after every behaviour's FixedUpdate.
+  virtual void FixedStep(float dt) { (void)dt; }
+  // Once per frame after the tweens (animators, particles).
+  virtual void LateFrame(float dt) { (void)dt; }
+  // After a reload has destroyed every object, before the scene is built again.
+  virtual void OnSceneCleared() {}
+};
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Transform::Transform(GameObject& owner, std::shared_ptr<Lifetime> life)
+    : Object(std::move(life)), _gameObject(&owner) {}
+
+void Transform::SetLocalPosition(const Vector3& position) {
+  _localPosition = position;
+  Changed();
+}
+
+void Transform::SetLocalRotation(const Quaternion& rotation) {
+  _localRotation = glm::normalize(rotation);
+  Changed();
+}
+
+void Transform::SetLocalScale(const Vector3& scale) {
+  _localScale = scale;
+  Changed();
+}
+
+Vector3 Transform::LocalEulerAngles() const { return math::ToEuler(_localRotation); }
+
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+  SetLocalRotation(math::FromEuler(degrees));
+}
+
+Matrix4 Transform::LocalToWorldMatrix() const {
+  Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                  glm::scale(Matrix4(1.0f), _localScale);
+  return _parent ? _parent->LocalToWorldMatrix() * local : local;
+}
+
+Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+
+Vector3 Transform::Position() const {
+  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+Quaternion Transform::Rotation() const {
+  return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+}
+
+Vector3 Transform::EulerAngles() const { return math::ToEuler(Rotation()); }
+
+Vector3 Transform::LossyScale() const {
+  return _parent ? _parent->LossyScale() * _localScale : _localScale;
+}
+
+void Transform::SetPosition(const Vector3& position) {
+  SetLocalPosition(_parent ? _parent->InverseTransformPoint(position) : position);
+}
+
+void Transform::SetRotation(const Quaternion& rotation) {
+  SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * rotation : rotation);
+}
+
+void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(math::FromEuler(degrees)); }
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  return Vector3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  return Vector3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+
+Vector3 Transform::TransformDirection(const Vector3& local) const { return Rotation() * local; }
+
+void Transform::Rotate(const Vector3& eulerDegrees) {
+  SetLocalRotation(_localRotation * math::FromEuler(eulerDegrees));
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, bool worldAxis) {
+  if (worldAxis) {
+    SetRotation(math::AngleAxis(degrees, axis) * Rotation());
+  } else {
+    SetLocalRotation(_localRotation * math::AngleAxis(degrees, axis));
+  }
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
+  const Quaternion turn = math::AngleAxis(degrees, axis);
+  SetPosition(point + turn * (Position() - point));
+  SetRotation(turn * Rotation());
+}
+
+std::vector<Transform*>& Transform::SiblingList() const {
+  if (_parent) return _parent->_children;
+  Scene& scene = _gameObject->scene();
+  return _gameObject->IsTemplate() ? scene._templateRoots : scene._roots;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == _parent) return;
+  assert((!parent || !parent->IsChildOf(*this)) && "a transform cannot be its own ancestor");
+  assert((!parent || &parent->gameObject().scene() == &_gameObject->scene()) &&
+         "parent and child must belong to the same scene");
+  const Vector3 worldPosition = Position();
+  const Quaternion worldRotation = Rotation();
+  const Vector3 worldScale = LossyScale();
+
+  auto& oldList = SiblingList();
+  oldList.erase(std::find(oldList.begin(), oldList.end(), this));
+  _parent = parent;
+  SiblingList().push_back(this);
+
+  if (worldPositionStays) {
+    _localPosition = _parent ? _parent->InverseTransformPoint(worldPosition) : worldPosition;
+    _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * worldRotation)
+                             : worldRotation;
+    const Vector3 parentScale = _parent ? _parent->LossyScale() : Vector3(1.0f);
+    for (int i = 0; i < 3; ++i) {
+      _localScale[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+    }
+  }
+  Changed();
+  _gameObject->RefreshActive(!_parent || _parent->gameObject().ActiveInHierarchy());
+}
+
+Transform* Transform::GetChild(int index) const {
+  assert(index >= 0 && index < ChildCount() && "child index out of range");
+  return _children[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  const auto& list = SiblingList();
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  auto& list = SiblingList();
+  list.erase(std::find(list.begin(), list.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const Transform* next = nullptr;
+    for (Transform* child : current->_children) {
+      if (child->gameObject().Name() == name) {
+        next = child;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    current = next;
+  }
+  return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->_parent) {
+    if (t == &ancestor) return true;
+  }
+  return false;
+}
+
+Transform* Transform::Root() {
+  Transform* t = this;
+  while (t->_parent) t = t->_parent;
+  return t;
+}
+
+std::vector<Transform*> Transform::Descendants(bool includeSelf) const {
+  std::vector<Transform*> out;
+  ForEachDescendant([&](Transform& t) { out.push_back(&t); }, includeSelf);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/scene/TransformTweens.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+Tween TweenAxis(Transform& target, int axis, float end, float duration) {
+  Ref<Transform> ref(&target);
+  return target.gameObject().scene().tweens().To(
+      [ref, axis] { return ref ? ref->LocalPosition()[axis] : 0.0f; },
+      [ref, axis](float value) {
+        if (!ref) return;
+        Vector3 p = ref->LocalPosition();
+        p[axis] = value;
+        ref->SetLocalPosition(p);
+      },
+      end, duration);
+}
+
+}  // namespace
+
+Tween TweenLocalX(Transform& target, float end, float duration) {
+  return TweenAxis(target, 0, end, duration);
+}
+Tween TweenLocalY(Transform& target, float end, float duration) {
+  return TweenAxis(target, 1, end, duration);
+}
+Tween TweenLocalZ(Transform& target, float end, float duration) {
+  return TweenAxis(target, 2, end, duration);
+}
+
+Tween TweenScale(Transform& target, float end, float duration) {
+  Ref<Transform> ref(&target);
+  return target.gameObject().scene().tweens().To(
+      [ref] { return ref ? ref->LocalScale().x : 0.0f; },
+      [ref](float value) {
+        if (ref) ref->SetLocalScale(Vector3(value));
+      },
+      end, duration);
+}
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/scene/Scene.h"
+#include "tests/engine/scene/HookLog.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> Only(const std::vector<std::string>& log, const std::string& hook) {
+  std::vector<std::string> out;
+  std::copy_if(log.begin(), log.end(), std::back_inserter(out),
+               [&](const std::string& s) { return s.ends_with("." + hook); });
+  return out;
+}
+
+HookLog& AddLog(GameObject& go, std::vector<std::string>& log, std::string label) {
+  auto& h = go.AddComponent<HookLog>();
+  h.log = &log;
+  h.label = std::move(label);
+  return h;
+}
+
+// Counts its calls; adds the count of FixedUpdate calls seen at each Update.
+class StepCounter final : public Behaviour {
+  ENGINE_COMPONENT(StepCounter)
+ public:
+  int updates = 0;
+  int fixedUpdates = 0;
+  float lastFixedDelta = 0;
+  void Update() override { ++updates; }
+  void FixedUpdate() override {
+    ++fixedUpdates;
+    lastFixedDelta = scene().time().deltaTime;
+  }
+};
+
+class Reader final : public Behaviour {
+  ENGINE_COMPONENT(Reader)
+ public:
+  int value = 0;
+  int seenAtAwake = -1;
+  void Awake() override { seenAtAwake = value; }
+};
+
+class SelfDestroyer final : public Behaviour {
+  ENGINE_COMPONENT(SelfDestroyer)
+ public:
+  void Update() override {
+    scene().DestroyImmediate(gameObject());
+    ranAfter = true;  // the memory stays valid until the frame ends
+  }
+  bool ranAfter = false;
+};
+
+}  // namespace
+
+TEST(Lifecycle, CreationRunsBeforeFirstFrameAndFirstFrameBeforeUpdate) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  scene.Load([&](Scene& s) {
+    AddLog(s.CreateObject("a"), log, "a");
+    AddLog(s.CreateObject("b"), log, "b");
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable"}));
+  log.clear();
+  scene.Frame(0.01f);  // shorter than a physics step: no FixedUpdate yet
+  EXPECT_EQ(log, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update"}));
+}
+
+TEST(Lifecycle, FieldsSetInsideABuildAreSeenByAwake) {
+  Scene scene;
+  Reader* reader = nullptr;
+  {
+    auto build = scene.Build();
+    reader = &scene.CreateObject("r").AddComponent<Reader>();
+    reader->value = 7;
+    EXPECT_EQ(reader->seenAtAwake, -1);
+  }
+  EXPECT_EQ(reader->seenAtAwake, 7);
+}
+
+TEST(Lifecycle, InactiveObjectIsCreatedButStartsOnlyWhenActivated) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  GameObject* go = nullptr;
+  scene.Load([&](Scene& s) {
+    go = &s.CreateObject("sleeper");
+    go->SetActive(false);
+    AddLog(*go, log, "s");
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"s.Awake"}));
+  scene.Simulate(0.1f);
+  EXPECT_TRUE(Only(log, "Start").empty());
+  EXPECT_TRUE(Only(log, "Update").empty());
+  log.clear();
+  go->SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"s.OnEnable"}));
+  scene.Frame(0.01f);
+  EXPECT_EQ(log, (std::vector<std::string>{"s.OnEnable", "s.Start", "s.Update"}));
+}
+
+TEST(Lifecycle, DeactivatingAParentDisablesTheChildrenOnce) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  GameObject* parent = nullptr;
+  GameObject* child = nullptr;
+  scene.Load([&](Scene& s) {
+    parent = &s.CreateObject("p");
+    child = &s.CreateObject("c", &parent->transform());
+    AddLog(*child, log, "c");
+  });
+  log.clear();
+  child->SetActive(false);
+  parent->SetActive(false);
+  child->SetActive(true);  // still inactive in the hierarchy
+  EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable"}));
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  parent->SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+}
+
+TEST(Lifecycle, PhysicsStepsRunAtAFixedRateWithACappedFrame) {
+  Scene scene;
+  StepCounter* counter = nullptr;
+  scene.Load([&](Scene& s) { counter = &s.CreateObject("c").AddComponent<StepCounter>(); });
+  scene.Frame(0.05f);  // two steps, 0.01 s carried over
+  EXPECT_EQ(counter->fixedUpdates, 2);
+  scene.Frame(0.01f);  // the carried 0.01 completes a third
+  EXPECT_EQ(counter->fixedUpdates, 3);
+  EXPECT_FLOAT_EQ(counter->lastFixedDelta, 0.02f);
+  EXPECT_FLOAT_EQ(scene.time().deltaTime, 0.01f);
+  // A frame of ten seconds is cut to the cap, so it cannot spiral.
+  scene.Frame(10.0f);
+  EXPECT_EQ(counter->fixedUpdates, 3 + static_cast<int>(Time::kMaximumDeltaTime / 0.02f));
+  EXPECT_EQ(counter->updates, 3);
+  // Fifty frames of exactly one step give fifty steps.
+  const int before = counter->fixedUpdates;
+  scene.Simulate(1.0f, 0.02f);
+  EXPECT_EQ(counter->fixedUpdates - before, 50);
+}
+
+TEST(Lifecycle, EndOfFrameDestroyKeepsTheObjectUntilTheFrameEnds) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  GameObject* go = nullptr;
+  scene.Load([&](Scene& s) {
+    go = &s.CreateObject("victim");
+    AddLog(*go, log, "v");
+  });
+  Ref<GameObject> handle(go);
+  scene.Destroy(*go);
+  EXPECT_TRUE(handle);
+  EXPECT_EQ(scene.Find("victim"), go);
+  scene.Frame(0.01f);
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(scene.Find("victim"), nullptr);
+  EXPECT_EQ(Only(log, "OnDisable").size(), 1u);
+  EXPECT_EQ(Only(log, "OnDestroy").size(), 1u);
+}
+
+TEST(Lifecycle, ImmediateDestroyInsideUpdateIsSafeAndHandlesReadNone) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  Ref<Component> destroyer;
+  scene.Load([&](Scene& s) {
+    auto& root = s.CreateObject("root");
+    destroyer = &root.AddComponent<SelfDestroyer>();
+    AddLog(s.CreateObject("child", &root.transform()), log, "child");
+    AddLog(s.CreateObject("other"), log, "other");
+  });
+  scene.Frame(0.01f);
+  EXPECT_FALSE(destroyer);
+  EXPECT_EQ(Only(log, "OnDestroy"), (std::vector<std::string>{"child.OnDestroy"}));
+  log.clear();
+  scene.Frame(0.01f);
+  EXPECT_EQ(Only(log, "Update"), (std::vector<std::string>{"other.Update"}));
+  EXPECT_EQ(scene.Roots().size(), 1u);
+}
+
+TEST(Lifecycle, ReloadDiscardsEverythingButThePreferences) {
+  PrefStore prefs;
+  Scene scene(&prefs);
+  int builds = 0;
+  scene.Load([&](Scene& s) {
+    ++builds;
+    s.CreateObject("level");
+    s.CreateTemplate("piece");
+  });
+  scene.prefs().SetInt("levelIndex", 3);
+  Ref<GameObject> old(scene.Find("level"));
+  scene.RequestReload();
+  scene.Frame(0.01f);
+  EXPECT_EQ(builds, 2);
+  EXPECT_FALSE(old);
+  EXPECT_NE(scene.Find("level"), nullptr);
+  EXPECT_EQ(scene.ObjectCount(), 2u);
+  EXPECT_EQ(scene.prefs().GetInt("levelIndex"), 3);
+}
+
+TEST(Lifecycle, TemplatesGetNoHooks) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  scene.Load([&](Scene& s) { AddLog(s.CreateTemplate("tmpl"), log, "t"); });
+  scene.Simulate(0.1f);
+  EXPECT_TRUE(log.empty());
+}

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(Transform, WorldValuesFollowTheParentChain) {
+  Scene scene;
+  auto& parent = scene.CreateObject("parent");
+  parent.transform().SetLocalPosition({10, 0, 0});
+  parent.transform().SetLocalEulerAngles({0, 90, 0});
+  parent.transform().SetLocalScale(Vector3(2.0f));
+  auto& child = scene.CreateObject("child", &parent.transform());
+  child.transform().SetLocalPosition({0, 0, 1});
+  // Local +z of a parent turned 90° is world +x, scaled by 2.
+  ExpectVec(child.transform().Position(), {12, 0, 0});
+  EXPECT_NEAR(child.transform().EulerAngles().y, 90.0f, 1e-3f);
+  child.transform().SetPosition({10, 0, -4});
+  ExpectVec(child.transform().LocalPosition(), {2, 0, 0});
+}
+
+TEST(Transform, SetParentKeepsWorldOrLocalPlacement) {
+  Scene scene;
+  auto& parent = scene.CreateObject("parent");
+  parent.transform().SetLocalPosition({5, 0, 0});
+  parent.transform().SetLocalScale({2, 2, 2});
+  auto& a = scene.CreateObject("a");
+  a.transform().SetLocalPosition({1, 2, 3});
+  auto& b = scene.CreateObject("b");
+  b.transform().SetLocalPosition({1, 2, 3});
+
+  a.transform().SetParent(&parent.transform(), true);
+  ExpectVec(a.transform().Position(), {1, 2, 3});
+  ExpectVec(a.transform().LocalScale(), {0.5f, 0.5f, 0.5f});
+  b.transform().SetParent(&parent.transform(), false);
+  ExpectVec(b.transform().LocalPosition(), {1, 2, 3});
+  ExpectVec(b.transform().Position(), {7, 4, 6});
+  EXPECT_EQ(parent.transform().ChildCount(), 2);
+  EXPECT_EQ(parent.transform().GetChild(1), &b.transform());
+  b.transform().SetParent(nullptr);
+  EXPECT_EQ(parent.transform().ChildCount(), 1);
+  EXPECT_EQ(scene.Roots().back(), &b.transform());
+}
+
+TEST(Transform, FindWalksSlashPathsAndDescendantsAreInHierarchyOrder) {
+  Scene scene;
+  auto& root = scene.CreateObject("root");
+  auto& body = scene.CreateObject("Body", &root.transform());
+  auto& arm = scene.CreateObject("Arm", &body.transform());
+  auto& hand = scene.CreateObject("Hand", &arm.transform());
+  auto& leg = scene.CreateObject("Leg", &body.transform());
+  auto& tail = scene.CreateObject("Tail", &root.transform());
+  hand.SetActive(false);  // inactive objects are still found by name
+
+  EXPECT_EQ(root.transform().Find("Body/Arm/Hand"), &hand.transform());
+  EXPECT_EQ(root.transform().Find("Body/Leg"), &leg.transform());
+  EXPECT_EQ(root.transform().Find("Arm"), nullptr);  // not a direct child
+  EXPECT_EQ(root.transform().Find("Body/Nope"), nullptr);
+
+  std::vector<std::string> names;
+  for (Transform* t : root.transform().Descendants()) names.push_back(t->gameObject().Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"root", "Body", "Arm", "Hand", "Leg", "Tail"}));
+  (void)tail;
+}
+
+TEST(Transform, RotateAroundAWorldAxisThroughAPointMovesAndTurns) {
+  Scene scene;
+  auto& go = scene.CreateObject("go");
+  go.transform().SetPosition({1, 0, 0});
+  go.transform().RotateAround({0, 0, 0}, math::kUp, 90.0f);
+  // +x turned a positive quarter about +y goes to −z.
+  ExpectVec(go.transform().Position(), {0, 0, -1});
+  EXPECT_NEAR(go.transform().EulerAngles().y, 90.0f, 1e-3f);
+}
+
+TEST(Transform, RotateByEulerTurnsAboutOwnAxes) {
+  Scene scene;
+  auto& go = scene.CreateObject("go");
+  go.transform().SetLocalEulerAngles({0, 90, 0});
+  go.transform().SetPosition({3, 0, 0});
+  go.transform().Rotate({0, 90, 0});
+  EXPECT_NEAR(go.transform().LocalEulerAngles().y, 180.0f, 1e-3f);
+  ExpectVec(go.transform().Position(), {3, 0, 0});
+}
