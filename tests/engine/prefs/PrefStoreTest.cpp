@@ -1,0 +1,262 @@
+#include "engine/prefs/PrefStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::PrefStore;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+std::vector<std::string> FileNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(PrefStore, MemoryOnlyStoreKeepsValuesAndWritesNothing) {
+  LogCapture log;
+  PrefStore store;
+  EXPECT_EQ(store.GetInt("levelIndex"), 0);
+  EXPECT_EQ(store.GetInt("levelIndex", 5), 5);
+  EXPECT_FALSE(store.HasKey("levelIndex"));
+  store.SetInt("levelIndex", 3);
+  EXPECT_EQ(store.GetInt("levelIndex", 5), 3);
+  EXPECT_TRUE(store.HasKey("levelIndex"));
+  store.DeleteAll();
+  EXPECT_FALSE(store.HasKey("levelIndex"));
+  EXPECT_TRUE(store.Path().empty());
+  EXPECT_TRUE(log.ErrorLines().empty());
+}
+
+TEST(PrefStore, ValuesSurviveIntoTheNextStoreAndNoTemporaryFileStays) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "nested" / "folder" / "prefs.json";  // created on write
+  LogCapture log;
+  {
+    PrefStore first(file);
+    EXPECT_FALSE(first.HasKey("levelIndex"));
+    first.SetInt("levelIndex", 3);
+    first.SetInt("levelIndex", 4);
+    first.SetInt("lowest", std::numeric_limits<int32_t>::min());
+    first.SetInt("highest", std::numeric_limits<int32_t>::max());
+  }
+  PrefStore second(file);
+  EXPECT_EQ(second.Path(), file);
+  EXPECT_EQ(second.GetInt("levelIndex"), 4);
+  EXPECT_EQ(second.GetInt("lowest"), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(second.GetInt("highest"), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(FileNames(file.parent_path()), std::vector<std::string>{"prefs.json"});
+  EXPECT_TRUE(log.ErrorLines().empty());
+}
+
+TEST(PrefStore, DeleteAllClearsTheFileToo) {
+  TempDir dir;
+  const fs::path file = dir.File("prefs.json");
+  PrefStore first(file);
+  first.SetInt("levelIndex", 2);
+  first.SetInt("other", 9);
+  first.DeleteAll();
+  EXPECT_FALSE(first.HasKey("other"));
+
+  PrefStore second(file);
+  EXPECT_FALSE(second.HasKey("levelIndex"));
+  EXPECT_FALSE(second.HasKey("other"));
+  EXPECT_TRUE(fs::is_regular_file(file));
+}
+
+TEST(PrefStore, UnreadableFileReadsAsEmptyWithOneErrorAndIsLeftUntouched) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* problem;  // part of the error line
+  };
+  const Case cases[] = {
+      {"truncated object", "{\"levelIndex\": 3", "not valid JSON"},
+      {"garbage", "\x7f\x45\x4c\x46\x02\x01", "not valid JSON"},
+      {"empty file", "", "empty"},
+      {"array", "[1, 2, 3]", "array"},
+      {"bare number", "42", "number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.File("prefs.json");
+    WriteFile(file, c.content);
+
+    LogCapture log;
+    PrefStore store(file);
+    EXPECT_FALSE(store.HasKey("levelIndex"));
+    EXPECT_EQ(store.GetInt("levelIndex"), 0);
+    ASSERT_EQ(log.ErrorLines().size(), 1u);
+    EXPECT_NE(log.ErrorLines()[0].find(file.string()), std::string::npos) << log.ErrorLines()[0];
+    EXPECT_NE(log.ErrorLines()[0].find(c.problem), std::string::npos) << log.ErrorLines()[0];
+    EXPECT_EQ(ReadFile(file), c.content);
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"prefs.json"});
+
+    // The next write replaces it with a sound file.
+    store.SetInt("levelIndex", 1);
+    EXPECT_EQ(PrefStore(file).GetInt("levelIndex"), 1);
+    EXPECT_EQ(log.ErrorLines().size(), 1u);
+  }
+}
+
+TEST(PrefStore, KeysThatAreNotThirtyTwoBitIntegersAreSkippedOneErrorEach) {
+  TempDir dir;
+  const fs::path file = dir.File("prefs.json");
+  WriteFile(file, R"({
+    "levelIndex": 3, "lowest": -2147483648, "highest": 2147483647,
+    "fraction": 1.5, "wholeFloat": 2.0, "text": "3", "flag": true, "nothing": null,
+    "list": [1], "tooBig": 2147483648, "tooSmall": -2147483649, "huge": 18446744073709551615
+  })");
+  LogCapture log;
+  PrefStore store(file);
+  EXPECT_EQ(store.GetInt("levelIndex"), 3);
+  EXPECT_EQ(store.GetInt("lowest"), -2147483647 - 1);
+  EXPECT_EQ(store.GetInt("highest"), 2147483647);
+  const char* skipped[] = {"fraction", "wholeFloat", "text", "flag", "nothing",
+                           "list", "tooBig", "tooSmall", "huge"};
+  for (const char* key : skipped) {
+    EXPECT_FALSE(store.HasKey(key)) << key;
+    EXPECT_TRUE(log.HasError("\"" + std::string(key) + "\"")) << key;
+  }
+  ASSERT_EQ(log.ErrorLines().size(), std::size(skipped));
+  for (const auto& line : log.ErrorLines()) {
+    EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+  }
+}
+
+TEST(PrefStore, FailedRenameKeepsTheOldContentAndTheValueInMemory) {
+  // A folder where the file should be: the rename over it cannot happen.
+  TempDir dir;
+  const fs::path file = dir.File("prefs.json");
+  fs::create_directory(file);
+  WriteFile(file / "keep.txt", "old content");
+
+  LogCapture log;
+  PrefStore store(file);
+  ASSERT_EQ(log.ErrorLines().size(), 1u) << "reading a folder is reported";
+  store.SetInt("levelIndex", 7);
+  EXPECT_EQ(store.GetInt("levelIndex"), 7);
+  ASSERT_EQ(log.ErrorLines().size(), 2u);
+  EXPECT_NE(log.ErrorLines()[1].find(file.string()), std::string::npos) << log.ErrorLines()[1];
+  EXPECT_EQ(ReadFile(file / "keep.txt"), "old content");
+  EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"prefs.json"});
+  EXPECT_EQ(FileNames(file), std::vector<std::string>{"keep.txt"});
+}
+
+TEST(PrefStore, FolderThatCannotBeCreatedIsOneErrorPerWrite) {
+  TempDir dir;
+  WriteFile(dir.File("blocker"), "a file where a folder should be");
+  const fs::path file = dir.Path() / "blocker" / "prefs.json";
+  LogCapture log;
+  PrefStore store(file);
+  EXPECT_TRUE(log.ErrorLines().empty()) << "a file that cannot exist is just absent";
+  store.SetInt("levelIndex", 2);
+  store.DeleteAll();
+  store.SetInt("levelIndex", 5);
+  EXPECT_EQ(store.GetInt("levelIndex"), 5);
+  EXPECT_EQ(log.ErrorLines().size(), 3u);
+  EXPECT_EQ(ReadFile(dir.File("blocker")), "a file where a folder should be");
+}
+
+TEST(PrefStore, KeyThatJsonCannotHoldIsReportedNotThrown) {
+  TempDir dir;
+  const fs::path file = dir.File("prefs.json");
+  PrefStore store(file);
+  store.SetInt("levelIndex", 1);
+  const std::string before = ReadFile(file);
+
+  LogCapture log;
+  const std::string badKey = "level\xff";  // not UTF-8
+  EXPECT_NO_THROW(store.SetInt(badKey, 2));
+  EXPECT_EQ(store.GetInt(badKey), 2);
+  EXPECT_EQ(log.ErrorLines().size(), 1u);
+  EXPECT_EQ(ReadFile(file), before);
+}
+
+TEST(PrefStore, ReadOnlyFolderKeepsTheOldFile) {
+  TempDir dir;
+  const fs::path folder = dir.Path() / "locked";
+  const fs::path file = folder / "prefs.json";
+  { PrefStore(file).SetInt("levelIndex", 1); }
+  const std::string before = ReadFile(file);
+  ::chmod(folder.c_str(), 0555);
+  const bool writable = ::access(folder.c_str(), W_OK) == 0;  // true for root
+  if (!writable) {
+    LogCapture log;
+    PrefStore store(file);
+    store.SetInt("levelIndex", 2);
+    EXPECT_EQ(store.GetInt("levelIndex"), 2);
+    EXPECT_EQ(log.ErrorLines().size(), 1u);
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"prefs.json"});
+  }
+  ::chmod(folder.c_str(), 0755);
+  if (writable) GTEST_SKIP() << "permissions do not stop this user from writing";
+}
+
+// Sets or clears an environment variable for one scope.
+class EnvironmentVariable {
+ public:
+  EnvironmentVariable(const char* name, std::optional<std::string> value) : _name(name) {
+    if (const char* old = std::getenv(name)) _old = old;
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~EnvironmentVariable() {
+    if (_old) {
+      ::setenv(_name, _old->c_str(), 1);
+    } else {
+      ::unsetenv(_name);
+    }
+  }
+  EnvironmentVariable(const EnvironmentVariable&) = delete;
+  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+ private:
+  const char* _name;
+  std::optional<std::string> _old;
+};
+
+TEST(PrefStore, DefaultPathFollowsTheDataHomeVariable) {
+  struct Case {
+    std::optional<std::string> dataHome;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/srv/data", "/srv/data/stretcher-run/prefs.json"},
+      {std::nullopt, "/home/player/.local/share/stretcher-run/prefs.json"},
+      {"", "/home/player/.local/share/stretcher-run/prefs.json"},
+      {"relative/data", "/home/player/.local/share/stretcher-run/prefs.json"},
+  };
+  EnvironmentVariable home("HOME", "/home/player");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dataHome.value_or("(unset)"));
+    EnvironmentVariable dataHome("XDG_DATA_HOME", c.dataHome);
+    EXPECT_EQ(PrefStore::DefaultPath(), fs::path(c.expected));
+  }
+}
+
+}  // namespace
