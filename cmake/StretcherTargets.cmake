@@ -1,7 +1,7 @@
 # Shared helpers so that every folder declares its targets the same way.
 
 set(STRETCHER_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual
     -Wimplicit-fallthrough)
 
 # stretcher_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])

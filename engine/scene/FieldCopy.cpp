@@ -14,7 +14,7 @@ namespace {
 // The source's fields flattened in visiting order; a list stores its size, then its
 // elements' fields. Both sides are the same type, so the order is the same.
 using FieldValue = std::variant<bool, int32_t, float, std::string, Vector2, Vector3, Quaternion,
-                                Object*, size_t>;
+                                LayerMask, Object*, size_t>;
 
 class FieldRecorder final : public FieldVisitor {
  public:
@@ -27,6 +27,7 @@ class FieldRecorder final : public FieldVisitor {
   void Vec2(std::string_view, Vector2& v) override { values.emplace_back(v); }
   void Vec3(std::string_view, Vector3& v) override { values.emplace_back(v); }
   void Quat(std::string_view, Quaternion& v) override { values.emplace_back(v); }
+  void Mask(std::string_view, LayerMask& v) override { values.emplace_back(v); }
   void Enum(std::string_view, int32_t& v, std::span<const EnumEntry>) override {
     values.emplace_back(v);
   }
@@ -51,6 +52,7 @@ class FieldApplier final : public FieldVisitor {
   void Vec2(std::string_view, Vector2& v) override { v = Next<Vector2>(); }
   void Vec3(std::string_view, Vector3& v) override { v = Next<Vector3>(); }
   void Quat(std::string_view, Quaternion& v) override { v = Next<Quaternion>(); }
+  void Mask(std::string_view, LayerMask& v) override { v = Next<LayerMask>(); }
   void Enum(std::string_view, int32_t& v, std::span<const EnumEntry>) override {
     v = Next<int32_t>();
   }

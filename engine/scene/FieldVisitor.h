@@ -17,6 +17,13 @@ class GameObject;
 class Transform;
 class Component;
 
+// A 32-bit mask of physics layers: bit n stands for layer n.
+struct LayerMask {
+  uint32_t bits = 0;
+  bool Contains(int layer) const { return (bits >> (((layer % 32) + 32) % 32)) & 1u; }
+  friend bool operator==(LayerMask, LayerMask) = default;
+};
+
 // One name of an enumeration as content writes it.
 struct EnumEntry {
   std::string_view name;
@@ -81,6 +88,7 @@ class FieldVisitor {
   virtual void Vec2(std::string_view name, Vector2& value) = 0;
   virtual void Vec3(std::string_view name, Vector3& value) = 0;
   virtual void Quat(std::string_view name, Quaternion& value) = 0;
+  virtual void Mask(std::string_view name, LayerMask& value) = 0;
   virtual void Enum(std::string_view name, int32_t& value, std::span<const EnumEntry> entries) = 0;
   virtual void Reference(std::string_view name, RefAccess& ref) = 0;
   virtual void Record(std::string_view name, RecordAccess& record) = 0;
@@ -163,6 +171,8 @@ void FieldVisitor::operator()(std::string_view name, T& value) {
     Vec3(name, value);
   } else if constexpr (std::is_same_v<T, Quaternion>) {
     Quat(name, value);
+  } else if constexpr (std::is_same_v<T, LayerMask>) {
+    Mask(name, value);
   } else if constexpr (FieldEnum<T>) {
     int32_t raw = static_cast<int32_t>(value);
     Enum(name, raw, EnumNames<T>::entries);

@@ -54,7 +54,6 @@ class Ref {
     return p;
   }
   T& operator*() const { return *operator->(); }
-  operator T*() const { return Get(); }  // NOLINT: reads like a pointer
 
   // Identity comparison that treats every dead handle as none.
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }

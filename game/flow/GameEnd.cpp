@@ -1,0 +1,11 @@
+#include "game/flow/GameEnd.h"
+
+#include "game/common/Common.h"
+#include "game/flow/MapManager.h"
+
+void GameEnd::OnEnter(engine::GameObject& other) {
+  if (!Helper::Common::CompareLayer(other.Layer(), player.bits)) return;
+  MapManager* holder = MapManager::instance.Get();
+  if (!holder || !holder->running) return;
+  holder->GameEnd();
+}

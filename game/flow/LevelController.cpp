@@ -1,0 +1,76 @@
+#include "game/flow/LevelController.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/PhysicsSettings.h"
+#include "engine/scene/Scene.h"
+#include "game/flow/MapManager.h"
+#include "game/generation/ObstacleGenerator.h"
+#include "game/generation/RunwayGenerator.h"
+
+void LevelController::Fields(engine::FieldVisitor& v) {
+  v("deleteAll", deleteAll);
+  v("loopLevel", loopLevel);
+  v("passLevelOne", passLevelOne);
+  v("map", map);
+  v("gameCtrl", gameCtrl);
+  v("obstacleCtrl", obstacleCtrl);
+  v("levelIndex", levelIndex);
+  v("levelList", levelList);
+}
+
+void LevelController::Awake() {
+  engine::PrefStore& prefs = scene().prefs();
+  if (deleteAll) prefs.DeleteAll();
+  instance = this;
+  if (!deleteAll) {
+    const int32_t stored = prefs.GetInt(kLevelIndexKey, 0);
+    levelIndex = stored >= 1 ? stored : 0;
+  }
+  engine::PhysicsSettings::defaultMaxDepenetrationVelocity = kMaxDepenetrationVelocity;
+}
+
+void LevelController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+int32_t LevelController::LevelUp() {
+  levelIndex += 1;
+  const auto count = static_cast<int32_t>(levelList.size());
+  if (levelIndex >= count) {
+    if (loopLevel) {
+      levelIndex = passLevelOne ? 1 : 0;
+    } else {
+      levelIndex = count - 1;
+    }
+  }
+  scene().prefs().SetInt(kLevelIndexKey, levelIndex);
+  return levelIndex;
+}
+
+void LevelController::Build(bool editor) {
+  if (levelList.empty()) {
+    engine::Log::Error("Put some level information");
+    return;
+  }
+  if (!map) {
+    engine::Log::Error("No RunwayGenerator");
+    return;
+  }
+  // An index past the list (levels removed by an update, or passLevelOne with a single
+  // level) would name no level: build the last one instead of failing the game.
+  const auto count = static_cast<int32_t>(levelList.size());
+  int32_t index = levelIndex;
+  if (index < 0 || index >= count) {
+    engine::Log::Error("Level index " + std::to_string(index) + " is outside the " +
+                       std::to_string(count) + " levels; building the last level");
+    index = count - 1;
+  }
+  const LevelItem& level = levelList[static_cast<size_t>(index)];
+  // Re-seeded before the obstacles are placed, so that what they draw repeats per level.
+  Rand = engine::SeededRandom(level.map.seed);
+  map->Generate(level.map, editor);
+  if (obstacleCtrl) obstacleCtrl->Generate(level, *map, editor);
+  if (gameCtrl) gameCtrl->GameBuild(level, *map, editor);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/SeededRandom.h"
+#include "engine/scene/Behaviour.h"
+#include "game/generation/LevelItem.h"
+
+class RunwayGenerator;
+class ObstacleGenerator;
+class MapManager;
+
+// Owns the levels in play order and the index of the one to play, keeps that index in the
+// preference store between launches, and builds the current level when the scene starts.
+class LevelController final : public engine::Behaviour {
+  ENGINE_COMPONENT(LevelController)
+
+ public:
+  static constexpr const char* kLevelIndexKey = "levelIndex";
+  static constexpr int32_t kDefaultSeed = 1319;
+  // The speed at which overlapping bodies are pushed apart, set for the whole game.
+  static constexpr float kMaxDepenetrationVelocity = 1.5f;
+
+  // Clear the whole preference store at creation and play the editor-set levelIndex.
+  bool deleteAll = true;
+  bool loopLevel = true;     // after the last level: start over (true) or stay on it
+  bool passLevelOne = true;  // starting over continues at 1: the first level is a tutorial
+  engine::Ref<RunwayGenerator> map;
+  engine::Ref<MapManager> gameCtrl;
+  engine::Ref<ObstacleGenerator> obstacleCtrl;
+  int32_t levelIndex = 0;
+  std::vector<LevelItem> levelList;
+  // The level's shared generator, re-seeded from the level seed at every build.
+  engine::SeededRandom Rand{kDefaultSeed};
+
+  static inline engine::Ref<LevelController> instance;
+
+  // Advances to the next level, stores it and returns it. Called at the end of every game.
+  int32_t LevelUp();
+  void BuildLevel() { Build(false); }
+  // The same build in authoring mode: the builders replace their containers at once and
+  // make plain copies, so the built level stays in the edited scene.
+  void BuildLevelEditor() { Build(true); }
+
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Build(bool editor);
+};

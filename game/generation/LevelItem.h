@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/generation/ObstacleItem.h"
+#include "game/generation/Runway.h"
+
+// One level: the track to lay and the obstacles to place on it, in list order.
+struct LevelItem {
+  std::string levelname;  // for the author; not read at run time
+  std::vector<ObstacleItem> obstacleSetting;
+  Runway map;
+
+  void Fields(engine::FieldVisitor& v) {
+    v("levelname", levelname);
+    v("obstacleSetting", obstacleSetting);
+    v("map", map);
+  }
+};

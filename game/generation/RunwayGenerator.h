@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/path/PathCreator.h"
+#include "engine/scene/Behaviour.h"
+#include "game/generation/Points.h"
+#include "game/generation/Runway.h"
+#include "game/generation/RunwayItem.h"
+
+// Lays a level's track: between the start and end sections standing in the scene, `length`
+// copies of piece templates drawn with the level seed, each joined by its "start" child to
+// the previous piece's "end" child, turned by the headings before it and scaled to the
+// track width. Collects each piece's lane markers and can join each lane into a path.
+class RunwayGenerator final : public engine::Behaviour {
+  ENGINE_COMPONENT(RunwayGenerator)
+
+ public:
+  static constexpr const char* kContainerName = "Generated Runway";
+
+  float runWayWide = 7.0f;  // track width in world units; pieces are authored for 30
+  std::vector<RunwayItem> allRunwayItems;
+  engine::Ref<engine::GameObject> runwayStart;
+  engine::Ref<engine::GameObject> runwayEnd;
+  bool buildPath = false;
+  engine::Ref<engine::PathCreator> pathLeftCreator;
+  engine::Ref<engine::PathCreator> pathCenterCreator;
+  engine::Ref<engine::PathCreator> pathRightCreator;
+  // The request of the last Generate (points into the level list, which outlives it).
+  const Runway* currentRunway = nullptr;
+  std::vector<::Points> Points;  // one per laid piece, in laying order
+
+  static inline engine::Ref<RunwayGenerator> instance;
+
+  RunwayGenerator& Generate(const Runway& runway, bool editor = false);
+  // Where `me` joins `before`: before's "end" child's world position minus me's "start"
+  // child's local position; the origin without `before`.
+  engine::Vector3 SetToPosition(engine::Transform* before, engine::Transform& me) const;
+  void ScaleTo(engine::Transform& target) const;
+
+  engine::PathCreator* PathLeftCreator() const { return pathLeftCreator.Get(); }
+  engine::PathCreator* PathCenterCreator() const { return pathCenterCreator.Get(); }
+  engine::PathCreator* PathRightCreator() const { return pathRightCreator.Get(); }
+
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
