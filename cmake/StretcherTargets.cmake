@@ -28,3 +28,13 @@ function(stretcher_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "STRETCHER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# stretcher_bench(NAME SOURCES ... [DEPS ...])
+# A Google Benchmark executable; not registered with ctest.
+function(stretcher_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${STRETCHER_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
