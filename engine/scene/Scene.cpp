@@ -322,11 +322,13 @@ void Scene::RunFixedStep() {
   _time.inFixedStep = true;
   _time.deltaTime = _time.fixedDeltaTime;
   _time.fixedTime += _time.fixedDeltaTime;
-  // Behaviours added during the walk wait for the next step.
+  // Behaviours added during the walk wait for the next step. A destroyed behaviour has
+  // lost its active flag already (its memory lives until the frame ends), so the flags are
+  // the whole test.
   const size_t count = _behaviours.size();
   for (size_t i = 0; i < count; ++i) {
     Behaviour* b = _behaviours[i];
-    if (b->_activeAndEnabled && b->_started && b->IsAlive()) b->FixedUpdate();
+    if (b->_activeAndEnabled && b->_started) b->FixedUpdate();
   }
   for (auto& [type, system] : _systems) system->FixedStep(_time.fixedDeltaTime);
   _time.inFixedStep = false;
@@ -336,7 +338,7 @@ void Scene::RunUpdates() {
   const size_t count = _behaviours.size();
   for (size_t i = 0; i < count; ++i) {
     Behaviour* b = _behaviours[i];
-    if (b->_activeAndEnabled && b->_started && b->IsAlive()) b->Update();
+    if (b->_activeAndEnabled && b->_started) b->Update();
   }
 }
 
