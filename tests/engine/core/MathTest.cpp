@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/VectorAsserts.h"
+
 using namespace engine;
 
-namespace {
-void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+using testing_support::ExpectVec;
 
 TEST(MathConventions, PositiveYawTurnsForwardTowardRight) {
   ExpectVec(math::FromEuler({0, 90, 0}) * math::kForward, math::kRight);

@@ -6,15 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/VectorAsserts.h"
+
 using namespace engine;
 
 namespace {
 
-void ExpectVec(const Vector3& actual, const Vector3& expected, float eps = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
+using testing_support::ExpectVec;
 
 // A bent, climbing line of anchors with uneven gaps.
 const std::vector<Vector3> kWinding = {

@@ -7,15 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/VectorAsserts.h"
+
 using namespace engine;
 
 namespace {
 
-void ExpectVec(const Vector3& actual, const Vector3& expected, float eps = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
+using testing_support::ExpectVec;
 
 BezierPath PathThrough(const std::vector<Vector3>& points, float normalsAngle = 0.0f) {
   auto path = BezierPath::Through(points);

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/VectorAsserts.h"
+
 #include "engine/scene/Scene.h"
 
 using namespace engine;
 
-namespace {
-void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+using testing_support::ExpectVec;
 
 TEST(Transform, WorldValuesFollowTheParentChain) {
   Scene scene;
