@@ -21,8 +21,16 @@ class ObstacleGenerator final : public engine::Behaviour {
   engine::Ref<RunwayGenerator> currentRunway;
   const LevelItem* currentLevel = nullptr;  // the level of the last Generate
 
+  // Replaces the container and places every item of `level` in list order (an item
+  // without a template is skipped). Play mode gives the old container's objects back to
+  // DictPool::instance and takes the new ones from it, inactive until placed; authoring
+  // mode destroys the old container at once and makes plain copies that keep the
+  // template's placement as world values. `level` must outlive the placer's use of it.
   ObstacleGenerator& Generate(const LevelItem& level, RunwayGenerator& runway, bool editor = false);
-  // The world position lane `obP` of `point` offers; `index` feeds a Random lane's seed.
+  // The world position lane `obP` of `point` offers: its first marker, or for Random a
+  // point of the W × W square around the centre marker drawn from the level seed plus
+  // `index`. Values outside the enumeration read as Center. The origin when the lane has
+  // no marker.
   engine::Vector3 PointsToPoint(const ::Points& point, ObstaclePosition obP, int32_t index = 0) const;
 
  private:

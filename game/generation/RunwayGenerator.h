@@ -32,10 +32,16 @@ class RunwayGenerator final : public engine::Behaviour {
 
   static inline engine::Ref<RunwayGenerator> instance;
 
+  // Lays the track for `runway` (which must outlive the generator's use of it). Authoring
+  // mode (`editor`) rebuilds the container at once; play mode adds to the container found
+  // in the scene, or lays at the scene root without one. With buildPath, a lane with fewer
+  // than two markers gets no path object (one error-log line) and the rest is built.
   RunwayGenerator& Generate(const Runway& runway, bool editor = false);
   // Where `me` joins `before`: before's "end" child's world position minus me's "start"
   // child's local position; the origin without `before`.
   engine::Vector3 SetToPosition(engine::Transform* before, engine::Transform& me) const;
+  // Fits a piece or section authored for width 30 to runWayWide: the floor (child 0) and
+  // the local positions of children 1 to 5.
   void ScaleTo(engine::Transform& target) const;
 
   engine::PathCreator* PathLeftCreator() const { return pathLeftCreator.Get(); }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/generation/TileItem.h"
+
+// The description of one tile map.
+struct Map {
+  TileItem mapSize;              // columns (x) and rows (y)
+  float obstaclePercent = 0.0f;  // share of the tiles to try as obstacles, 0 to 1
+  int32_t seed = 0;              // seed of the tile shuffle
+
+  // The tile every free tile must stay reachable from (integer halves: 4 or 5 give 2).
+  TileItem MapCenter() const { return TileItem(mapSize.x / 2, mapSize.y / 2); }
+
+  void Fields(engine::FieldVisitor& v) {
+    v("mapSize", mapSize);
+    v("obstaclePercent", obstaclePercent);
+    v("seed", seed);
+  }
+};
