@@ -1,40 +1,24 @@
 #include <cstdio>
-#include <memory>
 
 #include "app/Commands.h"
-#include "engine/core/Log.h"
+#include "app/GameContent.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
-#include "game/common/DictPool.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/MapManager.h"
-
-namespace {
-
-// The game spine built in code: the level controller with two levels, the game-state
-// holder and the pool. There is no runway generator yet, so the build reports it.
-void BuildSpine(engine::Scene& scene) {
-  auto& flow = scene.CreateObject("Level");
-  auto& level = flow.AddComponent<LevelController>();
-  level.deleteAll = false;
-  for (int i = 0; i < 2; ++i) {
-    LevelItem item;
-    item.levelname = "Level " + std::to_string(i + 1);
-    item.map.length = 10 + 5 * i;
-    item.map.seed = 100 + i;
-    level.levelList.push_back(item);
-  }
-  auto& holder = scene.CreateObject("Game").AddComponent<MapManager>();
-  level.gameCtrl = &holder;
-  scene.CreateObject("Pool").AddComponent<DictPool>();
-}
-
-}  // namespace
 
 int RunAutoplay(const AppOptions& options) {
+  const GameContent content = GameContent::Load(options.contentDir);
+  if (!content.Ok()) {
+    content.PrintProblems(stderr);
+    std::fprintf(stderr, "stretcher-run: the content in %s has problems (listed above); "
+                         "`stretcher-run check` lists them too\n",
+                 options.contentDir.generic_string().c_str());
+    return kExitUsage;
+  }
   engine::PrefStore prefs(options.prefsFile.value_or(engine::PrefStore::DefaultPath()));
   engine::Scene scene(&prefs);
-  scene.Load(BuildSpine);
+  content.ApplyLayers(scene);
+  scene.Load(content.Builder());
 
   const float frameDelta = 1.0f / 60.0f;
   long frames = 0;

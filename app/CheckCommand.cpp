@@ -1,21 +1,19 @@
 #include <cstdio>
 
 #include "app/Commands.h"
+#include "app/GameContent.h"
+#include "engine/content/ContentLoader.h"
 
 int RunCheck(const AppOptions& options) {
-  (void)options;
-  std::fprintf(stderr, "stretcher-run: check needs the content loader, which this build does not have\n");
-  return kExitUsage;
-}
-
-int RunSchema(const AppOptions& options) {
-  (void)options;
-  std::fprintf(stderr, "stretcher-run: schema needs the content loader, which this build does not have\n");
-  return kExitUsage;
-}
-
-int RunDumpLevel(const AppOptions& options) {
-  (void)options;
-  std::fprintf(stderr, "stretcher-run: dump-level needs the track builder, which this build does not have\n");
-  return kExitUsage;
+  const GameContent content = GameContent::Load(options.contentDir);
+  content.PrintProblems(stdout);
+  const std::string folder = engine::ContentLoader::DisplayName(options.contentDir);
+  if (!content.Ok()) {
+    const size_t count = content.Problems().size();
+    std::printf("%s: %zu problem%s\n", folder.c_str(), count, count == 1 ? "" : "s");
+    return kExitProblems;
+  }
+  std::printf("%s: %zu files, no problems\n", folder.c_str(),
+              content.Content()->Documents().size());
+  return kExitDone;
 }

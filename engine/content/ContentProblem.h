@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// One fault found in authored content, with where to look: the file as the user named it,
+// the line and column (1-based, 0 when the parser gives none), the readable path of the
+// object and field ("Level.LevelController.levelList[3].map.seed"), and what is wrong.
+struct ContentProblem {
+  std::string file;
+  int line = 0;
+  int column = 0;
+  std::string path;
+  std::string message;
+
+  // "content/levels.json:12:7: Level.LevelController.levelList[3]: what is wrong"
+  std::string ToString() const;
+};
+
+using ContentProblems = std::vector<ContentProblem>;
+
+// Orders problems by file, line and column, so that a list reads from the top of each file
+// down; problems at one place keep their order.
+void SortByPlace(ContentProblems& problems);
+
+}  // namespace engine

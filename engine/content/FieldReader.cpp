@@ -1,0 +1,162 @@
+#include "engine/content/FieldReader.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/content/ValueReader.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+FieldReader::FieldReader(const Context& context, const Json& fields, std::string pointer,
+                         std::string path)
+    : _context(context) {
+  assert(fields.is_object() && "the caller checks that fields are an object");
+  _scopes.push_back({&fields, false, std::move(pointer), std::move(path), {}});
+}
+
+FieldReader::Found FieldReader::Lookup(std::string_view name) {
+  Scope& scope = _scopes.back();
+  if (scope.element) {
+    assert(name.empty() && "a list element is visited under the name \"\"");
+    return {scope.value, scope.pointer, scope.path};
+  }
+  scope.declared.emplace_back(name);
+  auto it = scope.value->find(name);
+  if (it == scope.value->end()) return {};
+  std::string path = scope.path.empty() ? std::string(name) : scope.path + "." + std::string(name);
+  return {&*it, JsonDocument::Child(scope.pointer, name), std::move(path)};
+}
+
+void FieldReader::Fail(const Found& at, std::string message) {
+  _context.problems.push_back(_context.document.Problem(at.pointer, at.path, std::move(message)));
+}
+
+void FieldReader::ReportUnknownKeys() {
+  const Scope& scope = _scopes.back();
+  if (scope.element) return;
+  for (auto it = scope.value->begin(); it != scope.value->end(); ++it) {
+    const std::string& key = it.key();
+    if (std::find(scope.declared.begin(), scope.declared.end(), key) != scope.declared.end()) {
+      continue;
+    }
+    std::string path = scope.path.empty() ? key : scope.path + "." + key;
+    _context.problems.push_back(_context.document.Problem(
+        JsonDocument::Child(scope.pointer, key), std::move(path),
+        ValueReader::UnknownKey("field", key, scope.declared)));
+  }
+}
+
+template <class ReadValue>
+void FieldReader::Simple(std::string_view name, ReadValue&& read) {
+  Found found = Lookup(name);
+  if (!found.value) return;
+  std::string why;
+  if (!read(*found.value, why)) Fail(found, std::move(why));
+}
+
+void FieldReader::Bool(std::string_view name, bool& value) {
+  Simple(name, [&](const Json& j, std::string& why) { return ValueReader::Bool(j, value, why); });
+}
+
+void FieldReader::Int(std::string_view name, int32_t& value) {
+  Simple(name, [&](const Json& j, std::string& why) { return ValueReader::Int(j, value, why); });
+}
+
+void FieldReader::Float(std::string_view name, float& value) {
+  Simple(name, [&](const Json& j, std::string& why) { return ValueReader::Float(j, value, why); });
+}
+
+void FieldReader::String(std::string_view name, std::string& value) {
+  Simple(name, [&](const Json& j, std::string& why) { return ValueReader::String(j, value, why); });
+}
+
+void FieldReader::Vec2(std::string_view name, Vector2& value) {
+  Simple(name, [&](const Json& j, std::string& why) { return ValueReader::Vec2(j, value, why); });
+}
+
+void FieldReader::Vec3(std::string_view name, Vector3& value) {
+  Simple(name, [&](const Json& j, std::string& why) { return ValueReader::Vec3(j, value, why); });
+}
+
+void FieldReader::Quat(std::string_view name, Quaternion& value) {
+  Simple(name,
+         [&](const Json& j, std::string& why) { return ValueReader::Rotation(j, value, why); });
+}
+
+void FieldReader::Mask(std::string_view name, LayerMask& value) {
+  Simple(name, [&](const Json& j, std::string& why) {
+    return ValueReader::Mask(j, _context.layers, value, why);
+  });
+}
+
+void FieldReader::Enum(std::string_view name, int32_t& value, std::span<const EnumEntry> entries) {
+  Simple(name, [&](const Json& j, std::string& why) {
+    return ValueReader::Enum(j, entries, value, why);
+  });
+}
+
+void FieldReader::Reference(std::string_view name, RefAccess& ref) {
+  Found found = Lookup(name);
+  if (!found.value) return;
+  const std::string target(ref.TargetTypeName());
+  const Json& value = *found.value;
+  if (value.is_null()) {
+    ref.Set(nullptr);
+    return;
+  }
+  if (!value.is_string()) {
+    Fail(found, "expected the id of a " + target + " (a string) or null, " + ValueReader::Got(value));
+    return;
+  }
+  const std::string id = value.get<std::string>();
+  std::string why;
+  Object* object = _context.resolve(id, why);
+  if (!object) {
+    if (!why.empty()) Fail(found, std::move(why));
+    return;
+  }
+  if (!ref.Set(object)) {
+    if (auto* component = dynamic_cast<Component*>(object)) {
+      Fail(found, "\"" + id + "\" names the " + std::string(component->TypeName()) + " of \"" +
+                      component->gameObject().Name() + "\", not a " + target);
+    } else {
+      const GameObject& owner = dynamic_cast<GameObject*>(object)
+                                    ? static_cast<GameObject&>(*object)
+                                    : static_cast<Transform&>(*object).gameObject();
+      Fail(found, "\"" + id + "\" names the object \"" + owner.Name() + "\", which has no " + target);
+    }
+  }
+}
+
+void FieldReader::Record(std::string_view name, RecordAccess& record) {
+  Found found = Lookup(name);
+  if (!found.value) return;
+  if (!found.value->is_object()) {
+    Fail(found, "expected an object of fields, " + ValueReader::Got(*found.value));
+    return;
+  }
+  _scopes.push_back({found.value, false, found.pointer, found.path, {}});
+  record.Fields(*this);
+  ReportUnknownKeys();
+  _scopes.pop_back();
+}
+
+void FieldReader::List(std::string_view name, ListAccess& list) {
+  Found found = Lookup(name);
+  if (!found.value) return;
+  if (!found.value->is_array()) {
+    Fail(found, "expected a list, " + ValueReader::Got(*found.value));
+    return;
+  }
+  const Json& array = *found.value;
+  list.Resize(array.size());
+  for (size_t i = 0; i < array.size(); ++i) {
+    _scopes.push_back({&array[i], true, JsonDocument::Child(found.pointer, i),
+                       found.path + "[" + std::to_string(i) + "]", {}});
+    list.VisitElement(*this, i);
+    _scopes.pop_back();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "engine/content/LayerTable.h"
+
+#include <cassert>
+
+namespace engine {
+
+LayerTable::LayerTable() {
+  _names[0] = "Default";
+  _collides.fill(0xFFFFFFFFu);
+}
+
+std::optional<int> LayerTable::Find(std::string_view name) const {
+  for (int i = 0; i < kCount; ++i) {
+    if (!_names[i].empty() && _names[i] == name) return i;
+  }
+  return std::nullopt;
+}
+
+const std::string& LayerTable::Name(int layer) const {
+  assert(layer >= 0 && layer < kCount && "layers run from 0 to 31");
+  return _names[layer];
+}
+
+bool LayerTable::SetName(int layer, std::string name, std::string& why) {
+  if (layer < 0 || layer >= kCount) {
+    why = "a layer number runs from 0 to 31, got " + std::to_string(layer);
+    return false;
+  }
+  if (name.empty()) {
+    why = "a layer needs a name";
+    return false;
+  }
+  if (std::optional<int> other = Find(name); other && (*other != layer || _declared[layer])) {
+    why = "the layer name \"" + name + "\" is already given to layer " + std::to_string(*other);
+    return false;
+  }
+  if (_declared[layer]) {
+    why = "layer " + std::to_string(layer) + " is already named \"" + _names[layer] + "\"";
+    return false;
+  }
+  _names[layer] = std::move(name);
+  _declared[layer] = true;
+  return true;
+}
+
+std::vector<std::string> LayerTable::Names() const {
+  std::vector<std::string> names;
+  for (const std::string& name : _names) {
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
+}
+
+void LayerTable::SetCollides(int a, int b, bool collides) {
+  assert(a >= 0 && a < kCount && b >= 0 && b < kCount && "layers run from 0 to 31");
+  if (collides) {
+    _collides[a] |= 1u << b;
+    _collides[b] |= 1u << a;
+  } else {
+    _collides[a] &= ~(1u << b);
+    _collides[b] &= ~(1u << a);
+  }
+}
+
+bool LayerTable::Collides(int a, int b) const { return (CollisionMask(a) >> b) & 1u; }
+
+uint32_t LayerTable::CollisionMask(int layer) const {
+  assert(layer >= 0 && layer < kCount && "layers run from 0 to 31");
+  return _collides[layer];
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/content/ContentRegistry.h"
+
+// The one place where every behaviour and record of the game is made known to content:
+// a new behaviour or authored record adds one line to Register.
+class GameTypes {
+ public:
+  // The engine's components and the game's, built on first use.
+  static const engine::ContentRegistry& Registry();
+  static void Register(engine::ContentRegistry& registry);
+};
