@@ -51,39 +51,73 @@ MapGenerator::TileItem MapGenerator::GetRandomTileItem() {
   return Helper::Common::QueueToLast(shuffledTileItems);
 }
 
-bool MapGenerator::MapIsFullyAcessible(const std::vector<uint8_t>& obstacleMap,
-                                       int32_t currentObstacleCount) {
+bool MapGenerator::MapIsFullyAcessible(const std::vector<uint8_t>& obstacleMap, TileItem drawn) {
   ++floodFillCount;
   const int32_t columns = currentMap.mapSize.x;
   const int32_t rows = currentMap.mapSize.y;
-  _visited.assign(obstacleMap.size(), 0);
-  _queue.clear();
-  const TileItem centre = currentMap.MapCenter();
-  // The centre counts without a look at the obstacle map: the obstacle step never marks it.
-  const int32_t start = centre.x * rows + centre.y;
-  _visited[static_cast<size_t>(start)] = 1;
-  _queue.push_back(start);
-  int32_t reachable = 1;
-  // The queue only grows (each cell enters once), so a read index replaces popping.
-  for (size_t head = 0; head < _queue.size(); ++head) {
-    const int32_t cell = _queue[head];
-    const int32_t x = cell / rows;
-    const int32_t y = cell % rows;
-    auto visit = [&](int32_t nx, int32_t ny) {
-      if (nx < 0 || nx >= columns || ny < 0 || ny >= rows) return;
-      const int32_t n = nx * rows + ny;
-      const auto index = static_cast<size_t>(n);
-      if (_visited[index] || obstacleMap[index]) return;
-      _visited[index] = 1;
-      _queue.push_back(n);
-      ++reachable;
-    };
-    visit(x - 1, y);
-    visit(x, y - 1);
-    visit(x, y + 1);
-    visit(x + 1, y);
+  if (_marks.size() != obstacleMap.size() || _markBase > UINT32_MAX - 8) {
+    _marks.assign(obstacleMap.size(), 0);
+    _markBase = 0;
   }
-  return columns * rows - currentObstacleCount == reachable;
+  _markBase += 4;
+  const uint32_t base = _markBase;
+
+  auto isFree = [&](int32_t x, int32_t y) {
+    return x >= 0 && x < columns && y >= 0 && y < rows && !obstacleMap[static_cast<size_t>(x * rows + y)];
+  };
+  // The fills start on drawn's free neighbours; fills that meet join one group.
+  int fills = 0;
+  int group[4] = {0, 1, 2, 3};
+  size_t head[4] = {0, 0, 0, 0};
+  const int32_t steps[4][2] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+  for (const auto& step : steps) {
+    const int32_t x = drawn.x + step[0];
+    const int32_t y = drawn.y + step[1];
+    if (!isFree(x, y)) continue;
+    const int32_t cell = x * rows + y;
+    _marks[static_cast<size_t>(cell)] = base + static_cast<uint32_t>(fills);
+    _queues[fills].assign(1, cell);
+    ++fills;
+  }
+  auto root = [&](int i) {
+    while (group[i] != i) i = group[i];
+    return i;
+  };
+  int groups = fills;
+  while (groups > 1) {
+    for (int i = 0; i < fills; ++i) {
+      std::vector<int32_t>& queue = _queues[i];
+      if (head[i] == queue.size()) continue;
+      const int32_t cell = queue[head[i]++];
+      const int32_t x = cell / rows;
+      const int32_t y = cell % rows;
+      for (const auto& step : steps) {
+        const int32_t nx = x + step[0];
+        const int32_t ny = y + step[1];
+        if (!isFree(nx, ny)) continue;
+        const auto n = static_cast<size_t>(nx * rows + ny);
+        if (_marks[n] < base) {
+          _marks[n] = base + static_cast<uint32_t>(i);
+          queue.push_back(static_cast<int32_t>(n));
+          continue;
+        }
+        const int a = root(i);
+        const int b = root(static_cast<int>(_marks[n] - base));
+        if (a != b) {
+          group[b] = a;
+          if (--groups == 1) return true;
+        }
+      }
+    }
+    // A group whose every fill has run out holds all its tiles and met no other group:
+    // the tiles on one side of `drawn` no longer reach the other side.
+    bool growing[4] = {false, false, false, false};
+    for (int i = 0; i < fills; ++i) growing[root(i)] |= head[i] < _queues[i].size();
+    for (int i = 0; i < fills; ++i) {
+      if (root(i) == i && !growing[i]) return false;
+    }
+  }
+  return true;
 }
 
 MapGenerator& MapGenerator::GenerateMap(const Map& _m) {
@@ -132,19 +166,17 @@ MapGenerator& MapGenerator::GenerateMap(const Map& _m) {
     // The product in single precision, truncated: 0.53 of 100 tiles is 52 draws, not 53.
     const int32_t draws = static_cast<int32_t>(percent * static_cast<float>(columns * rows));
     const TileItem centre = _m.MapCenter();
-    int32_t placed = 0;
     for (int32_t i = 0; i < draws; ++i) {
       const TileItem t = GetRandomTileItem();
       const auto index = static_cast<size_t>(t.x * rows + t.y);
       if (obstacleMap[index]) continue;  // already an obstacle: the draw changes nothing
       obstacleMap[index] = 1;
-      if (!(t == centre) && MapIsFullyAcessible(obstacleMap, placed + 1)) {
+      if (!(t == centre) && MapIsFullyAcessible(obstacleMap, t)) {
         GameObject& copy = scene().Instantiate(obstacle->gameObject(),
                                                CoordToPosition(t.x, t.y) + Vector3(0.0f, 0.5f, 0.0f),
                                                engine::math::Identity());
         copy.transform().SetLocalScale(cellScale);
         copy.transform().SetParent(&container, true);
-        ++placed;
       } else {
         obstacleMap[index] = 0;
       }

@@ -52,11 +52,19 @@ class MapGenerator final : public engine::Behaviour {
   void Fields(engine::FieldVisitor& v) override;
 
  private:
-  // Whether every tile that is not an obstacle is reachable from the centre, given that
-  // `currentObstacleCount` tiles are obstacles. Grids are column-major, x × rows + y.
-  bool MapIsFullyAcessible(const std::vector<uint8_t>& obstacleMap, int32_t currentObstacleCount);
+  // Whether every tile that is not an obstacle is still reachable from the centre now that
+  // `drawn` is one, given that every free tile was reachable before (the obstacle step
+  // keeps that true). That holds exactly when drawn's free side neighbours still reach one
+  // another: one flood fill from each of them at once, a step each in turn, ends as soon as
+  // they have all met (true) or one runs out of tiles alone (false: a pocket is cut off).
+  // The answer is the one a flood fill of the whole map from the centre gives, at the cost
+  // of the detour around `drawn` instead of the map. Grids are column-major, x × rows + y.
+  bool MapIsFullyAcessible(const std::vector<uint8_t>& obstacleMap, TileItem drawn);
 
-  // Flood-fill scratch, kept between calls so the obstacle step allocates once.
-  std::vector<uint8_t> _visited;
-  std::vector<int32_t> _queue;
+  // Flood-fill scratch, kept between calls so the obstacle step allocates once. A tile's
+  // mark is the call's base plus the index of the fill that reached it; older marks are
+  // below the base and read as unvisited.
+  std::vector<uint32_t> _marks;
+  uint32_t _markBase = 0;
+  std::vector<int32_t> _queues[4];
 };

@@ -91,6 +91,20 @@ int CutOffCells(const Map& m, const std::set<std::pair<int, int>>& obstacles) {
   return m.mapSize.x * m.mapSize.y - static_cast<int>(obstacles.size()) - static_cast<int>(seen.size());
 }
 
+// The obstacle step as plainly defined: each draw is kept when a flood fill of the whole
+// map from the centre reaches every tile that is not an obstacle.
+std::set<std::pair<int, int>> PlainObstacleStep(const Map& m, const std::vector<TileItem>& order) {
+  std::set<std::pair<int, int>> obstacles;
+  const int draws = static_cast<int>(m.obstaclePercent * static_cast<float>(m.mapSize.x * m.mapSize.y));
+  for (int i = 0; i < draws; ++i) {
+    const TileItem t = order[static_cast<size_t>(i) % order.size()];
+    if (t == m.MapCenter()) continue;
+    obstacles.insert({t.x, t.y});
+    if (CutOffCells(m, obstacles) != 0) obstacles.erase({t.x, t.y});
+  }
+  return obstacles;
+}
+
 }  // namespace
 
 TEST(MapGenerator, CellPositionsCentreTheGridHalfATileTowardPlusWhenOdd) {
@@ -209,6 +223,27 @@ TEST(MapGenerator, EveryFreeTileStaysReachableFromTheCentre) {
     for (const Transform* block : s.Named("Block")) {
       ExpectVec(block->LocalScale(), {1.5f, 1.5f, 1.5f});
       ExpectVec(block->EulerAngles(), {0, 0, 0}, 1e-3f);
+    }
+  }
+}
+
+TEST(MapGenerator, KeepsTheDrawsAWholeMapFloodFillWouldKeep) {
+  // The generator's search stops as soon as the drawn tile's neighbours meet again; this
+  // checks it against the plain definition on shapes where walls, pockets and corridors
+  // form: narrow strips, squares, even and odd sides, sparse and dense.
+  const struct {
+    int columns, rows;
+    float percent;
+  } shapes[] = {{1, 9, 1.0f}, {9, 1, 1.0f}, {2, 2, 1.0f}, {2, 7, 0.8f}, {6, 6, 0.9f},
+                {7, 5, 0.6f}, {12, 12, 0.45f}, {15, 9, 1.0f}, {20, 20, 0.3f}};
+  for (const auto& shape : shapes) {
+    for (int seed = 0; seed < 8; ++seed) {
+      SCOPED_TRACE(std::to_string(shape.columns) + " x " + std::to_string(shape.rows) + " at " +
+                   std::to_string(shape.percent) + ", seed " + std::to_string(seed));
+      MapScene s;
+      const Map m = MakeMap(shape.columns, shape.rows, shape.percent, seed);
+      s.generator->GenerateMap(m);
+      EXPECT_EQ(s.ObstacleCells(), PlainObstacleStep(m, s.Shuffled()));
     }
   }
 }
