@@ -122,12 +122,6 @@ class Builder {
                ValueReader::Got(entry));
       return;
     }
-    for (auto it = entry.begin(); it != entry.end(); ++it) {
-      if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end()) {
-        Fail(doc, JsonDocument::Child(pointer, it.key()), fallback + "." + it.key(),
-             ValueReader::UnknownKey("key of a game object", it.key(), kObjectKeys));
-      }
-    }
     std::string name = "GameObject";
     std::string path = fallback;
     std::string why;
@@ -137,6 +131,12 @@ class Builder {
       Fail(doc, JsonDocument::Child(pointer, "name"), fallback + ".name", why);
     } else {
       path = parentPath.empty() ? name : parentPath + "/" + name;
+    }
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+      if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end()) {
+        Fail(doc, JsonDocument::Child(pointer, it.key()), path + "." + it.key(),
+             ValueReader::UnknownKey("key of a game object", it.key(), kObjectKeys));
+      }
     }
 
     GameObject& object =

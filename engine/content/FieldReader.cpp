@@ -106,7 +106,8 @@ void FieldReader::Reference(std::string_view name, RefAccess& ref) {
     return;
   }
   if (!value.is_string()) {
-    Fail(found, "expected the id of a " + target + " (a string) or null, " + ValueReader::Got(value));
+    Fail(found, "expected the id of " + ValueReader::WithArticle(target) + " (a string) or null, " +
+                    ValueReader::Got(value));
     return;
   }
   const std::string id = value.get<std::string>();
@@ -119,12 +120,12 @@ void FieldReader::Reference(std::string_view name, RefAccess& ref) {
   if (!ref.Set(object)) {
     if (auto* component = dynamic_cast<Component*>(object)) {
       Fail(found, "\"" + id + "\" names the " + std::string(component->TypeName()) + " of \"" +
-                      component->gameObject().Name() + "\", not a " + target);
+                      component->gameObject().Name() + "\", not " + ValueReader::WithArticle(target));
     } else {
       const GameObject& owner = dynamic_cast<GameObject*>(object)
                                     ? static_cast<GameObject&>(*object)
                                     : static_cast<Transform&>(*object).gameObject();
-      Fail(found, "\"" + id + "\" names the object \"" + owner.Name() + "\", which has no " + target);
+      Fail(found, "\"" + id + "\" names the object \"" + owner.Name() + "\", which has no " + target + " on it");
     }
   }
 }

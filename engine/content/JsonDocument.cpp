@@ -78,13 +78,17 @@ class JsonPositionHandler {
     Frame& top = _stack.back();
     top.key = name;
     top.memberPointer = JsonDocument::Child(top.pointer, name);
+    const size_t start = StringStart();
     if (top.value->contains(name)) {
       // Which of two values a reader would take is not obvious to the author: refuse both.
       _duplicate = true;
-      _problems.push_back(_doc.Problem(top.memberPointer, "",
-                                       "the key \"" + name + "\" is written twice in one object"));
+      ContentProblem problem;
+      problem.file = _doc._displayName;
+      std::tie(problem.line, problem.column) = _doc.LineColumn(start);
+      problem.message = "the key \"" + name + "\" is written twice in one object";
+      _problems.push_back(std::move(problem));
     }
-    _doc._offsets.emplace(top.memberPointer, StringStart());
+    _doc._offsets.emplace(top.memberPointer, start);
     return true;
   }
 

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "engine/content/ValueReader.h"
+
 namespace engine {
 namespace {
 
@@ -60,7 +62,7 @@ void SchemaBuilder::Enum(std::string_view name, int32_t& value, std::span<const 
 
 void SchemaBuilder::Reference(std::string_view name, RefAccess& ref) {
   Put(name, Json{{"type", Json::array({"string", "null"})},
-                 {"description", "the id of a " + std::string(ref.TargetTypeName()) +
+                 {"description", "the id of " + ValueReader::WithArticle(ref.TargetTypeName()) +
                                      " (\"id\" or \"id/child/path\"), or null"}});
 }
 

@@ -50,6 +50,11 @@ std::string ValueReader::Got(const Json& value) {
   }
 }
 
+std::string ValueReader::WithArticle(std::string_view noun) {
+  const bool vowel = !noun.empty() && std::string_view("AEIOUaeiou").find(noun[0]) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + std::string(noun);
+}
+
 std::string ValueReader::JoinNames(const std::vector<std::string>& names) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) {

@@ -38,6 +38,8 @@ class ValueReader {
   // "unknown field \"postoin\" (did you mean \"postion\"?)", or the known names listed.
   static std::string UnknownKey(std::string_view what, std::string_view key,
                                 const std::vector<std::string>& known);
+  // "a RunwayGenerator", "an ObstacleGenerator"
+  static std::string WithArticle(std::string_view noun);
   // "A, B, C"
   static std::string JoinNames(const std::vector<std::string>& names);
 };
