@@ -118,6 +118,7 @@ RunwayGenerator& RunwayGenerator::Generate(const Runway& runway, bool editor) {
   // build); without one the pieces go to the scene root.
 
   Points.clear();
+  laidPieces.clear();
   engine::SeededRandom rand(runway.seed);
   Vector3 accumulated(0.0f);
   float rightTurn = 0.0f;
@@ -171,6 +172,7 @@ RunwayGenerator& RunwayGenerator::Generate(const Runway& runway, bool editor) {
     }
 
     Points.push_back(Helper::CollectPoints(piece));
+    laidPieces.push_back({choice, &copy});
     accumulated += r;
     previous = &piece;
   }

@@ -29,6 +29,13 @@ class RunwayGenerator final : public engine::Behaviour {
   // The request of the last Generate (points into the level list, which outlives it).
   const Runway* currentRunway = nullptr;
   std::vector<::Points> Points;  // one per laid piece, in laying order
+  // What the last Generate laid, in laying order, one entry per Points record: the copy
+  // and the index in allRunwayItems of the template it came from (for dumps and tools).
+  struct LaidPiece {
+    int32_t templateIndex = 0;
+    engine::Ref<engine::GameObject> piece;
+  };
+  std::vector<LaidPiece> laidPieces;
 
   static inline engine::Ref<RunwayGenerator> instance;
 
