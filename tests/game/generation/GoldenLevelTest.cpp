@@ -124,3 +124,43 @@ TEST(GoldenLevel, EveryDefaultLevelBuildsTheSameBytesTwice) {
     EXPECT_TRUE(log.ErrorLines().empty()) << log.ErrorLines().front();
   }
 }
+
+TEST(DefaultScene, FirstFrameBuildsTheLevelAndTheScenery) {
+  auto loaded = engine::ContentLoader::LoadFolder(testing_support::SourceDir() / "content");
+  ASSERT_TRUE(loaded.problems.empty());
+  engine::Scene scene;
+  scene.Load([&](engine::Scene& s) { engine::ContentBuilder::Build(*loaded.content, GameTypes::Registry(), s); });
+  LevelController* controller = LevelController::instance.Get();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_TRUE(controller->map->Points.empty());  // nothing is laid before the first frame
+
+  engine::LogCapture log;
+  scene.Frame(0.02f);
+  EXPECT_TRUE(log.ErrorLines().empty()) << log.ErrorLines().front();
+  // The game-state holder's first frame builds the current level.
+  const LevelItem& level = controller->levelList[static_cast<size_t>(controller->levelIndex)];
+  EXPECT_EQ(controller->map->Points.size(), static_cast<size_t>(level.map.length));
+  const engine::Transform* obstacles = controller->obstacleCtrl->transform().Find(ObstacleGenerator::TileName);
+  ASSERT_NE(obstacles, nullptr);
+  EXPECT_EQ(obstacles->ChildCount(), static_cast<int>(level.obstacleSetting.size()));
+  for (const engine::Transform* o : obstacles->Children()) EXPECT_TRUE(o->gameObject().ActiveInHierarchy());
+  ASSERT_NE(controller->map->PathCenterCreator(), nullptr);
+
+  // The scenery script's first frame builds the island row and the tile map.
+  const engine::GameObject* scenery = scene.Find("Scenery");
+  ASSERT_NE(scenery, nullptr);
+  const engine::Transform* islands = scenery->transform().Find("Generated Island");
+  ASSERT_NE(islands, nullptr);
+  EXPECT_EQ(islands->ChildCount(), 12);
+  const engine::Transform* yard = scenery->transform().Find("Generated Map");
+  ASSERT_NE(yard, nullptr);
+  int tiles = 0;
+  int crates = 0;
+  for (const engine::Transform* c : yard->Children()) {
+    tiles += c->gameObject().Name() == "Yard Tile (Clone)";
+    crates += c->gameObject().Name() == "Yard Crate (Clone)";
+  }
+  EXPECT_EQ(tiles, 63);
+  EXPECT_GT(crates, 0);
+  EXPECT_LE(crates, 18);  // 0.3 of 63 tiles: 18 draws at most
+}
