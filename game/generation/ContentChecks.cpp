@@ -70,7 +70,9 @@ class Checker {
   void CheckController(LevelController& controller) {
     const auto count = static_cast<int32_t>(controller.levelList.size());
     if (count == 0) return;  // the build itself logs "Put some level information"
-    if (controller.levelIndex < 0 || controller.levelIndex >= count) {
+    // Without deleteAll the stored index replaces the authored one when the controller
+    // wakes, and the build copes with a stored index past the list itself.
+    if (controller.deleteAll && (controller.levelIndex < 0 || controller.levelIndex >= count)) {
       Add(controller, "/levelIndex",
           "the first level to play is " + std::to_string(controller.levelIndex) +
               ", but the levels run from 0 to " + std::to_string(count - 1));

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/content/ContentBuilder.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/content/ContentOrigins.h"
+#include "engine/scene/Scene.h"
+#include "game/GameTypes.h"
+#include "game/generation/ContentChecks.h"
+#include "tests/support/TempDir.h"
+
+namespace testing_support {
+
+// The default content's files, parsed, for tests that load it as it is or change a part.
+struct ContentTexts {
+  std::vector<std::pair<std::string, engine::Json>> files;  // ("content/levels.json", root)
+
+  static ContentTexts Default() {
+    ContentTexts texts;
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(SourceDir() / "content")) {
+      if (entry.path().extension() == ".json") paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const auto& path : paths) {
+      texts.files.emplace_back("content/" + path.filename().string(),
+                               engine::Json::parse(ReadFile(path)));
+    }
+    return texts;
+  }
+
+  engine::Json& File(const std::string& name) {
+    for (auto& [fileName, root] : files) {
+      if (fileName == "content/" + name) return root;
+    }
+    throw std::runtime_error("no content file " + name);
+  }
+
+  std::vector<std::pair<std::string, std::string>> Dumped() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [name, root] : files) out.emplace_back(name, root.dump(2));
+    return out;
+  }
+};
+
+// Content loaded, built into a scratch scene and checked, as the game does before it plays.
+struct CheckedContent {
+  std::shared_ptr<const engine::Content> content;
+  engine::ContentProblems problems;
+  std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
+  engine::ContentOrigins origins;
+
+  explicit CheckedContent(const ContentTexts& texts) {
+    auto loaded = engine::ContentLoader::LoadTexts(texts.Dumped());
+    content = loaded.content;
+    problems = std::move(loaded.problems);
+    auto built = engine::ContentBuilder::Build(*content, GameTypes::Registry(), *scene, &origins);
+    problems.insert(problems.end(), built.begin(), built.end());
+    if (problems.empty()) problems = ContentChecks::Run(*scene, origins);
+  }
+
+  std::string ProblemText() const {
+    std::string text;
+    for (const auto& p : problems) text += p.ToString() + "\n";
+    return text;
+  }
+};
+
+}  // namespace testing_support
