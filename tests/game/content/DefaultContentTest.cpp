@@ -157,3 +157,24 @@ TEST(DefaultContent, PlaysTheFirstLevel) {
   const Transform& left = runway->Points[0].left[0]->transform();
   EXPECT_NEAR(left.Position().x, -runway->runWayWide / 3.0f, 1e-4f);
 }
+
+TEST(DefaultContent, TheReadmesExampleLoadsAndValidates) {
+  const std::string readme = testing_support::ReadFile(testing_support::SourceDir() / "README.md");
+  const size_t section = readme.find("## Content");
+  ASSERT_NE(section, std::string::npos);
+  const std::string open = "```json\n";
+  const size_t start = readme.find(open, section);
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = readme.find("```", start + open.size());
+  const std::string example = readme.substr(start + open.size(), end - start - open.size());
+
+  ContentTexts texts;
+  texts.files.emplace_back("README.md", engine::Json::parse(example));
+  const CheckedContent checked(texts);
+  EXPECT_TRUE(checked.problems.empty()) << checked.ProblemText();
+  const engine::Json schema =
+      engine::ContentSchema::Generate(GameTypes::Registry(), &checked.content->Layers());
+  for (const std::string& error : engine::SchemaValidator(schema).Validate(texts.files[0].second)) {
+    ADD_FAILURE() << error;
+  }
+}
