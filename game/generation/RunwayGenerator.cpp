@@ -21,8 +21,7 @@ namespace {
 
 // Pieces are authored for a track this wide (world units).
 constexpr float kAuthoredWidth = 30.0f;
-// The lane paths' normals point to the left of travel, the side the runner's sideways
-// offset is measured toward.
+// Degrees: a flat lane's normals then point to the left of travel.
 constexpr float kLaneNormalsAngle = 90.0f;
 
 bool IsZero(const Vector3& v) { return glm::dot(v, v) < 1e-10f; }
