@@ -8,13 +8,19 @@
 namespace engine {
 namespace {
 
+// A JSON number that a 32-bit float holds (JSON has no infinities, but 1e39 overflows).
+bool Number(const Json& value, float& out) {
+  if (!value.is_number()) return false;
+  const double d = value.get<double>();
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool Numbers(const Json& value, size_t count, float* out) {
   if (!value.is_array() || value.size() != count) return false;
   for (size_t i = 0; i < count; ++i) {
-    if (!value[i].is_number()) return false;
-    const double d = value[i].get<double>();
-    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
-    out[i] = static_cast<float>(d);
+    if (!Number(value[i], out[i])) return false;
   }
   return true;
 }
@@ -116,7 +122,7 @@ bool ValueReader::Int(const Json& value, int32_t& out, std::string& why) {
 
 bool ValueReader::Float(const Json& value, float& out, std::string& why) {
   float number = 0.0f;
-  if (!value.is_number() || !Numbers(Json::array({value}), 1, &number)) {
+  if (!Number(value, number)) {
     why = "expected a number, " + Got(value);
     return false;
   }
