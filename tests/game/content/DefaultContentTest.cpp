@@ -178,3 +178,25 @@ TEST(DefaultContent, TheReadmesExampleLoadsAndValidates) {
     ADD_FAILURE() << error;
   }
 }
+
+TEST(DefaultContent, AReloadBuildsTheContentAgainWithTheNextLevel) {
+  const CheckedContent checked(ContentTexts::Default());
+  ASSERT_TRUE(checked.problems.empty()) << checked.ProblemText();
+  engine::Scene scene;
+  scene.Load([&](engine::Scene& s) {
+    EXPECT_TRUE(engine::ContentBuilder::Build(*checked.content, GameTypes::Registry(), s).empty());
+  });
+  scene.Frame(1.0f / 60.0f);
+  ASSERT_TRUE(LevelController::instance);
+  const int32_t next = LevelController::instance->LevelUp();  // what the game-over screen does
+  ASSERT_EQ(next, 1);
+  scene.RequestReload();
+  scene.Frame(1.0f / 60.0f);
+  scene.Frame(1.0f / 60.0f);
+  EXPECT_EQ(scene.LoadCount(), 2);
+  const LevelController* level = LevelController::instance.Get();
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->levelIndex, 1);  // read back from the store: the content keeps progress
+  EXPECT_EQ(RunwayGenerator::instance->Points.size(),
+            static_cast<size_t>(level->levelList[1].map.length));
+}
