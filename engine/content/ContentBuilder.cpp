@@ -51,6 +51,7 @@ class Builder {
       reader.Read(*pending.component);
     }
     for (const auto& [id, missing] : _missing) {
+      assert(missing.problem < _problems.size() && "the reader reports a miss as it meets it");
       if (missing.uses > 1) {
         _problems[missing.problem].message +=
             " (used " + std::to_string(missing.uses) + " times; this is the first)";
