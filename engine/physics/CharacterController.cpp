@@ -1,0 +1,71 @@
+#include "engine/physics/CharacterController.h"
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/FieldReport.h"
+#include "engine/physics/detail/WorldState.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+CollisionFlags CharacterController::Move(const Vector3& motion) {
+  if (!IsActiveAndEnabled() || glm::length(motion) < _minMoveDistance) {
+    _velocity = Vector3(0.0f);
+    return CollisionFlags::None;
+  }
+  return PhysicsWorld::Of(scene()).State().MoveController(*this, motion);
+}
+
+void CharacterController::SetHeight(float height) {
+  _height = height;
+  ShapeChanged();
+}
+
+void CharacterController::SetRadius(float radius) {
+  _radius = radius;
+  ShapeChanged();
+}
+
+void CharacterController::SetStepOffset(float stepOffset) { _stepOffset = stepOffset; }
+void CharacterController::SetSkinWidth(float skinWidth) { _skinWidth = skinWidth; }
+void CharacterController::SetSlopeLimit(float degrees) { _slopeLimit = degrees; }
+void CharacterController::SetMinMoveDistance(float distance) { _minMoveDistance = distance; }
+
+ColliderShape CharacterController::Shape() const {
+  ColliderShape shape;
+  shape.kind = ColliderShape::Kind::Capsule;
+  shape.center = _center;
+  shape.radius = _radius;
+  shape.height = _height;
+  shape.direction = 1;
+  return shape;
+}
+
+void CharacterController::Fields(FieldVisitor& visitor) {
+  visitor("center", _center);
+  visitor("height", _height);
+  visitor("radius", _radius);
+  visitor("stepOffset", _stepOffset);
+  visitor("skinWidth", _skinWidth);
+  visitor("slopeLimit", _slopeLimit);
+  visitor("minMoveDistance", _minMoveDistance);
+}
+
+void CharacterController::Awake() {
+  constexpr std::string_view kType = "CharacterController";
+  const GameObject& object = gameObject();
+  _radius = detail::CheckedAtLeast(kType, object, "radius", _radius, 0.0f, 0.5f);
+  _height = detail::CheckedAtLeast(kType, object, "height", _height, 0.0f, 2.0f);
+  _stepOffset = detail::CheckedAtLeast(kType, object, "stepOffset", _stepOffset, 0.0f, 0.3f);
+  _skinWidth = detail::CheckedAtLeast(kType, object, "skinWidth", _skinWidth, 0.0f, 0.08f);
+  _slopeLimit = detail::CheckedAtLeast(kType, object, "slopeLimit", _slopeLimit, 0.0f, 45.0f);
+  if (_slopeLimit > 90.0f) {
+    detail::ReportField(kType, object, "slopeLimit", detail::Text(_slopeLimit),
+                        "it is an angle from 0 to 90 degrees", "90");
+    _slopeLimit = 90.0f;
+  }
+  _minMoveDistance =
+      detail::CheckedAtLeast(kType, object, "minMoveDistance", _minMoveDistance, 0.0f, 0.001f);
+}
+
+}  // namespace engine

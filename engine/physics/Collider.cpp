@@ -1,0 +1,59 @@
+#include "engine/physics/Collider.h"
+
+#include <atomic>
+#include <cassert>
+
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/WorldState.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+std::atomic<uint32_t> gNextColliderId{1};  // 0 never names a collider
+}  // namespace
+
+Collider::Collider() : _id(gNextColliderId.fetch_add(1, std::memory_order_relaxed)) {}
+
+void Collider::SetTrigger(bool trigger) {
+  assert((!trigger || !dynamic_cast<CharacterController*>(this)) &&
+         "a character controller cannot be a trigger; put a trigger collider beside it");
+  if (_isTrigger == trigger) return;
+  _isTrigger = trigger;
+  ShapeChanged();
+}
+
+void Collider::SetCenter(const Vector3& center) {
+  _center = center;
+  ShapeChanged();
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+  if (dynamic_cast<const CharacterController*>(this)) return nullptr;
+  for (const Transform* t = &transform(); t; t = t->Parent()) {
+    for (const auto& component : t->gameObject().Components()) {
+      auto* rigidbody = dynamic_cast<Rigidbody*>(component.get());
+      if (rigidbody && rigidbody->IsAlive() && rigidbody->IsActiveAndEnabled()) return rigidbody;
+    }
+  }
+  return nullptr;
+}
+
+void Collider::Fields(FieldVisitor& visitor) {
+  visitor("isTrigger", _isTrigger);
+  visitor("center", _center);
+}
+
+void Collider::OnEnable() { PhysicsWorld::Of(scene()).State().AddCollider(*this); }
+
+void Collider::OnDisable() {
+  if (auto* world = scene().GetSystem<PhysicsWorld>()) world->State().RemoveCollider(*this);
+}
+
+void Collider::ShapeChanged() {
+  if (_slot) PhysicsWorld::Of(scene()).State().ColliderChanged(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/QueryTriggers.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/SceneSystem.h"
+
+namespace engine {
+
+class Collider;
+class Scene;
+namespace detail {
+struct WorldState;
+}
+
+// The scene's physics, on Bullet: a scene system that colliders, rigid bodies, character
+// controllers and spring joints join while they are enabled in the live scene.
+//
+// One physics step (FixedStep, after every behaviour's FixedUpdate), in this order:
+//   1. sync: new and changed colliders and bodies are built; transforms that code moved
+//      since the last step move their static colliders, triggers, controllers and
+//      kinematic bodies, and teleport their dynamic bodies (velocity kept);
+//   2. spring joints apply their forces;
+//   3. Bullet steps once by the fixed step, gravity PhysicsSettings::gravity along y;
+//   4. dynamic bodies write their poses to their transforms, parents before children;
+//   5. the contacts of this step are compared with the last step's, and behaviours hear
+//      the ones that began, in collider id order, from a copied list (hooks may destroy,
+//      disable or create anything).
+// The same scene with the same inputs gives the same poses on every run of the same build.
+//
+// Queries (Raycast, Overlap…) and character moves see the world as of the last step's sync
+// (character controllers as of their own last move); SyncTransforms brings it up to date
+// now. The world survives reloads; bodies and colliders leave with their components.
+class PhysicsWorld final : public SceneSystem {
+ public:
+  static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  static constexpr LayerMask kAllLayers{~uint32_t{0}};
+
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The scene's world, added on first use.
+  static PhysicsWorld& Of(Scene& scene);
+
+  void FixedStep(float dt) override;
+  void OnSceneCleared() override;
+
+  // Which layers collide. Changes apply from the next step.
+  const LayerMatrix& Layers() const;
+  void SetLayers(const LayerMatrix& layers);
+  void IgnoreLayerCollision(int a, int b, bool ignore = true);
+
+  // Step 1 of the step above, now.
+  void SyncTransforms();
+
+  // The nearest collider on a layer in `mask` along the ray (direction need not be unit).
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+               float maxDistance = kInfinity, LayerMask mask = kAllLayers,
+               QueryTriggers triggers = QueryTriggers::Ignore) const;
+  // Colliders on a layer in `mask` that overlap the sphere or box, in id order. `out` is
+  // cleared first. The pointers are valid until something is destroyed.
+  void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
+                     LayerMask mask = kAllLayers,
+                     QueryTriggers triggers = QueryTriggers::Ignore) const;
+  void OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
+                  std::vector<Collider*>& out, LayerMask mask = kAllLayers,
+                  QueryTriggers triggers = QueryTriggers::Ignore) const;
+
+  // Counters for tests and benchmarks.
+  long StepCount() const;
+  size_t BodyCount() const;      // rigid bodies in the world
+  size_t ColliderCount() const;  // colliders in the world, controllers included
+
+  // For the engine's physics components only.
+  detail::WorldState& State() { return *_state; }
+
+ private:
+  std::unique_ptr<detail::WorldState> _state;
+};
+
+}  // namespace engine

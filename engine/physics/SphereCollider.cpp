@@ -1,0 +1,29 @@
+#include "engine/physics/SphereCollider.h"
+
+#include "engine/physics/detail/FieldReport.h"
+
+namespace engine {
+
+void SphereCollider::SetRadius(float radius) {
+  _radius = radius;
+  ShapeChanged();
+}
+
+ColliderShape SphereCollider::Shape() const {
+  ColliderShape shape;
+  shape.kind = ColliderShape::Kind::Sphere;
+  shape.center = _center;
+  shape.radius = _radius;
+  return shape;
+}
+
+void SphereCollider::Fields(FieldVisitor& visitor) {
+  Collider::Fields(visitor);
+  visitor("radius", _radius);
+}
+
+void SphereCollider::Awake() {
+  _radius = detail::CheckedAtLeast("SphereCollider", gameObject(), "radius", _radius, 0.0f, 0.5f);
+}
+
+}  // namespace engine
