@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "game/common/Common.h"
 
@@ -54,6 +55,24 @@ bool Extensions::CompareLayer(uint32_t layermask, int32_t layer) {
 engine::Vector2 Extensions::ToV2(const Vector3& pos) { return {pos.x, pos.z}; }
 
 engine::Vector2 Extensions::ToV2YZ(const Vector3& position) { return Common::V3ToV2(position); }
+
+void Extensions::Freeze(engine::Rigidbody& rigidbody, bool once) {
+  // Freezing drops the spin as well; with `once` the spin comes back with the constraints,
+  // so that only the velocity reset remains.
+  const Vector3 spin = rigidbody.AngularVelocity();
+  rigidbody.SetVelocity(Vector3(0.0f));
+  const engine::RigidbodyConstraints kept = rigidbody.Constraints();
+  rigidbody.SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+  if (!once) return;
+  rigidbody.SetConstraints(kept);
+  rigidbody.SetAngularVelocity(spin);
+}
+
+void Extensions::FreezeChildren(engine::Transform& body) {
+  std::vector<engine::Rigidbody*> bodies;
+  body.gameObject().GetComponentsInChildren(bodies, false);
+  for (engine::Rigidbody* rigidbody : bodies) Freeze(*rigidbody, true);
+}
 
 void Extensions::HideChildren(engine::Transform& objs) {
   for (engine::Transform* child : objs.Children()) child->gameObject().SetActive(false);

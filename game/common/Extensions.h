@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+class Rigidbody;
 class Transform;
 }
 
@@ -50,6 +51,11 @@ class Extensions {
   }
   static engine::Vector2 ToV2(const engine::Vector3& pos);
   static engine::Vector2 ToV2YZ(const engine::Vector3& position);
+  // Stops the body: its velocity becomes zero and its constraints freeze everything; with
+  // `once` the constraints it had are put back at once, so only the stop remains.
+  static void Freeze(engine::Rigidbody& rigidbody, bool once = true);
+  // Freeze(r, true) for every rigid body on the object of `body` and its active descendants.
+  static void FreezeChildren(engine::Transform& body);
   // Deactivates every direct child.
   static void HideChildren(engine::Transform& objs);
   // Destroys every direct child at the end of the frame.

@@ -1,5 +1,6 @@
 #include "game/flow/GameEnd.h"
 
+#include "engine/physics/Collider.h"
 #include "game/common/Common.h"
 #include "game/flow/MapManager.h"
 
@@ -9,3 +10,5 @@ void GameEnd::OnEnter(engine::GameObject& other) {
   if (!holder || !holder->running) return;
   holder->GameEnd();
 }
+
+void GameEnd::OnTriggerEnter(engine::Collider& other) { OnEnter(other.gameObject()); }

@@ -13,6 +13,8 @@ class GameEnd final : public engine::Behaviour {
   // start, or a second collider of the runner after the end) are ignored, so one crossing
   // ends one game and advances the level once.
   void OnEnter(engine::GameObject& other);
+  // A collider entered the trigger on this object: the entry above, with its object.
+  void OnTriggerEnter(engine::Collider& other) override;
 
   void Fields(engine::FieldVisitor& v) override { v("player", player); }
 };
