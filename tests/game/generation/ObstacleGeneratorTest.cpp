@@ -304,21 +304,21 @@ TEST(ObstacleGenerator, PlayRebuildReturnsTheObstaclesToThePoolAndTakesThemAgain
   level.obstacleSetting = {Item(t.barrier, 0, ObstaclePosition::Left), Item(t.barrier, 3, ObstaclePosition::Right)};
   t.level->levelList = {level};
   t.level->BuildLevel();
-  const Transform* first = Container(*t.obstacles);
+  const engine::Ref<Transform> first = t.obstacles->transform().Find(ObstacleGenerator::TileName);
   std::vector<const GameObject*> placed;
   for (const Transform* c : first->Children()) placed.push_back(&c->gameObject());
 
   t.obstacles->Generate(t.level->levelList[0], *t.runway);
   const Transform* second = Container(*t.obstacles);
-  ASSERT_NE(second, first);
+  ASSERT_NE(second, first.Get());
   ASSERT_EQ(second->ChildCount(), 2);
   // The same objects, taken back from the pool in the order they were given back.
   EXPECT_EQ(&second->GetChild(0)->gameObject(), placed[0]);
   EXPECT_EQ(&second->GetChild(1)->gameObject(), placed[1]);
   // The old container goes at the end of the frame; one is left.
-  EXPECT_TRUE(first->IsAlive());
+  EXPECT_TRUE(first);
   t.scene.Frame(0.02f);
-  EXPECT_FALSE(first->IsAlive());
+  EXPECT_FALSE(first);
   int containers = 0;
   for (const Transform* c : t.obstacles->transform().Children()) {
     containers += c->gameObject().Name() == ObstacleGenerator::TileName;
