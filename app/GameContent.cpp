@@ -6,6 +6,7 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/content/ContentOrigins.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/GameTypes.h"
 #include "game/generation/ContentChecks.h"
 
@@ -19,10 +20,18 @@ GameContent GameContent::Load(const std::filesystem::path& folder) {
   // A scene of its own with a memory-only preference store: checking never touches the
   // player's progress, and laying levels leaves nothing in the scene that will be played.
   engine::Scene scratch;
-  result.ApplyLayers(scratch);
   engine::ContentOrigins origins;
-  engine::ContentProblems built =
-      engine::ContentBuilder::Build(*result._content, GameTypes::Registry(), scratch, &origins);
+  engine::ContentProblems built;
+  {
+    // Components check what content gave them as they wake (a negative box size, say) and
+    // report it in the error log: those are content problems too.
+    engine::LogCapture log;
+    built = engine::ContentBuilder::Build(*result._content, GameTypes::Registry(), scratch, &origins);
+    for (const std::string& line : log.ErrorLines()) {
+      built.push_back({engine::ContentLoader::DisplayName(folder), 0, 0, "",
+                       "when the scene wakes: " + line});
+    }
+  }
   result._problems.insert(result._problems.end(), built.begin(), built.end());
   // The game's checks read field values, which are only trustworthy once all of them load.
   if (result._problems.empty()) result._problems = ContentChecks::Run(scratch, origins);
@@ -48,6 +57,5 @@ engine::Scene::Builder GameContent::Builder() const {
 }
 
 void GameContent::ApplyLayers(engine::Scene& scene) const {
-  // The physics world takes the collision matrix once it has one.
-  (void)scene;
+  if (_content) engine::PhysicsWorld::Of(scene).SetLayers(_content->Layers().Collisions());
 }

@@ -24,7 +24,7 @@ class GameContent {
   // Builds the content into the scene it is given: for Scene::Load, which calls it again
   // at every reload. Only for content that is Ok().
   engine::Scene::Builder Builder() const;
-  // Gives a scene's physics the content's layer collision matrix.
+  // Gives a scene's physics the content's layer collision matrix (the builder does too).
   void ApplyLayers(engine::Scene& scene) const;
 
  private:

@@ -7,6 +7,7 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/content/ValueReader.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 namespace {
@@ -320,6 +321,8 @@ class Builder {
 ContentProblems ContentBuilder::Build(const Content& content, const ContentRegistry& registry,
                                       Scene& scene, ContentOrigins* origins) {
   auto build = scene.Build();
+  // Before any collider joins the world, so that no contact of a pass-through pair is seen.
+  PhysicsWorld::Of(scene).SetLayers(content.Layers().Collisions());
   return Builder(content, registry, scene, origins).Run();
 }
 

@@ -10,6 +10,7 @@ namespace engine {
 
 // Creates the objects and templates of loaded content in a scene: every file's "objects"
 // as live objects and its "templates" as templates, then sets every component's fields.
+// The scene's physics world takes the content's layer collision matrix.
 // An object entry:
 //   "id"          optional; unique across all files; references name it
 //   "name"        required

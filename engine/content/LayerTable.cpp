@@ -6,7 +6,6 @@ namespace engine {
 
 LayerTable::LayerTable() {
   _names[0] = "Default";
-  _collides.fill(0xFFFFFFFFu);
 }
 
 std::optional<int> LayerTable::Find(std::string_view name) const {
@@ -49,24 +48,6 @@ std::vector<std::string> LayerTable::Names() const {
     if (!name.empty()) names.push_back(name);
   }
   return names;
-}
-
-void LayerTable::SetCollides(int a, int b, bool collides) {
-  assert(a >= 0 && a < kCount && b >= 0 && b < kCount && "layers run from 0 to 31");
-  if (collides) {
-    _collides[a] |= 1u << b;
-    _collides[b] |= 1u << a;
-  } else {
-    _collides[a] &= ~(1u << b);
-    _collides[b] &= ~(1u << a);
-  }
-}
-
-bool LayerTable::Collides(int a, int b) const { return (CollisionMask(a) >> b) & 1u; }
-
-uint32_t LayerTable::CollisionMask(int layer) const {
-  assert(layer >= 0 && layer < kCount && "layers run from 0 to 31");
-  return _collides[layer];
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/physics/LayerMatrix.h"
+
 namespace engine {
 
 // The names of the 32 layers and which pairs of layers collide, as content declares them.
@@ -28,15 +30,14 @@ class LayerTable {
   // The names given so far, in layer order.
   std::vector<std::string> Names() const;
 
-  void SetCollides(int a, int b, bool collides);
-  bool Collides(int a, int b) const;
-  // Bit n of row a: layers a and n collide.
-  uint32_t CollisionMask(int layer) const;
+  void SetCollides(int a, int b, bool collides) { _collisions.Set(a, b, collides); }
+  bool Collides(int a, int b) const { return _collisions.Collides(a, b); }
+  const LayerMatrix& Collisions() const { return _collisions; }
 
  private:
   std::array<std::string, kCount> _names;
   std::array<bool, kCount> _declared{};  // named by content (layer 0 may be renamed once)
-  std::array<uint32_t, kCount> _collides;
+  LayerMatrix _collisions;
 };
 
 }  // namespace engine

@@ -45,6 +45,12 @@ file(READ ${WORK}/scene.json scene)
 string(REPLACE "\"MapManager\"" "\"MapManagr\"" scene "${scene}")
 file(WRITE ${WORK}/scene.json "${scene}")
 
+# Components that check their own fields as they wake report through the check too.
+file(READ ${WORK}/pieces.json pieces)
+string(REGEX REPLACE "\"type\": \"BoxCollider\"\n" "\"type\": \"BoxCollider\", \"fields\": {\"size\": [-1, 1, 1]}\n"
+       pieces "${pieces}")
+file(WRITE ${WORK}/pieces.json "${pieces}")
+
 run(--content ${WORK} check)
 if(NOT status EQUAL 1)
   message(FATAL_ERROR "check of a broken copy exited ${status}, not 1:\n${out}${err}")
@@ -53,6 +59,7 @@ expect_in("${out}" "levels.json:")
 expect_in("${out}" ".setting.simple.postion: unknown value \"Midle\" (expected one of Random, Left, Right, Center)")
 expect_in("${out}" "Level.LevelController.loopLevl: unknown field \"loopLevl\" (did you mean \"loopLevel\"?)")
 expect_in("${out}" "Game.components[0]: unknown component type \"MapManagr\" (did you mean \"MapManager\"?)")
+expect_in("${out}" "when the scene wakes: BoxCollider on \"Cube\": field \"size\"")
 
 run(--content ${WORK} --prefs ${WORK}/prefs.json autoplay --seconds 1)
 if(NOT status EQUAL 2)

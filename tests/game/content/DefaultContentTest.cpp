@@ -7,7 +7,10 @@
 #include "engine/content/ContentSchema.h"
 #include "engine/content/SchemaValidator.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/MapManager.h"
 #include "game/generation/ObstacleGenerator.h"
 #include "game/generation/RunwayGenerator.h"
 #include "tests/game/content/DefaultContent.h"
@@ -199,4 +202,31 @@ TEST(DefaultContent, AReloadBuildsTheContentAgainWithTheNextLevel) {
   EXPECT_EQ(level->levelIndex, 1);  // read back from the store: the content keeps progress
   EXPECT_EQ(RunwayGenerator::instance->Points.size(),
             static_cast<size_t>(level->levelList[1].map.length));
+}
+
+TEST(DefaultContent, ARunnerOnThePlayerLayerCrossingTheFinishEndsTheGame) {
+  const CheckedContent checked(ContentTexts::Default());
+  ASSERT_TRUE(checked.problems.empty()) << checked.ProblemText();
+  engine::Scene scene;
+  scene.Load([&](engine::Scene& s) {
+    EXPECT_TRUE(engine::ContentBuilder::Build(*checked.content, GameTypes::Registry(), s).empty());
+  });
+  scene.Frame(0.02f);  // builds the level, which moves the end section to the track's end
+  const GameObject* finish = scene.Find("Finish");
+  ASSERT_TRUE(finish && MapManager::instance);
+  MapManager::instance->GameStart();
+
+  // A kinematic stand-in for the runner, walked through the trigger along the track.
+  const int player = *checked.content->Layers().Find("Player");
+  GameObject& runner = scene.CreateObject("Runner");
+  runner.SetLayer(player);
+  runner.AddComponent<engine::Rigidbody>().SetKinematic(true);
+  runner.AddComponent<engine::SphereCollider>();
+  const Vector3 forward = finish->transform().Forward();
+  const Vector3 from = finish->transform().Position() - forward * 3.0f + Vector3(0, 1, 0);
+  for (int step = 0; step < 60 && MapManager::instance->running; ++step) {
+    runner.transform().SetPosition(from + forward * (0.1f * static_cast<float>(step)));
+    scene.Frame(0.02f);
+  }
+  EXPECT_FALSE(MapManager::instance->running);
 }
