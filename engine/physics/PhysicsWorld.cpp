@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <cassert>
+
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/WorldState.h"
 #include "engine/scene/Scene.h"
@@ -42,6 +44,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 
 void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
                                  LayerMask mask, QueryTriggers triggers) const {
+  assert(radius >= 0.0f && "an overlap sphere has a radius of zero or more");
   btSphereShape sphere(radius);
   _state->Overlap(sphere, btTransform(btQuaternion::getIdentity(), detail::ToBt(center)), out, mask,
                   triggers);

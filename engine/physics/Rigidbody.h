@@ -16,7 +16,9 @@ struct WorldState;
 }  // namespace detail
 
 // A body the physics world moves. Its shape is made of the solid colliders on its object
-// and on its children (down to children that have a body of their own).
+// and on its children (down to children that have a body of their own); for the layer
+// matrix the whole shape is on the body's own object's layer. Triggers among those
+// colliders follow the body and keep their own objects' layers.
 //
 // A dynamic body writes its pose to its transform after every step. A kinematic body follows
 // its transform and pushes dynamic bodies out of its way. Code that moves a dynamic body's

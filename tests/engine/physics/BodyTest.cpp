@@ -137,29 +137,76 @@ TEST(Rigidbody, AStackOfFiveBoxesSettlesWithoutJitter) {
   }
 }
 
-TEST(Rigidbody, BoxesFrozenInXAndZStayStackedOnAKinematicTrayThatRunsForward) {
+TEST(Rigidbody, BoxesFrozenInXAndZStayStackedOnATrayThatRunsForward) {
+  // The tray as a kinematic body, and as a plain object with a collider that code moves
+  // (the runner's own object); the boxes are its children either way.
+  for (const bool kinematicTray : {true, false}) {
+    SCOPED_TRACE(kinematicTray ? "kinematic tray" : "moved static tray");
+    PhysicsScene s;
+    Transform* tray = nullptr;
+    if (kinematicTray) tray = &s.BodyBox("Tray", Vector3(0, 1, 0), Vector3(2, 0.2f, 2), true).transform();
+    else tray = &s.StaticBox("Tray", Vector3(0, 1, 0), Vector3(2, 0.2f, 2)).transform();
+    std::vector<Rigidbody*> boxes;
+    for (int i = 0; i < 5; ++i) {
+      Rigidbody& box = s.BodyBox("Box" + std::to_string(i), Vector3(0), Vector3(0.8f), false, tray);
+      box.transform().SetLocalPosition(Vector3(0.1f * static_cast<float>(i % 2), 0.55f + 0.85f * static_cast<float>(i), 0));
+      box.SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
+      boxes.push_back(&box);
+    }
+    s.Simulate(1.0f);  // the stack settles on the tray
+    const float speed = 6.0f;  // units per second, faster than the runner ever goes
+    for (int step = 0; step < 200; ++step) {
+      tray->SetPosition(tray->Position() + Vector3(0, 0, speed * 0.02f));
+      s.Step();
+    }
+    EXPECT_NEAR(tray->Position().z, 24.0f, 1e-3f);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Vector3 local = boxes[i]->transform().LocalPosition();
+      EXPECT_NEAR(local.x, 0.1f * static_cast<float>(i % 2), 1e-3f);
+      EXPECT_NEAR(local.z, 0.0f, 1e-3f);
+      EXPECT_NEAR(local.y, 0.5f + 0.8f * static_cast<float>(i), 0.04f);
+      EXPECT_NEAR(boxes[i]->Velocity().z, 0.0f, 1e-6f);
+    }
+  }
+}
+
+TEST(Rigidbody, NestedBodiesWriteParentsBeforeChildren) {
   PhysicsScene s;
-  Rigidbody& tray = s.BodyBox("Tray", Vector3(0, 1, 0), Vector3(2, 0.2f, 2), true);
-  std::vector<Rigidbody*> boxes;
-  for (int i = 0; i < 5; ++i) {
-    Rigidbody& box = s.BodyBox("Box" + std::to_string(i), Vector3(0), Vector3(0.8f), false, &tray.transform());
-    box.transform().SetLocalPosition(Vector3(0.1f * static_cast<float>(i % 2), 0.55f + 0.85f * static_cast<float>(i), 0));
-    box.SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
-    boxes.push_back(&box);
+  GameObject* parent = nullptr;
+  GameObject* child = nullptr;
+  {
+    auto build = s.scene.Build();
+    parent = &s.scene.CreateObject("Pelvis");
+    parent->transform().SetPosition(Vector3(0, 5, 0));
+    child = &s.scene.CreateObject("Thigh", &parent->transform());
+    child->transform().SetLocalPosition(Vector3(2, 0, 0));
+    child->AddComponent<BoxCollider>();
+    child->AddComponent<Rigidbody>();  // the child's body joins the world first
+    parent->AddComponent<BoxCollider>();
+    parent->AddComponent<Rigidbody>().SetVelocity(Vector3(0, 0, 1));
   }
-  s.Simulate(1.0f);  // the stack settles on the tray
-  const float speed = 6.0f;  // units per second, faster than the runner ever goes
-  for (int step = 0; step < 200; ++step) {
-    tray.transform().SetPosition(tray.transform().Position() + Vector3(0, 0, speed * 0.02f));
-    s.Step();
-  }
-  EXPECT_NEAR(tray.transform().Position().z, 24.0f, 1e-3f);
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    SCOPED_TRACE(i);
-    const Vector3 local = boxes[i]->transform().LocalPosition();
-    EXPECT_NEAR(local.x, 0.1f * static_cast<float>(i % 2), 1e-3f);
-    EXPECT_NEAR(local.z, 0.0f, 1e-3f);
-    EXPECT_NEAR(local.y, 0.5f + 0.8f * static_cast<float>(i), 0.04f);
-    EXPECT_NEAR(boxes[i]->Velocity().z, 0.0f, 1e-6f);
-  }
+  s.Simulate(0.5f);  // both fall freely; only the parent drifts along z
+  const Vector3 p = parent->transform().Position();
+  const Vector3 c = child->transform().Position();
+  EXPECT_NEAR(c.y, p.y, 1e-4f);
+  EXPECT_LT(p.y, 4.0f);
+  EXPECT_NEAR(p.z, 0.5f, 1e-3f);
+  EXPECT_NEAR(c.z, 0.0f, 1e-4f);  // not dragged along by its parent's write
+  EXPECT_NEAR(c.x, 2.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(child->GetComponent<Rigidbody>()->Position() - c), 0.0f, 1e-4f);
+}
+
+TEST(Rigidbody, SwitchingKinematicHoldsTheBodyAndLetsItGoFromRest) {
+  PhysicsScene s;
+  Rigidbody& body = s.BodyBox("Bone", Vector3(0, 5, 0));
+  s.Simulate(0.5f);
+  body.SetKinematic(true);
+  s.Step();
+  const float held = body.transform().Position().y;
+  s.Simulate(0.5f);
+  EXPECT_FLOAT_EQ(body.transform().Position().y, held);
+  body.SetKinematic(false);
+  s.Step();
+  EXPECT_NEAR(body.Velocity().y, -9.81f * 0.02f, 1e-3f);  // falling again, from rest
 }

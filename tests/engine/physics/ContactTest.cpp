@@ -144,11 +144,13 @@ TEST(Contacts, CollidersOnChildrenBelongToTheBodyAndItsObjectHearsThem) {
   }
   auto& crateLog = s.Log(*crate);
   auto& lidLog = s.Log(*lid);
+  auto& sideLog = s.Log(crate->transform().Find("Side")->gameObject());
   EXPECT_EQ(lid->GetComponent<Collider>()->AttachedRigidbody(), crate->GetComponent<Rigidbody>());
   s.Simulate(3.0f);
   // The side lands; the lid, 0.4 above, never touches the floor.
   EXPECT_EQ(crateLog.entries, std::vector<std::string>{"collision Floor"});
   EXPECT_TRUE(lidLog.entries.empty());
+  EXPECT_EQ(sideLog.entries, std::vector<std::string>{"collision Floor"});  // the part that touched
   EXPECT_NEAR(crate->transform().Position().y, 0.5f, 0.05f);
   EXPECT_NEAR(lid->transform().Position().y, 1.0f, 0.05f);  // carried along as one body
 }
@@ -168,4 +170,30 @@ TEST(Contacts, HooksMayDestroyTheOtherSide) {
   EXPECT_FALSE(secondRef);
   s.Step(3);
   EXPECT_EQ(s.world.ColliderCount(), 1u);
+}
+
+TEST(Contacts, TheWorldSurvivesAReloadAndContactsBeginAgain) {
+  Scene scene;
+  PhysicsWorld& world = PhysicsWorld::Of(scene);
+  world.IgnoreLayerCollision(4, 5);
+  ContactLog* log = nullptr;
+  scene.Load([&](Scene& s) {
+    auto& floor = s.CreateObject("Floor");
+    floor.transform().SetPosition(Vector3(0, -0.5f, 0));
+    floor.AddComponent<BoxCollider>().SetSize(Vector3(20, 1, 20));
+    auto& box = s.CreateObject("Box");
+    box.transform().SetPosition(Vector3(0, 1, 0));
+    box.AddComponent<BoxCollider>();
+    box.AddComponent<Rigidbody>();
+    log = &box.AddComponent<ContactLog>();
+  });
+  scene.Simulate(1.0f);
+  EXPECT_EQ(log->Count("collision Floor"), 1);
+  scene.RequestReload();
+  scene.Frame(0.02f);  // the reload happens at the end of this frame
+  EXPECT_EQ(PhysicsWorld::Of(scene).BodyCount(), 1u);
+  EXPECT_EQ(&PhysicsWorld::Of(scene), &world);
+  EXPECT_FALSE(world.Layers().Collides(4, 5));  // the matrix is the project's, not the scene's
+  scene.Simulate(1.0f);
+  EXPECT_EQ(log->Count("collision Floor"), 1);  // the new box's log
 }
