@@ -35,11 +35,15 @@ GameObject& Scene::NewObject(std::string name, Transform* parent, bool isTemplat
   GameObject& ref = *object;
   ref._sceneIndex = _objects.size();
   _objects.push_back(std::move(object));
-  (isTemplate ? _templateRoots : _roots).push_back(&ref._transform);
   if (parent) {
     assert(parent->gameObject().IsTemplate() == isTemplate &&
            "live objects and templates do not mix in one hierarchy");
-    ref._transform.SetParent(parent, false);
+    // Attached directly: a new object has no world placement to keep.
+    ref._transform._parent = parent;
+    parent->_children.push_back(&ref._transform);
+    ref.RefreshActive(parent->gameObject().ActiveInHierarchy());
+  } else {
+    (isTemplate ? _templateRoots : _roots).push_back(&ref._transform);
   }
   return ref;
 }
@@ -221,7 +225,7 @@ void Scene::DestroyNow(GameObject& object) {
   // Detach the root from its parent (or the root list); children leave with it.
   Transform& root = object.transform();
   auto& siblings = root.SiblingList();
-  siblings.erase(std::find(siblings.begin(), siblings.end(), &root));
+  siblings.erase(std::find(siblings.rbegin(), siblings.rend(), &root).base() - 1);
   root._parent = nullptr;
 
   for (Transform* t : subtree) {
@@ -330,7 +334,8 @@ void Scene::RunFixedStep() {
     Behaviour* b = _behaviours[i];
     if (b->_activeAndEnabled && b->_started) b->FixedUpdate();
   }
-  for (auto& [type, system] : _systems) system->FixedStep(_time.fixedDeltaTime);
+  // By index: a system added during the walk (found on first use) joins the next step.
+  for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->FixedStep(_time.fixedDeltaTime);
   _time.inFixedStep = false;
 }
 
@@ -364,13 +369,13 @@ void Scene::Frame(float deltaTime) {
   RunUpdates();
   _routines.Run();
   _tweens.Update(dt);
-  for (auto& [type, system] : _systems) system->LateFrame(dt);
+  for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->LateFrame(dt);
   FlushDestroys();
 
   if (_reloadRequested) {
     _reloadRequested = false;
     ClearAll();
-    for (auto& [type, system] : _systems) system->OnSceneCleared();
+    for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->OnSceneCleared();
     if (_builder) {
       ++_loadCount;
       BuildScope build(*this);

@@ -114,8 +114,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Quaternion worldRotation = Rotation();
   const Vector3 worldScale = LossyScale();
 
+  // From the back: objects just created or copied sit at the end of the root list.
   auto& oldList = SiblingList();
-  oldList.erase(std::find(oldList.begin(), oldList.end(), this));
+  oldList.erase(std::find(oldList.rbegin(), oldList.rend(), this).base() - 1);
   _parent = parent;
   SiblingList().push_back(this);
 
