@@ -151,7 +151,7 @@ PrefStore::PrefStore(std::filesystem::path file) : _path(std::move(file)) { Load
 
 std::filesystem::path PrefStore::DefaultPath() {
   fs::path base;
-  // The base directory specification says a relative value is to be ignored.
+  // The XDG base directory rules say a relative value is to be ignored.
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   if (dataHome && dataHome[0] != '\0' && fs::path(dataHome).is_absolute()) {
     base = dataHome;

@@ -201,7 +201,7 @@ TEST(RunwayGenerator, PiecesTurnByTheHeadingsBeforeThem) {
 
 struct GuardCase {
   const char* what;
-  std::vector<TrackFixture::PieceSpec> pieces;
+  std::vector<TrackFixture::PieceShape> pieces;
   int seed;
   const char* expected;  // S straight, R right, L left, in laying order
 };

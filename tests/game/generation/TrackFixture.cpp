@@ -11,8 +11,8 @@ using engine::Vector3;
 
 namespace TrackFixture {
 
-GameObject& MakePiece(Scene& scene, const PieceSpec& spec) {
-  GameObject& piece = scene.CreateTemplate(spec.name);
+GameObject& MakePiece(Scene& scene, const PieceShape& shape) {
+  GameObject& piece = scene.CreateTemplate(shape.name);
   auto child = [&](const char* name, Vector3 position) -> GameObject& {
     GameObject& c = scene.CreateTemplate(name, &piece.transform());
     c.transform().SetLocalPosition(position);
@@ -22,9 +22,9 @@ GameObject& MakePiece(Scene& scene, const PieceSpec& spec) {
   floor.transform().SetLocalScale({30, 10, 30});
   child("start", {0, 0, 0});
   Vector3 end(0, 0, 30);
-  if (spec.turn > 0) end = {15, 0, 15};
-  if (spec.turn < 0) end = {-15, 0, 15};
-  child("end", end).transform().SetLocalEulerAngles({0, spec.turn, 0});
+  if (shape.turn > 0) end = {15, 0, 15};
+  if (shape.turn < 0) end = {-15, 0, 15};
+  child("end", end).transform().SetLocalEulerAngles({0, shape.turn, 0});
   child("left", {-10, 0, 15});
   child("center", {0, 0, 15});
   child("right", {10, 0, 15});
@@ -32,7 +32,7 @@ GameObject& MakePiece(Scene& scene, const PieceSpec& spec) {
   return piece;
 }
 
-TrackScene::TrackScene(std::vector<PieceSpec> pieces) {
+TrackScene::TrackScene(std::vector<PieceShape> pieces) {
   if (pieces.empty()) pieces = {{"Straight", 0}, {"Right", 90}, {"Left", -90}};
   scene.Load([&](Scene& s) {
     auto build = s.Build();
@@ -40,10 +40,10 @@ TrackScene::TrackScene(std::vector<PieceSpec> pieces) {
     level = &flow.AddComponent<LevelController>();
     GameObject& track = s.CreateObject("Runway");
     runway = &track.AddComponent<RunwayGenerator>();
-    for (const PieceSpec& spec : pieces) {
+    for (const PieceShape& shape : pieces) {
       RunwayItem item;
-      item.obj = &MakePiece(s, spec);
-      item.rotation = {0, spec.turn, 0};
+      item.obj = &MakePiece(s, shape);
+      item.rotation = {0, shape.turn, 0};
       runway->allRunwayItems.push_back(item);
     }
     // The sections stand in the scene: copies of a straight piece.

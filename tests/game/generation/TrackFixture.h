@@ -23,18 +23,18 @@ class RunwayGenerator;
 //   6 "Rail" (15, 1, 15): past child 5, so the width leaves it alone
 namespace TrackFixture {
 
-struct PieceSpec {
+struct PieceShape {
   std::string name;
   float turn = 0.0f;  // degrees about y, from the piece's start to its end
 };
 
 // A piece template under no parent.
-engine::GameObject& MakePiece(engine::Scene& scene, const PieceSpec& spec);
+engine::GameObject& MakePiece(engine::Scene& scene, const PieceShape& shape);
 
 class TrackScene {
  public:
   // Pieces in allRunwayItems order; with no specs, "Straight", "Right" (+90), "Left" (−90).
-  explicit TrackScene(std::vector<PieceSpec> pieces = {});
+  explicit TrackScene(std::vector<PieceShape> pieces = {});
 
   engine::Scene scene;
   LevelController* level = nullptr;
