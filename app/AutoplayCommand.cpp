@@ -5,6 +5,8 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/MapManager.h"
+#include "game/generation/RunwayGenerator.h"
 
 int RunAutoplay(const AppOptions& options) {
   const GameContent content = GameContent::Load(options.contentDir);
@@ -20,14 +22,26 @@ int RunAutoplay(const AppOptions& options) {
   content.ApplyLayers(scene);
   scene.Load(content.Builder());
 
+  // The bot's part so far: it presses start once the level is built (the first frame),
+  // then lets the game run.
   const float frameDelta = 1.0f / 60.0f;
   long frames = 0;
   while (scene.time().time < options.seconds) {
     scene.Frame(frameDelta);
     ++frames;
+    if (frames == 1) {
+      if (MapManager* holder = MapManager::instance.Get()) holder->GameStart();
+    }
   }
+
   const LevelController* level = LevelController::instance.Get();
-  std::printf("autoplay: %ld frames, %.2f s of game time, level index %d\n", frames,
-              static_cast<double>(scene.time().time), level ? level->levelIndex : -1);
+  const MapManager* holder = MapManager::instance.Get();
+  const RunwayGenerator* runway = RunwayGenerator::instance.Get();
+  const LevelItem* built = holder ? holder->nowLevel : nullptr;
+  std::printf("autoplay: level %d \"%s\": %zu pieces laid; %ld frames, %.2f s of game time; "
+              "game %s\n",
+              level ? level->levelIndex : -1, built ? built->levelname.c_str() : "(not built)",
+              runway ? runway->Points.size() : 0, frames, static_cast<double>(scene.time().time),
+              holder && holder->running ? "running" : "not running");
   return kExitDone;
 }
