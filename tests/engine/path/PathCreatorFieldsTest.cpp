@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/IgnoringFieldVisitor.h"
+
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 
@@ -14,7 +16,7 @@ namespace {
 
 // Writes a path component's fields the way content loading does: by name, through the
 // component's own field list.
-class PathFieldWriter final : public FieldVisitor {
+class PathFieldWriter final : public testing_support::IgnoringFieldVisitor {
  public:
   PathFieldWriter(std::vector<Vector3> points, float angle) : _points(std::move(points)), _angle(angle) {}
 
@@ -27,15 +29,6 @@ class PathFieldWriter final : public FieldVisitor {
     list.Resize(_points.size());
     for (_element = 0; _element < _points.size(); ++_element) list.VisitElement(*this, _element);
   }
-  void Bool(std::string_view, bool&) override {}
-  void Int(std::string_view, int32_t&) override {}
-  void String(std::string_view, std::string&) override {}
-  void Vec2(std::string_view, Vector2&) override {}
-  void Quat(std::string_view, Quaternion&) override {}
-  void Mask(std::string_view, LayerMask&) override {}
-  void Enum(std::string_view, int32_t&, std::span<const EnumEntry>) override {}
-  void Reference(std::string_view, RefAccess&) override {}
-  void Record(std::string_view, RecordAccess&) override {}
 
  private:
   std::vector<Vector3> _points;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/IgnoringFieldVisitor.h"
+
 #include <functional>
 #include <variant>
 
@@ -14,7 +16,7 @@ using physics_test::PhysicsScene;
 namespace {
 
 // Writes one field by its content name, the way the content loader does.
-class FieldSetter final : public FieldVisitor {
+class FieldSetter final : public testing_support::IgnoringFieldVisitor {
  public:
   using Value = std::variant<float, int32_t, Vector3>;
   FieldSetter(std::string_view name, Value value) : _name(name), _value(value) {}
@@ -22,15 +24,6 @@ class FieldSetter final : public FieldVisitor {
   void Float(std::string_view name, float& v) override { Take(name, v); }
   void Int(std::string_view name, int32_t& v) override { Take(name, v); }
   void Vec3(std::string_view name, Vector3& v) override { Take(name, v); }
-  void Bool(std::string_view, bool&) override {}
-  void String(std::string_view, std::string&) override {}
-  void Vec2(std::string_view, Vector2&) override {}
-  void Quat(std::string_view, Quaternion&) override {}
-  void Mask(std::string_view, LayerMask&) override {}
-  void Enum(std::string_view, int32_t&, std::span<const EnumEntry>) override {}
-  void Reference(std::string_view, RefAccess&) override {}
-  void Record(std::string_view, RecordAccess&) override {}
-  void List(std::string_view, ListAccess&) override {}
   bool found = false;
 
  private:
