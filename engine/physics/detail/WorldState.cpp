@@ -1020,10 +1020,11 @@ void WorldState::CollectContacts() {
       break;
     }
   }
-  // Triggers that character moves passed through since the last step touched in it.
+  // Triggers that character moves passed through since the last step touched in it; a pair
+  // still touching at the step's end is in a manifold as well.
   for (size_t i = 0; i < swept.size(); ++i) {
     touching.push_back({ContactTracker::Key(swept[i].controller->id, swept[i].trigger->id),
-                        kSweptPayload | static_cast<uint32_t>(i)});
+                        kSweptPayload | static_cast<uint32_t>(i), false});
   }
   begun.clear();
   tracker.Update(touching, begun);
