@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/detail/BulletMath.h"
@@ -79,7 +80,13 @@ size_t PhysicsWorld::BodyCount() const {
 
 size_t PhysicsWorld::ColliderCount() const {
   size_t count = 0;
-  for (const auto& slot : _state->colliders) count += slot->built && slot->collapsed ? 0 : 1;
+  for (const auto& slot : _state->colliders) {
+    const detail::BodySlot* body = slot->body;
+    const bool part = body && body->body &&
+                      std::find(body->parts.begin(), body->parts.end(), slot.get()) != body->parts.end();
+    const bool waiting = body ? !body->built : !slot->built;  // built at the next sync
+    count += (waiting || slot->inWorld || part) ? 1 : 0;
+  }
   return count;
 }
 
