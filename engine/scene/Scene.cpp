@@ -353,6 +353,7 @@ void Scene::Frame(float deltaTime) {
   _time.frameCount += 1;
   _time.unscaledFrameDelta = dt;
   _time.time += dt;
+  for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->BeginFrame(dt);
 
   RunPendingStarts();
 
