@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/content/EngineTypes.h"
+#include "engine/ui/UiTypes.h"
 #include "game/common/DictPool.h"
 #include "game/flow/GameEnd.h"
 #include "game/flow/LevelController.h"
@@ -27,6 +28,7 @@ const engine::ContentRegistry& GameTypes::Registry() {
   static const engine::ContentRegistry registry = [] {
     engine::ContentRegistry r;
     engine::EngineTypes::Register(r);
+    engine::RegisterUiTypes(r);
     Register(r);
     return r;
   }();
