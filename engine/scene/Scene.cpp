@@ -8,24 +8,29 @@
 
 namespace engine {
 namespace {
-Scene* gActive = nullptr;
+// The innermost scene running code on this thread (see Scene::Current).
+thread_local Scene* gCurrent = nullptr;
 }  // namespace
+
+Scene::CurrentScope::CurrentScope(Scene& scene) : _previous(gCurrent) { gCurrent = &scene; }
+Scene::CurrentScope::~CurrentScope() { gCurrent = _previous; }
+
+Scene* Scene::Current() { return gCurrent; }
 
 Scene::Scene(PrefStore* prefs) : _prefs(prefs), _routines(_time) {
   if (!_prefs) {
     _ownPrefs = std::make_unique<PrefStore>();
     _prefs = _ownPrefs.get();
   }
-  gActive = this;
 }
 
 Scene::~Scene() {
-  ClearAll();
+  {
+    CurrentScope current(*this);
+    ClearAll();
+  }
   _systems.clear();
-  if (gActive == this) gActive = nullptr;
 }
-
-Scene* Scene::Active() { return gActive; }
 
 // ---------------------------------------------------------------------------------------
 // Objects
@@ -67,6 +72,7 @@ void Scene::RegisterComponent(Component& component) {
     _pendingAwake.emplace_back(&component);
     return;
   }
+  CurrentScope current(*this);
   component._awoken = true;
   component.Awake();
   if (component.IsAlive() && component._activeAndEnabled) ComponentStateChanged(component, true);
@@ -77,6 +83,7 @@ void Scene::BeginBuild() { ++_buildDepth; }
 void Scene::EndBuild() {
   assert(_buildDepth > 0 && "EndBuild without BeginBuild");
   if (--_buildDepth > 0) return;
+  CurrentScope current(*this);
   // Awake for all first, so that each sees the others set up; then OnEnable in the same
   // order. Hooks may create further objects: those wake in a later round of this loop.
   while (!_pendingAwake.empty()) {
@@ -98,6 +105,7 @@ void Scene::EndBuild() {
 }
 
 void Scene::ComponentStateChanged(Component& component, bool nowActive) {
+  CurrentScope current(*this);
   auto* behaviour = dynamic_cast<Behaviour*>(&component);
   if (nowActive) {
     component.OnEnable();
@@ -199,6 +207,7 @@ void Scene::DestroyImmediate(Component& component) {
 }
 
 void Scene::DestroyNow(GameObject& object) {
+  CurrentScope current(*this);
   // Hooks first, for the whole subtree in hierarchy order, while it is still intact.
   std::vector<Transform*> subtree = object.transform().Descendants(true);
   if (!object.IsTemplate()) {
@@ -246,6 +255,7 @@ void Scene::DestroyNow(GameObject& object) {
 }
 
 void Scene::DestroyComponentNow(Component& component) {
+  CurrentScope current(*this);
   GameObject& owner = component.gameObject();
   if (!owner.IsTemplate()) {
     if (component._activeAndEnabled) {
@@ -349,7 +359,7 @@ void Scene::RunUpdates() {
 
 void Scene::Frame(float deltaTime) {
   const float dt = std::clamp(deltaTime, 0.0f, Time::kMaximumDeltaTime);
-  gActive = this;
+  CurrentScope current(*this);
   _time.frameCount += 1;
   _time.unscaledFrameDelta = dt;
   _time.time += dt;
@@ -392,6 +402,7 @@ void Scene::Simulate(float seconds, float frameDelta) {
 void Scene::Load(Builder builder) {
   _builder = std::move(builder);
   ++_loadCount;
+  CurrentScope current(*this);
   BuildScope build(*this);
   _builder(*this);
 }

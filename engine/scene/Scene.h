@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Behaviour.h"
@@ -40,8 +41,11 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  // The scene static helpers act on (the last one created that still exists).
-  static Scene* Active();
+  // The scene whose frame, build, reload or hook is running on this thread (the innermost
+  // when one scene's hook builds another); null outside all of them. Helpers that are not
+  // told their scene (an owner-less delayed call) take this one, which is always the scene
+  // of the code that calls them.
+  static Scene* Current();
 
   // A new live object, active, at the origin, under `parent` (local values) or at the root.
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -101,6 +105,9 @@ class Scene {
   TweenScheduler& tweens() { return _tweens; }
   RoutineScheduler& routines() { return _routines; }
   PrefStore& prefs() { return *_prefs; }
+  // The screen this scene is shown on; the backend sets it, and it survives reloads.
+  Screen& screen() { return _screen; }
+  const Screen& screen() const { return _screen; }
 
   template <class S, class... Args>
   S& AddSystem(Args&&... args);
@@ -121,6 +128,18 @@ class Scene {
   friend class Transform;
   friend class Component;
 
+  // Makes this scene the current one while it lives and restores the previous one after.
+  class CurrentScope {
+   public:
+    explicit CurrentScope(Scene& scene);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+   private:
+    Scene* _previous;
+  };
+
   GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
   void RegisterComponent(Component& component);
   void ComponentStateChanged(Component& component, bool nowActive);
@@ -137,6 +156,7 @@ class Scene {
 
   PrefStore* _prefs;
   std::unique_ptr<PrefStore> _ownPrefs;
+  Screen _screen;
   Time _time;
   double _accumulator = 0.0;
   TweenScheduler _tweens;

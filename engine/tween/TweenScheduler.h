@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -28,8 +29,11 @@ class TweenScheduler {
   // Tweens a float from its value at the start (read through getter once the delay is
   // over) to `end` over `duration` seconds of game time. A duration of 0 or less completes
   // on the first Update that reaches the start. getter and setter must be callable.
+  // With an `owner`, the tween is killed (never completed) once the owner's lifetime ends,
+  // and its callbacks are not called from then on; the scene layer passes the lifetime of
+  // the object that started it, so a callback never runs after its object is gone.
   Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
-           float duration);
+           float duration, std::shared_ptr<const Lifetime> owner = nullptr);
 
   // Advances every tween by deltaTime seconds of game time (0 or more) and runs their
   // callbacks. A delta larger than what is left of a tween completes it in this call and
