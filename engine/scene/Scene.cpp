@@ -363,6 +363,8 @@ void Scene::Frame(float deltaTime) {
   _time.frameCount += 1;
   _time.unscaledFrameDelta = dt;
   _time.time += dt;
+  // From here on, tweens started in this frame's hooks first move in the next frame.
+  _tweens.BeginFrame();
 
   RunPendingStarts();
 

@@ -28,7 +28,8 @@ namespace engine {
 //      system's FixedStep (the physics world steps and reports contacts)
 //   3. Start of behaviours created during the physics steps, then Update of every behaviour
 //   4. routines whose wait is over
-//   5. tweens (delayed calls and eased moves)
+//   5. tweens (delayed calls and eased moves); a tween's time counts from the frame it
+//      was started in, so one started during this frame first moves in the next
 //   6. systems' LateFrame (animators, particles)
 //   7. end-of-frame destroys, last, because anything before may destroy objects that the
 //      rest of the frame still expects to find; then a requested reload

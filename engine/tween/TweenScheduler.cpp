@@ -1,6 +1,7 @@
 #include "engine/tween/TweenScheduler.h"
 
 #include <cassert>
+#include <utility>
 
 #include "engine/tween/TweenState.h"
 
@@ -52,6 +53,7 @@ Tween TweenScheduler::To(std::function<float()> getter, std::function<void(float
   state->endValue = end;
   state->duration = NonNegative(duration);
   state->owner = std::move(owner);
+  state->startedThisFrame = _frameOpen;
   // Appended after the range that a running Update walks, so a tween created from a
   // callback is first advanced by the next Update.
   _tweens.push_back(state);
@@ -63,11 +65,13 @@ void TweenScheduler::Update(float deltaTime) {
   assert(deltaTime >= 0.0f && "game time does not run backwards");
 
   _updating = true;
+  _frameOpen = false;
   // Indices, not iterators: callbacks may append to _tweens and so reallocate it. Each
   // record itself stays put, and none leaves the list before Compact below.
   const size_t count = _tweens.size();
   for (size_t i = 0; i < count; ++i) {
     TweenState* state = _tweens[i].get();
+    if (std::exchange(state->startedThisFrame, false)) continue;
     if (state->IsActive()) Advance(*state, deltaTime);
   }
   _updating = false;

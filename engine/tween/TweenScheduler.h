@@ -35,9 +35,17 @@ class TweenScheduler {
   Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
            float duration, std::shared_ptr<const Lifetime> owner = nullptr);
 
+  // Marks the start of a frame whose game time has already moved on: tweens started from
+  // here until the frame's Update (in behaviours' hooks, say) are not advanced by that
+  // Update, because the frame's delta lies before them. They first move in the next
+  // frame's Update. A scheduler whose owner never calls this advances every tween at the
+  // first Update after it was made.
+  void BeginFrame() { _frameOpen = true; }
+
   // Advances every tween by deltaTime seconds of game time (0 or more) and runs their
-  // callbacks. A delta larger than what is left of a tween completes it in this call and
-  // writes exactly its end value. Allocates nothing once the scheduler has seen its
+  // callbacks; tweens started during callbacks of this call, or since BeginFrame, wait for
+  // the next one. A delta larger than what is left of a tween completes it in this call
+  // and writes exactly its end value. Allocates nothing once the scheduler has seen its
   // busiest frame (records and list storage are reused).
   void Update(float deltaTime);
 
@@ -57,6 +65,7 @@ class TweenScheduler {
   std::vector<std::shared_ptr<TweenState>> _tweens;  // in creation order
   std::vector<std::shared_ptr<TweenState>> _free;    // records no handle refers to
   bool _updating = false;
+  bool _frameOpen = false;  // between BeginFrame and the start of the next Update
 };
 
 }  // namespace engine

@@ -30,6 +30,9 @@ struct TweenState {
   float endValue = 0.0f;
   Ease ease = Ease::Default;
   Phase phase = Phase::Waiting;
+  // Started during the current frame: the frame's Update leaves it alone, so its time
+  // counts from the frame it was started in.
+  bool startedThisFrame = false;
 
   bool OwnerAlive() const { return !owner || owner->alive; }
   bool IsActive() const {
