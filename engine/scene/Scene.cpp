@@ -333,9 +333,7 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::RunFixedStep() {
-  _time.inFixedStep = true;
-  _time.deltaTime = _time.fixedDeltaTime;
-  _time.fixedTime += _time.fixedDeltaTime;
+  _time.BeginFixedStep();
   // Behaviours added during the walk wait for the next step. A destroyed behaviour has
   // lost its active flag already (its memory lives until the frame ends), so the flags are
   // the whole test.
@@ -345,8 +343,10 @@ void Scene::RunFixedStep() {
     if (b->_activeAndEnabled && b->_started) b->FixedUpdate();
   }
   // By index: a system added during the walk (found on first use) joins the next step.
-  for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->FixedStep(_time.fixedDeltaTime);
-  _time.inFixedStep = false;
+  for (size_t i = 0, n = _systems.size(); i < n; ++i) {
+    _systems[i].second->FixedStep(_time.fixedDeltaTime);
+  }
+  _time.EndFixedStep();
 }
 
 void Scene::RunUpdates() {
@@ -357,25 +357,22 @@ void Scene::RunUpdates() {
   }
 }
 
-void Scene::Frame(float deltaTime) {
-  const float dt = std::clamp(deltaTime, 0.0f, Time::kMaximumDeltaTime);
+void Scene::Frame(double deltaTime) {
   CurrentScope current(*this);
-  _time.frameCount += 1;
-  _time.unscaledFrameDelta = dt;
-  _time.time += dt;
+  const double frameDelta = _time.BeginFrame(deltaTime);
+  const float dt = _time.deltaTime;
   // From here on, tweens started in this frame's hooks first move in the next frame.
   _tweens.BeginFrame();
 
   RunPendingStarts();
 
-  _accumulator += dt;
+  _accumulator += frameDelta;
   // A small tolerance so that a frame of exactly one step runs exactly one step.
   const double step = _time.fixedDeltaTime;
   while (_accumulator >= step - 1e-7) {
     RunFixedStep();
     _accumulator -= step;
   }
-  _time.deltaTime = dt;
 
   RunPendingStarts();
   RunUpdates();
@@ -396,9 +393,10 @@ void Scene::Frame(float deltaTime) {
   }
 }
 
-void Scene::Simulate(float seconds, float frameDelta) {
-  const long frames = std::lround(seconds / frameDelta);
-  for (long i = 0; i < frames; ++i) Frame(frameDelta);
+void Scene::Simulate(double seconds, double frameDelta) {
+  if (!(frameDelta > 0.0) || !(seconds > 0.0)) return;
+  const auto frames = static_cast<int64_t>(std::llround(seconds / frameDelta));
+  for (int64_t i = 0; i < frames; ++i) Frame(frameDelta);
 }
 
 void Scene::Load(Builder builder) {

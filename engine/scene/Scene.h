@@ -89,10 +89,12 @@ class Scene {
   };
   [[nodiscard]] BuildScope Build() { return BuildScope(*this); }
 
-  // Runs one frame of `deltaTime` seconds (cut to Time::kMaximumDeltaTime).
-  void Frame(float deltaTime);
-  // Runs whole frames of `frameDelta` until `seconds` of game time have passed.
-  void Simulate(float seconds, float frameDelta = Time::kFixedDeltaTime);
+  // Runs one frame of `deltaTime` seconds (cut to Time::kMaximumDeltaTime). A double, so
+  // that a caller's exact frame length (1.0 / 60) keeps long runs on their frame count.
+  void Frame(double deltaTime);
+  // Runs whole frames of `frameDelta` until `seconds` of game time have passed (rounded to
+  // the nearest whole frame; nothing for a length that is not positive).
+  void Simulate(double seconds, double frameDelta = Time::kFixedDeltaTime);
 
   // How the scene is built: called now by Load, and again after each reload.
   using Builder = std::function<void(Scene&)>;
