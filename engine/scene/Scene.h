@@ -145,13 +145,17 @@ class Scene {
 
   GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
   void RegisterComponent(Component& component);
-  void ComponentStateChanged(Component& component, bool nowActive);
+  // Runs OnEnable or OnDisable when the component's state no longer matches the last of
+  // them it heard.
+  void MatchEnableHooks(Component& component);
   void RunPendingStarts();
   void RunFixedStep();
   void RunUpdates();
   void FlushDestroys();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
+  // Frees what was destroyed: objects, and the dead entries of component lists.
+  void ReleaseDestroyed();
   void ClearAll();
   void CopyHierarchy(const GameObject& source, Transform* parent,
                      std::vector<std::pair<const Object*, Object*>>& map,
@@ -175,7 +179,7 @@ class Scene {
   std::vector<Ref<GameObject>> _destroyQueue;
   std::vector<Ref<Component>> _componentDestroyQueue;
   std::vector<std::unique_ptr<GameObject>> _graveyard;  // destroyed, freed at frame end
-  std::vector<std::unique_ptr<Component>> _componentGraveyard;
+  std::vector<Ref<GameObject>> _componentsDirty;  // live objects with destroyed components
   bool _behavioursDirty = false;
 
   Builder _builder;
