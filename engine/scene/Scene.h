@@ -89,10 +89,12 @@ class Scene {
   };
   [[nodiscard]] BuildScope Build() { return BuildScope(*this); }
 
-  // Runs one frame of `deltaTime` seconds (cut to Time::kMaximumDeltaTime).
-  void Frame(float deltaTime);
-  // Runs whole frames of `frameDelta` until `seconds` of game time have passed.
-  void Simulate(float seconds, float frameDelta = Time::kFixedDeltaTime);
+  // Runs one frame of `deltaTime` seconds (cut to Time::kMaximumDeltaTime). A double, so
+  // that a caller's exact frame length (1.0 / 60) keeps long runs on their frame count.
+  void Frame(double deltaTime);
+  // Runs whole frames of `frameDelta` until `seconds` of game time have passed (rounded to
+  // the nearest whole frame; nothing for a length that is not positive).
+  void Simulate(double seconds, double frameDelta = Time::kFixedDeltaTime);
 
   // How the scene is built: called now by Load, and again after each reload.
   using Builder = std::function<void(Scene&)>;
@@ -143,13 +145,17 @@ class Scene {
 
   GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
   void RegisterComponent(Component& component);
-  void ComponentStateChanged(Component& component, bool nowActive);
+  // Runs OnEnable or OnDisable when the component's state no longer matches the last of
+  // them it heard.
+  void MatchEnableHooks(Component& component);
   void RunPendingStarts();
   void RunFixedStep();
   void RunUpdates();
   void FlushDestroys();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
+  // Frees what was destroyed: objects, and the dead entries of component lists.
+  void ReleaseDestroyed();
   void ClearAll();
   void CopyHierarchy(const GameObject& source, Transform* parent,
                      std::vector<std::pair<const Object*, Object*>>& map,
@@ -173,7 +179,7 @@ class Scene {
   std::vector<Ref<GameObject>> _destroyQueue;
   std::vector<Ref<Component>> _componentDestroyQueue;
   std::vector<std::unique_ptr<GameObject>> _graveyard;  // destroyed, freed at frame end
-  std::vector<std::unique_ptr<Component>> _componentGraveyard;
+  std::vector<Ref<GameObject>> _componentsDirty;  // live objects with destroyed components
   bool _behavioursDirty = false;
 
   Builder _builder;
