@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
-#include "engine/content/EngineTypes.h"
+#include "engine/path/PathTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/common/DictPool.h"
 #include "game/flow/GameEnd.h"
@@ -27,7 +28,8 @@
 const engine::ContentRegistry& GameTypes::Registry() {
   static const engine::ContentRegistry registry = [] {
     engine::ContentRegistry r;
-    engine::EngineTypes::Register(r);
+    engine::RegisterPathTypes(r);
+    engine::RegisterPhysicsTypes(r);
     engine::RegisterUiTypes(r);
     Register(r);
     return r;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -21,8 +20,8 @@ Input& Input::Of(Scene& scene) {
   return scene.AddSystem<Input>(scene);
 }
 
-int Input::ScreenWidth() const { return Screen::width; }
-int Input::ScreenHeight() const { return Screen::height; }
+int Input::ScreenWidth() const { return _scene.screen().width; }
+int Input::ScreenHeight() const { return _scene.screen().height; }
 
 float Input::GetAxis(std::string_view name) {
   if (name == "Mouse X") return _frame.delta.x * kAxisScale;

@@ -1,30 +1,26 @@
 #pragma once
 
-#include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
 
 namespace testing_support {
 
-// Gives a scene's screen a size in pixels for as long as it lives, as the window would.
+// Gives a scene's screen a size in pixels, as the window would, and puts the old size back
+// when it goes.
 class ScreenSize {
  public:
   ScreenSize(engine::Scene& scene, int width, int height)
-      : _width(engine::Screen::width), _height(engine::Screen::height) {
-    (void)scene;
+      : _scene(scene), _old(scene.screen()) {
     Set(width, height);
   }
-  ~ScreenSize() { Set(_width, _height); }
+  ~ScreenSize() { _scene.screen() = _old; }
   ScreenSize(const ScreenSize&) = delete;
   ScreenSize& operator=(const ScreenSize&) = delete;
 
-  void Set(int width, int height) {
-    engine::Screen::width = width;
-    engine::Screen::height = height;
-  }
+  void Set(int width, int height) { _scene.screen() = {width, height}; }
 
  private:
-  int _width;
-  int _height;
+  engine::Scene& _scene;
+  engine::Screen _old;
 };
 
 }  // namespace testing_support

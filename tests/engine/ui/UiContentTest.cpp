@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/ContentRegistry.h"
+#include "engine/scene/ContentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiLabel.h"
