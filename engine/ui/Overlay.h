@@ -9,6 +9,7 @@
 #include "engine/scene/SceneSystem.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiPainter.h"
 
 namespace engine {
 
@@ -70,16 +71,8 @@ class Overlay final : public SceneSystem {
  private:
   friend class UiScreen;
 
-  // How a pressed button's subtree is drawn: points map to point * scale + offset, colours
-  // are multiplied by tint.
-  struct Look {
-    float scale = 1.0f;
-    Vector2 offset{0.0f};
-    Vector3 tint{1.0f};
-    PixelRect Apply(const PixelRect& rect) const {
-      return {rect.min * scale + offset, rect.max * scale + offset};
-    }
-  };
+  // How a pressed button's subtree is drawn.
+  using Look = UiLook;
   // One laid-out object of a shown screen, in draw order.
   struct Node {
     GameObject* object = nullptr;
@@ -100,7 +93,7 @@ class Overlay final : public SceneSystem {
   void Walk(GameObject& object, const PixelRect& parentRect, float scale, int parent, Look look);
   UiButton* HitButton(Vector2 position) const;
   void Disarm();
-  void AddLabel(const Node& node, Font& font);
+  void AddLabel(const Node& node, Font& font, UiPainter& painter);
 
   Scene& _scene;
   Input& _input;
