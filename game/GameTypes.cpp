@@ -1,6 +1,8 @@
 #include "game/GameTypes.h"
 
+#include "engine/camera/CameraTypes.h"
 #include "engine/content/EngineTypes.h"
+#include "engine/render/RenderTypes.h"
 #include "game/common/DictPool.h"
 #include "game/flow/GameEnd.h"
 #include "game/flow/LevelController.h"
@@ -27,6 +29,8 @@ const engine::ContentRegistry& GameTypes::Registry() {
   static const engine::ContentRegistry registry = [] {
     engine::ContentRegistry r;
     engine::EngineTypes::Register(r);
+    engine::RegisterRenderTypes(r);
+    engine::RegisterCameraTypes(r);
     Register(r);
     return r;
   }();
