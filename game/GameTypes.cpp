@@ -1,7 +1,9 @@
 #include "game/GameTypes.h"
 
+#include "engine/camera/CameraTypes.h"
 #include "engine/path/PathTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
 #include "game/common/DictPool.h"
 #include "game/flow/GameEnd.h"
 #include "game/flow/LevelController.h"
@@ -29,6 +31,8 @@ const engine::ContentRegistry& GameTypes::Registry() {
     engine::ContentRegistry r;
     engine::RegisterPathTypes(r);
     engine::RegisterPhysicsTypes(r);
+    engine::RegisterRenderTypes(r);
+    engine::RegisterCameraTypes(r);
     Register(r);
     return r;
   }();
