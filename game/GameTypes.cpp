@@ -4,6 +4,7 @@
 #include "engine/path/PathTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
 #include "game/common/DictPool.h"
 #include "game/flow/GameEnd.h"
 #include "game/flow/LevelController.h"
@@ -33,6 +34,7 @@ const engine::ContentRegistry& GameTypes::Registry() {
     engine::RegisterPhysicsTypes(r);
     engine::RegisterRenderTypes(r);
     engine::RegisterCameraTypes(r);
+    engine::RegisterUiTypes(r);
     Register(r);
     return r;
   }();

@@ -23,6 +23,7 @@ namespace engine {
 // holds the clock, the routines, the tweens, the systems and the preference store.
 //
 // One frame (Frame), in this order:
+//   0. systems' BeginFrame (input takes the frame's state, the overlay its clicks)
 //   1. Start of behaviours that became active since the last frame
 //   2. physics steps at the fixed rate, each: FixedUpdate of every behaviour, then every
 //      system's FixedStep (the physics world steps and reports contacts)
@@ -33,7 +34,7 @@ namespace engine {
 //   6. systems' LateFrame (animators, particles)
 //   7. end-of-frame destroys, last, because anything before may destroy objects that the
 //      rest of the frame still expects to find; then a requested reload
-// Input is read by the app before the frame and drawing happens after it.
+// The app hands the window's events to the input before the frame; drawing happens after it.
 class Scene {
  public:
   // `prefs` outlives the scene (it survives reloads); null gives a memory-only store.

@@ -49,6 +49,7 @@ struct GlyphQuad {
 struct TextLayout {
   std::vector<GlyphQuad> glyphs;
   Vector2 size{0.0f};  // pixels
+  float widestLine = 0.0f;  // pixels, without trailing spaces
   int lineCount = 0;
   float pixelSize = 0.0f;  // the size the glyphs were laid out at
 };
@@ -83,7 +84,8 @@ class Font {
 
   FontMetrics Metrics(float pixelSize) const;
 
-  // The block that Layout would make, without baking anything.
+  // The room the text takes as Layout would lay it out, without baking anything: the
+  // widest line's width (whatever boxWidth is) and the block's height.
   Vector2 Measure(std::string_view text, const TextSettings& settings) const;
   // Lays text out into `out` (cleared first), baking glyphs this size has not baked yet.
   // When the atlas is full, glyphs that no longer fit are left out of this layout (their
