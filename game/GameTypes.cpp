@@ -1,6 +1,8 @@
 #include "game/GameTypes.h"
 
+#include "engine/animation/AnimationTypes.h"
 #include "engine/content/EngineTypes.h"
+#include "engine/particles/ParticlesTypes.h"
 #include "game/common/DictPool.h"
 #include "game/flow/GameEnd.h"
 #include "game/flow/LevelController.h"
@@ -27,6 +29,8 @@ const engine::ContentRegistry& GameTypes::Registry() {
   static const engine::ContentRegistry registry = [] {
     engine::ContentRegistry r;
     engine::EngineTypes::Register(r);
+    engine::RegisterAnimationTypes(r);
+    engine::RegisterParticlesTypes(r);
     Register(r);
     return r;
   }();
