@@ -13,7 +13,7 @@ struct Particle {
   float lifetime = 1.0f;   // seconds it lives
   float startSize = 1.0f;  // units across
   float size = 1.0f;       // now: the start size times the size over its life
-  glm::vec4 color{1.0f};   // now: red, green, blue, alpha, 0 to 1
+  glm::vec4 color{1.0f};   // now: red, green, blue, alpha (x, y, z, w), 0 to 1
 };
 
 }  // namespace engine
