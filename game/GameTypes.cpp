@@ -1,7 +1,9 @@
 #include "game/GameTypes.h"
 
+#include "engine/animation/AnimationTypes.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/path/PathTypes.h"
+#include "engine/particles/ParticlesTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -35,6 +37,8 @@ const engine::ContentRegistry& GameTypes::Registry() {
     engine::RegisterRenderTypes(r);
     engine::RegisterCameraTypes(r);
     engine::RegisterUiTypes(r);
+    engine::RegisterAnimationTypes(r);
+    engine::RegisterParticlesTypes(r);
     Register(r);
     return r;
   }();
