@@ -25,9 +25,10 @@ class UiScreen;
 // clicks, and their drawing as a UiDrawList. Headless runs use it the same way (bots click
 // buttons through the input), only nothing draws the list.
 //
-// Each frame's step (BeginFrame, right after the input's) lays the screens out for the
-// scene's screen and takes the pointer: a press arms the topmost button under it, a
-// release over the same button clicks it. Listeners run there, after the overlay is done
+// Each frame's step (BeginFrame, right after the input's) takes the pointer, laying the
+// screens out for the scene's screen when the pointer is pressed, released or holding a
+// button: a press arms the topmost button under it, a release over the same button
+// clicks it. Listeners run there, after the overlay is done
 // with the frame's pointer, so they may hide screens, destroy buttons or reload the scene.
 //
 // Draw order: screens by order (then the one shown later), each one's tree parents before
