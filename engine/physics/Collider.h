@@ -13,6 +13,7 @@ class Rigidbody;
 namespace detail {
 struct ColliderSlot;
 struct WorldState;
+class WorldQueries;
 }  // namespace detail
 
 // Base of every shape that takes part in physics: BoxCollider, SphereCollider,
@@ -68,6 +69,7 @@ class Collider : public Component {
 
  private:
   friend struct detail::WorldState;
+  friend class detail::WorldQueries;
   detail::ColliderSlot* _slot = nullptr;  // owned by the world; null while out of it
   uint32_t _id = 0;
 };

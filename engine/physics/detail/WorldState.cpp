@@ -34,29 +34,15 @@ constexpr float kSmallestScale = 1e-4f;
 // within Bullet's contact margins.
 constexpr float kWakeReach = 0.1f;
 
-// A payload bit that marks a touch found by a character move's sweep, not a manifold.
-constexpr uint32_t kSweptPayload = 1u << 31;
-
 int Depth(const Transform& t) {
   int depth = 0;
   for (const Transform* p = t.Parent(); p; p = p->Parent()) ++depth;
   return depth;
 }
 
-bool SameScale(const Vector3& a, const Vector3& b) {
-  const Vector3 d = glm::abs(a - b);
-  return d.x <= 1e-6f * std::max(1.0f, std::abs(a.x)) && d.y <= 1e-6f * std::max(1.0f, std::abs(a.y)) &&
-         d.z <= 1e-6f * std::max(1.0f, std::abs(a.z));
-}
-
 bool Collapsed(const Vector3& scale) {
   return !(std::abs(scale.x) >= kSmallestScale && std::abs(scale.y) >= kSmallestScale &&
            std::abs(scale.z) >= kSmallestScale);
-}
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const Quaternion& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 // Whether the transform's world placement can be given to Bullet; otherwise reports it,
@@ -80,12 +66,6 @@ float Volume(const btCollisionShape& shape) {
   shape.getAabb(btTransform::getIdentity(), lo, hi);
   const btVector3 e = hi - lo;
   return e.x() * e.y() * e.z();
-}
-
-btVector3 VelocityAt(const btCollisionObject& object, const btVector3& point) {
-  const btRigidBody* body = btRigidBody::upcast(&object);
-  if (!body) return btVector3(0, 0, 0);
-  return body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition());
 }
 
 // Linear and angular factors from constraint bits (world axes).
@@ -177,7 +157,7 @@ void WorldState::Restart() {
   world->setGravity(ToBt(settings.gravity));
   world->getSolverInfo().m_numIterations = settings.solverIterations;
   nextColliderId = 1;
-  swept.clear();
+  contacts.Clear();
   structureDirty = true;
 }
 
@@ -195,9 +175,7 @@ void WorldState::Clear() {
   colliders.clear();
   bodies.clear();
   joints.clear();
-  tracker.Clear();
-  pending.clear();
-  swept.clear();
+  contacts.Clear();
 }
 
 bool WorldState::Bullet::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a,
@@ -329,8 +307,7 @@ void WorldState::AddCollider(Collider& collider) {
 void WorldState::RemoveCollider(Collider& collider) {
   ColliderSlot* slot = collider._slot;
   if (!slot) return;
-  tracker.Forget(slot->id);
-  std::erase_if(swept, [&](const SweptTouch& t) { return t.controller == slot || t.trigger == slot; });
+  contacts.Forget(*slot);
   Attach(*slot, nullptr);
   RemoveOwnObject(*slot);
   collider._slot = nullptr;
@@ -913,10 +890,10 @@ void WorldState::Step(float dt) {
     b.carriedTurn = Vector3(0.0f);
   }
   WritePoses();
-  CollectContacts();
+  contacts.Collect(*this);
   // The poses just written are the world's own.
   MarkSynced();
-  Dispatch();
+  contacts.Dispatch();
 }
 
 void WorldState::ApplyJoints() {
@@ -1003,248 +980,6 @@ ColliderSlot* WorldState::ColliderOf(const btCollisionObject& object, int childI
 ColliderSlot* WorldState::ColliderOf(const btCollisionObject& object, const btManifoldPoint& point,
                                      bool first) {
   return ColliderOf(object, first ? point.m_index0 : point.m_index1);
-}
-
-void WorldState::CollectContacts() {
-  touching.clear();
-  const int count = dispatcher->getNumManifolds();
-  for (int i = 0; i < count; ++i) {
-    const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
-    for (int p = 0; p < manifold->getNumContacts(); ++p) {
-      const btManifoldPoint& point = manifold->getContactPoint(p);
-      if (!PointWanted(*manifold, point)) continue;
-      const ColliderSlot* a = ColliderOf(*manifold->getBody0(), point, true);
-      const ColliderSlot* b = ColliderOf(*manifold->getBody1(), point, false);
-      if (!a || !b || a == b) continue;
-      touching.push_back({ContactTracker::Key(a->id, b->id), static_cast<uint32_t>(i)});
-      break;
-    }
-  }
-  // Triggers that character moves passed through since the last step touched in it; a pair
-  // still touching at the step's end is in a manifold as well.
-  for (size_t i = 0; i < swept.size(); ++i) {
-    touching.push_back({ContactTracker::Key(swept[i].controller->id, swept[i].trigger->id),
-                        kSweptPayload | static_cast<uint32_t>(i), false});
-  }
-  begun.clear();
-  tracker.Update(touching, begun);
-  for (const ContactTracker::Entry& entry : begun) {
-    PendingContact contact;
-    if (entry.payload & kSweptPayload) {
-      const SweptTouch& touch = swept[entry.payload & ~kSweptPayload];
-      contact.a = touch.controller->collider;
-      contact.b = touch.trigger->collider;
-      contact.trigger = true;
-      contact.point = touch.point;
-      contact.normal = touch.normal;
-      pending.push_back(std::move(contact));
-      continue;
-    }
-    const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(static_cast<int>(entry.payload));
-    int deepest = -1;
-    for (int p = 0; p < manifold->getNumContacts(); ++p) {
-      if (!PointWanted(*manifold, manifold->getContactPoint(p))) continue;
-      if (deepest < 0 || manifold->getContactPoint(p).getDistance() <
-                             manifold->getContactPoint(deepest).getDistance()) {
-        deepest = p;
-      }
-    }
-    const btManifoldPoint& point = manifold->getContactPoint(deepest);
-    ColliderSlot* a = ColliderOf(*manifold->getBody0(), point, true);
-    ColliderSlot* b = ColliderOf(*manifold->getBody1(), point, false);
-    contact.a = a->collider;
-    contact.b = b->collider;
-    contact.trigger = a->trigger || b->trigger;
-    const btVector3 at = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
-    contact.point = ToVec(at);
-    contact.normal = ToVec(point.m_normalWorldOnB);
-    contact.velocity = ToVec(VelocityAt(*manifold->getBody0(), at) -
-                             VelocityAt(*manifold->getBody1(), at));
-    pending.push_back(std::move(contact));
-  }
-  swept.clear();
-}
-
-namespace {
-
-void Deliver(Collider& self, Collider& other, const PendingContact& contact, bool sideA) {
-  std::vector<Ref<Behaviour>> receivers;
-  const auto gather = [&](const GameObject& object) {
-    for (const auto& component : object.Components()) {
-      if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) receivers.emplace_back(behaviour);
-    }
-  };
-  gather(self.gameObject());
-  Rigidbody* body = self.AttachedRigidbody();
-  if (body && &body->gameObject() != &self.gameObject()) gather(body->gameObject());
-
-  const Ref<Collider> otherRef(&other);
-  Collision collision;
-  collision.collider = &other;
-  collision.gameObject = &other.gameObject();
-  collision.layer = other.gameObject().Layer();
-  collision.rigidbody = other.AttachedRigidbody();
-  collision.point = contact.point;
-  collision.normal = sideA ? contact.normal : -contact.normal;
-  collision.relativeVelocity = sideA ? contact.velocity : -contact.velocity;
-  for (const Ref<Behaviour>& ref : receivers) {
-    Behaviour* receiver = ref.Get();
-    if (!otherRef) return;  // a hook destroyed the other side
-    if (!receiver || !receiver->gameObject().ActiveInHierarchy()) continue;
-    if (contact.trigger) receiver->OnTriggerEnter(other);
-    else receiver->OnCollisionEnter(collision);
-  }
-}
-
-}  // namespace
-
-void WorldState::Dispatch() {
-  if (pending.empty()) return;
-  // Hooks may add, remove or move anything, and steps never nest, so the list is moved
-  // out first.
-  std::vector<PendingContact> events;
-  events.swap(pending);
-  for (const PendingContact& contact : events) {
-    if (contact.a && contact.b) Deliver(*contact.a, *contact.b, contact, true);
-    if (contact.a && contact.b) Deliver(*contact.b, *contact.a, contact, false);
-  }
-}
-
-// ---------------------------------------------------------------------------------------
-// Character moves
-
-CollisionFlags WorldState::MoveController(CharacterController& controller, const Vector3& motion) {
-  ColliderSlot* slot = controller._slot;
-  if (!slot || !controller.IsActiveAndEnabled()) return CollisionFlags::None;
-  // Colliders created or moved since the last step stand in the way of this move.
-  SyncIfChanged();
-  const bool wasSynced = Synced();
-  Transform& t = controller.transform();
-  if (!slot->built || !SameScale(t.LossyScale(), slot->scale)) BuildOwnObject(*slot);
-
-  const Vector3 centreOffset = t.Rotation() * slot->offset;
-  const Vector3 start = t.Position() + centreOffset;
-  CollisionFlags flags = CollisionFlags::None;
-  Vector3 end = start + motion;
-  if (slot->inWorld) {
-    const auto& capsule = static_cast<const btCapsuleShape&>(*slot->shape);
-    CharacterMotion::Params params;
-    params.radius = capsule.getRadius();
-    params.halfHeight = capsule.getHalfHeight() + capsule.getRadius();
-    params.stepOffset = controller._stepOffset;
-    params.skinWidth = controller._skinWidth;
-    params.slopeCos = std::cos(glm::radians(controller._slopeLimit));
-    params.layer = controller.gameObject().Layer();
-    std::vector<CharacterMotion::TriggerPass> passed;
-    const CharacterMotion mover(*this, *slot->object, capsule, params);
-    end = mover.Move(start, motion, flags, &passed);
-    for (const CharacterMotion::TriggerPass& pass : passed) {
-      ColliderSlot* trigger = ColliderOf(*pass.object, -1);
-      if (!trigger || !PairWanted(slot->owner, trigger->owner)) continue;
-      const bool known = std::any_of(swept.begin(), swept.end(), [&](const SweptTouch& s) {
-        return s.controller == slot && s.trigger == trigger;
-      });
-      if (!known) swept.push_back({slot, trigger, pass.point, pass.normal});
-    }
-  }
-  // (A controller of no size is out of the world: it moves through everything.)
-
-  t.SetPosition(end - centreOffset);
-  PlaceOwnObject(*slot, true);
-  slot->signature = ChainSignature(&t);
-  if (wasSynced) MarkSynced();
-  const float dt = controller.scene().time().deltaTime;
-  controller._velocity = dt > 0.0f ? (end - start) / dt : Vector3(0.0f);
-  controller._flags = flags;
-  return flags;
-}
-
-// ---------------------------------------------------------------------------------------
-// Queries
-
-namespace {
-
-bool Wanted(const ObjectOwner* owner, QueryTriggers triggers) {
-  return owner && owner->solid && (!owner->trigger || triggers == QueryTriggers::Collide);
-}
-
-struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-  RayCallback(const btVector3& from, const btVector3& to, LayerMask layerMask,
-              QueryTriggers queryTriggers)
-      : ClosestRayResultCallback(from, to), mask(layerMask), triggers(queryTriggers) {}
-  LayerMask mask;
-  QueryTriggers triggers;
-  ColliderSlot* slot = nullptr;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return Wanted(static_cast<const ObjectOwner*>(object->getUserPointer()), triggers);
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override {
-    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderSlot* hit = WorldState::ColliderOf(*result.m_collisionObject, child);
-    if (!hit || !mask.Contains(hit->layer)) return m_closestHitFraction;
-    slot = hit;
-    return ClosestRayResultCallback::addSingleResult(result, normalInWorld);
-  }
-};
-
-struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
-  const btCollisionObject* probe = nullptr;
-  LayerMask mask;
-  QueryTriggers triggers = QueryTriggers::Ignore;
-  std::vector<Collider*>* out = nullptr;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return object != probe &&
-           Wanted(static_cast<const ObjectOwner*>(object->getUserPointer()), triggers);
-  }
-  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
-                           const btCollisionObjectWrapper* b, int, int indexB) override {
-    if (point.getDistance() > 0.0f) return 0;
-    const bool probeIsA = a->getCollisionObject() == probe;
-    const btCollisionObject& other = *(probeIsA ? b : a)->getCollisionObject();
-    ColliderSlot* hit = WorldState::ColliderOf(other, probeIsA ? indexB : indexA);
-    if (hit && mask.Contains(hit->layer)) out->push_back(hit->collider);
-    return 0;
-  }
-};
-
-}  // namespace
-
-bool WorldState::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                         float maxDistance, LayerMask mask, QueryTriggers triggers) const {
-  const float length = glm::length(direction);
-  if (!Finite(origin) || !std::isfinite(length) || length <= 0.0f || !(maxDistance > 0.0f)) return false;
-  // Bullet's rays are segments; a very long one keeps float precision at the far end.
-  const float reach = std::min(maxDistance, 1.0e5f);
-  const Vector3 to = origin + direction / length * reach;
-  RayCallback callback(ToBt(origin), ToBt(to), mask, triggers);
-  world->rayTest(ToBt(origin), ToBt(to), callback);
-  if (!callback.hasHit() || !callback.slot) return false;
-  hit.collider = callback.slot->collider;
-  hit.rigidbody = callback.slot->body ? callback.slot->body->rigidbody : nullptr;
-  hit.point = ToVec(callback.m_hitPointWorld);
-  hit.normal = glm::normalize(ToVec(callback.m_hitNormalWorld));
-  hit.distance = callback.m_closestHitFraction * reach;
-  return true;
-}
-
-void WorldState::Overlap(btCollisionShape& shape, const btTransform& pose,
-                         std::vector<Collider*>& out, LayerMask mask, QueryTriggers triggers) const {
-  out.clear();
-  btCollisionObject probe;
-  probe.setCollisionShape(&shape);
-  probe.setWorldTransform(pose);
-  OverlapCallback callback;
-  callback.probe = &probe;
-  callback.mask = mask;
-  callback.triggers = triggers;
-  callback.out = &out;
-  world->contactTest(&probe, callback);
-  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->Id() < b->Id(); });
-  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 }  // namespace engine::detail
