@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterController.h"
@@ -154,6 +155,10 @@ void WorldState::Restart() {
   bullet = std::make_unique<Bullet>(*this);
   world = &bullet->world;
   dispatcher = &bullet->dispatcher;
+  // Motors turn their joints in every substep, before Bullet integrates; spin is cut to
+  // the bodies' limits after each.
+  world->setInternalTickCallback(&WorldState::BeforeSubstep, this, true);
+  world->setInternalTickCallback(&WorldState::AfterSubstep, this, false);
   world->setGravity(ToBt(settings.gravity));
   world->getSolverInfo().m_numIterations = settings.solverIterations;
   nextColliderId = 1;
@@ -162,6 +167,7 @@ void WorldState::Restart() {
 }
 
 void WorldState::Clear() {
+  joints.Clear();  // constraints leave before their bodies
   for (auto& slot : colliders) {
     if (slot->inWorld) world->removeCollisionObject(slot->object.get());
     slot->inWorld = false;
@@ -171,10 +177,8 @@ void WorldState::Clear() {
     if (body->body) world->removeRigidBody(body->body.get());
     body->rigidbody->_slot = nullptr;
   }
-  for (auto& joint : joints) joint->joint->_inWorld = false;
   colliders.clear();
   bodies.clear();
-  joints.clear();
   contacts.Clear();
 }
 
@@ -379,24 +383,6 @@ void WorldState::BodySettings(Rigidbody& rigidbody) {
   if (slot && slot->body) ApplySettings(*slot);
 }
 
-void WorldState::AddJoint(SpringJoint& joint) {
-  auto slot = std::make_unique<JointSlot>();
-  slot->joint = &joint;
-  slot->index = joints.size();
-  joints.push_back(std::move(slot));
-  joint._inWorld = true;
-}
-
-void WorldState::RemoveJoint(SpringJoint& joint) {
-  for (auto& slot : joints) {
-    if (slot->joint == &joint) {
-      joint._inWorld = false;
-      SwapRemove(joints, slot->index);
-      return;
-    }
-  }
-}
-
 // ---------------------------------------------------------------------------------------
 // Ownership: which body a collider belongs to
 
@@ -560,6 +546,7 @@ void WorldState::DropBody(BodySlot& body) {
     rb._angularVelocity = ToVec(body.body->getAngularVelocity());
   }
   WakeAround(*body.body);
+  joints.BodyDropped(body);
   world->removeRigidBody(body.body.get());
   body.body.reset();
   body.compound.reset();
@@ -591,8 +578,9 @@ void WorldState::BuildBody(BodySlot& b) {
   }
 
   btCollisionShape* shape = &emptyShape;
-  b.offset = Vector3(0.0f);
-  if (b.parts.size() == 1 && &b.parts[0]->collider->gameObject() == &rb.gameObject()) {
+  b.offset = rb._customCenterOfMass ? scale * rb._centerOfMass : Vector3(0.0f);
+  if (b.parts.size() == 1 && &b.parts[0]->collider->gameObject() == &rb.gameObject() &&
+      !rb._customCenterOfMass) {
     shape = b.parts[0]->shape.get();
     b.offset = b.parts[0]->offset;
   } else if (!b.parts.empty()) {
@@ -610,7 +598,9 @@ void WorldState::BuildBody(BodySlot& b) {
       centre += placed.back().first * volume;
       total += volume;
     }
-    if (total > 0.0f) {
+    if (rb._customCenterOfMass) {
+      centre = b.offset;
+    } else if (total > 0.0f) {
       centre /= total;
     } else {
       centre = Vector3(0.0f);
@@ -693,6 +683,21 @@ void WorldState::ApplySettings(BodySlot& b) {
   body.setLinearVelocity(body.getLinearVelocity() * linear);
   body.setAngularVelocity(body.getAngularVelocity() * angular);
   b.owner.maxDepenetration = rb.MaxDepenetrationVelocity();
+  // Continuous collision sweeps a ball that fits inside its smallest part; it is worth the
+  // sweep once a step's move is half that ball's radius.
+  float core = 0.0f;
+  if (rb._collisionDetection == CollisionDetection::Continuous && !b.parts.empty()) {
+    core = std::numeric_limits<float>::infinity();
+    for (const ColliderSlot* part : b.parts) {
+      btVector3 lo;
+      btVector3 hi;
+      part->shape->getAabb(btTransform::getIdentity(), lo, hi);
+      const btVector3 half = (hi - lo) * 0.5f;
+      core = std::min({core, half.x(), half.y(), half.z()});
+    }
+  }
+  body.setCcdSweptSphereRadius(core * 0.9f);
+  body.setCcdMotionThreshold(core * 0.5f);  // 0: no sweeps
   body.activate();
 }
 
@@ -761,6 +766,7 @@ void WorldState::Sync() {
     filterDirty = false;
     RefreshFilters();
   }
+  joints.Build();
   MarkSynced();
 }
 
@@ -827,6 +833,34 @@ void WorldState::SyncCollider(ColliderSlot& slot) {
 }
 
 void WorldState::SyncBody(BodySlot& b) {
+  SyncBodyTransform(b);
+  ApplyMove(b);
+}
+
+void WorldState::ApplyMove(BodySlot& b) {
+  Rigidbody& rb = *b.rigidbody;
+  if (!(rb._movePosition || rb._moveRotation) || !b.body) return;
+  btRigidBody& body = *b.body;
+  const btTransform& now = body.getWorldTransform();
+  const Quaternion rotation = rb._moveRotation ? rb._moveTargetRotation : ToQuat(now.getRotation());
+  const Vector3 position =
+      rb._movePosition ? rb._moveTargetPosition : ToVec(now.getOrigin()) - ToQuat(now.getRotation()) * b.offset;
+  rb._movePosition = rb._moveRotation = false;
+  WakeAround(body);
+  const btTransform pose = CentrePose(position, rotation, b.offset);
+  if (body.isKinematicObject()) {
+    body.setWorldTransform(pose);  // Bullet gives it the velocity of the move
+    b.moved = true;
+    b.movedPosition = position;
+    b.movedRotation = rotation;
+  } else {
+    body.setCenterOfMassTransform(pose);
+  }
+  body.activate(true);
+  world->updateSingleAabb(&body);
+}
+
+void WorldState::SyncBodyTransform(BodySlot& b) {
   if (!b.built) {
     BuildBody(b);
     return;
@@ -873,7 +907,7 @@ void WorldState::SyncBody(BodySlot& b) {
 void WorldState::Step(float dt) {
   Sync();
   if (gravityDirty) ApplyGravity();
-  ApplyJoints();
+  joints.Prepare();
   for (auto& slot : bodies) {
     BodySlot& b = *slot;
     if (b.carriedMove == Vector3(0.0f) && b.carriedTurn == Vector3(0.0f)) continue;
@@ -883,6 +917,7 @@ void WorldState::Step(float dt) {
   }
   bullet->world.Step(dt, settings.substeps);
   ++steps;
+  joints.AfterStep(dt);
   for (auto& slot : bodies) {
     BodySlot& b = *slot;
     b.owner.carried = false;
@@ -894,49 +929,25 @@ void WorldState::Step(float dt) {
   // The poses just written are the world's own.
   MarkSynced();
   contacts.Dispatch();
+  joints.DispatchBreaks();
 }
 
-void WorldState::ApplyJoints() {
-  for (auto& slot : joints) {
-    SpringJoint& joint = *slot->joint;
-    Rigidbody* own = joint.gameObject().GetComponent<Rigidbody>();
-    if (!own || !own->_slot || !own->_slot->body) continue;
-    Rigidbody* other = joint.connectedBody.Get();
-    btRigidBody* otherBody = nullptr;
-    if (other) {
-      if (!other->_slot || !other->_slot->body) continue;
-      otherBody = other->_slot->body.get();
-    }
-    if (!joint._configured) {
-      joint._configured = true;
-      if (joint.autoConfigureConnectedAnchor) {
-        const Vector3 at = joint.AnchorPosition();
-        joint.connectedAnchor = other ? other->transform().InverseTransformPoint(at) : at;
-      }
-    }
-    const Vector3 a = joint.AnchorPosition();
-    const Vector3 b = joint.ConnectedAnchorPosition();
-    const Vector3 d = b - a;
-    const float distance = glm::length(d);
-    if (distance < 1e-6f) continue;
-    const Vector3 direction = d / distance;
-    float excess = 0.0f;
-    if (distance > joint.maxDistance) excess = distance - joint.maxDistance;
-    else if (distance < joint.minDistance) excess = distance - joint.minDistance;
-    if (excess == 0.0f) continue;
-    btRigidBody& ownBody = *own->_slot->body;
-    const btVector3 va = VelocityAt(ownBody, ToBt(a));
-    const btVector3 vb = otherBody ? VelocityAt(*otherBody, ToBt(b)) : btVector3(0, 0, 0);
-    const float stretching = glm::dot(ToVec(vb - va), direction);
-    const Vector3 pull = direction * (joint.spring * excess + joint.damper * stretching);
-    if (!Finite(pull)) continue;  // a joint's own checks report the values behind it
-    const btVector3 force = ToBt(pull);
-    ownBody.applyForce(force, ToBt(a) - ownBody.getCenterOfMassPosition());
-    ownBody.activate();
-    if (otherBody) {
-      otherBody->applyForce(-force, ToBt(b) - otherBody->getCenterOfMassPosition());
-      otherBody->activate();
-    }
+void WorldState::BeforeSubstep(btDynamicsWorld* world, btScalar h) {
+  static_cast<WorldState*>(world->getWorldUserInfo())->joints.Drive(h);
+}
+
+void WorldState::AfterSubstep(btDynamicsWorld* world, btScalar) {
+  static_cast<WorldState*>(world->getWorldUserInfo())->ClampAngularVelocities();
+}
+
+void WorldState::ClampAngularVelocities() {
+  for (auto& slot : bodies) {
+    btRigidBody* body = slot->body.get();
+    const float limit = slot->rigidbody->_maxAngularVelocity;
+    if (!body || limit >= Rigidbody::kNoLimit) continue;
+    const btVector3 spin = body->getAngularVelocity();
+    const float speed = spin.length();
+    if (speed > limit) body->setAngularVelocity(spin * (limit / speed));
   }
 }
 
@@ -949,6 +960,14 @@ void WorldState::WritePoses() {
   }
   for (auto& slot : bodies) {
     BodySlot& b = *slot;
+    if (b.moved) {
+      b.moved = false;
+      Transform& t = b.rigidbody->transform();
+      t.SetPositionAndRotation(b.movedPosition, b.movedRotation);
+      b.signature = ChainSignature(&t);
+      TakeCarrier(b);
+      continue;
+    }
     if (!b.body || b.body->isKinematicObject()) continue;
     Transform& t = b.rigidbody->transform();
     if (!b.body->isActive()) {

@@ -16,6 +16,7 @@
 #include "engine/physics/QueryTriggers.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/detail/ContactCollector.h"
+#include "engine/physics/detail/JointSolver.h"
 #include "engine/physics/detail/StepSolver.h"
 #include "engine/scene/Object.h"
 
@@ -99,11 +100,11 @@ struct BodySlot {
   Quaternion carrierRotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vector3 carriedMove{0.0f};  // how far its carriers moved its centre since the last step
   Vector3 carriedTurn{0.0f};  // and turned it, as a rotation vector (radians)
-};
-
-struct JointSlot {
-  SpringJoint* joint = nullptr;
-  size_t index = 0;
+  // A kinematic body that MovePosition / MoveRotation sent: its transform takes this pose
+  // after the step.
+  bool moved = false;
+  Vector3 movedPosition{0.0f};
+  Quaternion movedRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Bullet's world with exactly `substeps` equal steps per physics step.
@@ -130,8 +131,6 @@ struct WorldState {
   void RemoveBody(Rigidbody& rigidbody);
   void BodyRebuild(Rigidbody& rigidbody);   // kinematic flag changed
   void BodySettings(Rigidbody& rigidbody);  // mass, drag, gravity, constraints changed
-  void AddJoint(SpringJoint& joint);
-  void RemoveJoint(SpringJoint& joint);
 
   // Brings the world up to date with the scene (new, changed and moved components).
   void Sync();
@@ -184,7 +183,7 @@ struct WorldState {
   PhysicsSettings settings;
   std::vector<std::unique_ptr<ColliderSlot>> colliders;
   std::vector<std::unique_ptr<BodySlot>> bodies;  // parents before children once sorted
-  std::vector<std::unique_ptr<JointSlot>> joints;
+  JointSolver joints{*this};
   ContactCollector contacts;
   uint32_t nextColliderId = 1;    // 0 never names a collider
   long steps = 0;
@@ -201,6 +200,8 @@ struct WorldState {
   void Attach(ColliderSlot& slot, BodySlot* body);
   void SyncCollider(ColliderSlot& slot);
   void SyncBody(BodySlot& body);
+  void SyncBodyTransform(BodySlot& body);
+  void ApplyMove(BodySlot& body);  // a pending MovePosition / MoveRotation
   // False (nothing built) when the scale is zero on some axis.
   bool BuildShape(ColliderSlot& slot, const Vector3& scale);
   void RemoveOwnObject(ColliderSlot& slot);
@@ -210,7 +211,9 @@ struct WorldState {
   void ApplyGravity();
   void TakeCarrier(BodySlot& body);
   void Carry(BodySlot& body, const btTransform& pose);
-  void ApplyJoints();
+  void ClampAngularVelocities();
+  static void BeforeSubstep(btDynamicsWorld* world, btScalar h);
+  static void AfterSubstep(btDynamicsWorld* world, btScalar h);
   void WritePoses();
   void RefreshFilters();
   // Wakes every body whose bounds come near the object's, before it leaves the world or
