@@ -27,7 +27,7 @@ void ReadLayers(const JsonDocument& doc, LayerTable& layers, ContentProblems& pr
                                    "({\"Player\": 8}), " + ValueReader::Got(*it)));
     return;
   }
-  for (auto layer = it->begin(); layer != it->end(); ++layer) {
+  for (auto layer = it->begin(); layer != it->end() && !ProblemsFull(problems); ++layer) {
     const std::string pointer = JsonDocument::Child("/layers", layer.key());
     const std::string path = "layers." + layer.key();
     std::string why;
@@ -59,7 +59,7 @@ void ReadCollisions(const JsonDocument& doc, LayerTable& layers, ContentProblems
                                    expected + ", " + ValueReader::Got(*it)));
     return;
   }
-  for (size_t i = 0; i < it->size(); ++i) {
+  for (size_t i = 0; i < it->size() && !ProblemsFull(problems); ++i) {
     const Json& pair = (*it)[i];
     const std::string pointer = JsonDocument::Child("/ignoreCollisions", i);
     const std::string path = "ignoreCollisions[" + std::to_string(i) + "]";
@@ -105,7 +105,7 @@ ContentLoader::Result ContentLoader::Assemble(std::vector<std::unique_ptr<JsonDo
                                       "\"templates\": [...]}), " + ValueReader::Got(root)));
       continue;
     }
-    for (auto it = root.begin(); it != root.end(); ++it) {
+    for (auto it = root.begin(); it != root.end() && !ProblemsFull(problems); ++it) {
       if (std::find(kFileKeys.begin(), kFileKeys.end(), it.key()) == kFileKeys.end()) {
         problems.push_back(doc->Problem(JsonDocument::Child("", it.key()), it.key(),
                                         ValueReader::UnknownKey("key", it.key(), kFileKeys)));

@@ -85,11 +85,9 @@ class JsonPositionHandler {
     if (HasKey(top, name)) {
       // Which of two values a reader would take is not obvious to the author: refuse both.
       _duplicate = true;
-      ContentProblem problem;
-      problem.file = _doc._displayName;
-      std::tie(problem.line, problem.column) = _doc.LineColumn(start);
-      problem.message = "the key " + ValueReader::Quoted(name) + " is written twice in one object";
-      _problems.push_back(std::move(problem));
+      if (!ProblemsFull(_problems)) {
+        Report(start, "the key " + ValueReader::Quoted(name) + " is written twice in one object");
+      }
     }
     top.key = std::move(name);
     top.keyStart = start;
