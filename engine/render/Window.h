@@ -31,6 +31,10 @@ struct WindowEvents {
   bool focusLost = false;
   bool focusGained = false;
   float wheel = 0.0f;    // mouse wheel steps, positive away from the user
+  // How far the mouse moved with its left button held, screen units (y down): for tools
+  // that pan; the game reads its pointer from the input instead.
+  float dragX = 0.0f;
+  float dragY = 0.0f;
 };
 
 // A window with an OpenGL context, on SDL2. The context is current from Open until the

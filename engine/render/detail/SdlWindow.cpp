@@ -3,12 +3,27 @@
 #include <epoxy/gl.h>
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
 namespace engine::detail {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::string& error) {
+  // SDL falls back to its offscreen driver when there is no display; a window meant to be
+  // seen needs a real one (unless SDL_VIDEODRIVER asks for a driver on purpose).
+  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!settings.hidden && !driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
   // Each window holds its own reference to the video subsystem, so tests may open many.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!settings.hidden && !driverChosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "there is no display to open a window on";
     return nullptr;
   }
   std::unique_ptr<SdlWindow> window(new SdlWindow());
@@ -96,6 +111,12 @@ WindowEvents SdlWindow::Poll() {
         break;
       case SDL_MOUSEWHEEL:
         events.wheel += event.wheel.preciseY;
+        break;
+      case SDL_MOUSEMOTION:
+        if (event.motion.state & SDL_BUTTON_LMASK) {
+          events.dragX += static_cast<float>(event.motion.xrel);
+          events.dragY += static_cast<float>(event.motion.yrel);
+        }
         break;
       default:
         break;
