@@ -2,7 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
-#include "engine/content/ContentRegistry.h"
+#include "engine/scene/ContentRegistry.h"
 
 namespace engine {
 

@@ -104,7 +104,7 @@ void PoseInterpolator::FixedStep(float) {
 float PoseInterpolator::Fraction() const {
   const Time& time = _scene.time();
   if (time.fixedDeltaTime <= 0.0f) return 1.0f;
-  return std::clamp((time.time - time.fixedTime) / time.fixedDeltaTime, 0.0f, 1.0f);
+  return std::clamp(static_cast<float>((time.time - time.fixedTime) / time.fixedDeltaTime), 0.0f, 1.0f);
 }
 
 PoseInterpolator::Pose PoseInterpolator::DrawnPoseOf(const Entry& track) const {

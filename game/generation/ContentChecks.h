@@ -10,7 +10,8 @@
 // direct children, or "start" and "end"; an end section without "start"; an empty piece
 // list for a level of length above 0; an obstacle on a piece the level does not lay; and
 // an obstacle whose lane has no marker on its piece (found by laying each level, which is
-// deterministic). An empty level list is left to the game, which logs it.
+// deterministic). An empty level list is left to the game, which logs it. The engine's
+// checks of animation and effects (AnimationChecks, ParticleChecks) run here too.
 class ContentChecks {
  public:
   // `scene` holds content just built by ContentBuilder, with `origins` from that build.
