@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/camera/CameraTypes.h"
-#include "engine/content/ContentRegistry.h"
+#include "engine/scene/ContentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/render/Environment.h"
 #include "engine/render/MeshRenderer.h"
@@ -45,9 +45,10 @@ TEST(RenderContent, RenderersLightAndAirLoadFromContent) {
   EXPECT_FLOAT_EQ(loaded.built.Find("Air")->GetComponent<engine::Environment>()->fogEnd, 50.0f);
 }
 
-// Bad values get a message that names the object, the field and what is allowed, and a
-// safe value to carry on with.
-TEST(RenderContent, BadValuesAreNamedWithTheirObjectAndField) {
+// Bad values are refused where they stand (file, line, object, field, what is allowed);
+// rules that tie two fields together are checked as the component wakes, with a safe value
+// to carry on with.
+TEST(RenderContent, BadValuesAreNamedWithTheirPlaceAndField) {
   const Loaded unknownMesh = Load(R"({"name": "Sign", "components": [
       {"type": "MeshRenderer", "fields": {"mesh": "Pyramid"}}]})");
   EXPECT_NE(unknownMesh.built.ProblemText().find(
@@ -58,19 +59,23 @@ TEST(RenderContent, BadValuesAreNamedWithTheirObjectAndField) {
 
   const Loaded bad = Load(R"({"name": "Crate", "components": [
       {"type": "MeshRenderer", "fields": {"color": [2, 0.5, -1]}}]},
-    {"name": "Air", "components": [{"type": "Environment", "fields": {"fogStart": 80, "fogEnd": 20}}]},
     {"name": "Eye", "components": [{"type": "Camera", "fields": {"fieldOfView": -30}},
                                    {"type": "VirtualCamera", "fields": {"fieldOfView": 200}}]})");
-  EXPECT_EQ(bad.built.ProblemText(), "");
+  EXPECT_EQ(bad.built.ProblemText(),
+            "scene.json:2:43: Crate.MeshRenderer.color: expected [x, y, z] with every number from 0 to 1, "
+            "got [2, 0.5, -1]\n"
+            "scene.json:3:66: Eye.Camera.fieldOfView: expected a number from 1 to 179, got -30\n"
+            "scene.json:4:73: Eye.VirtualCamera.fieldOfView: expected a number from 1 to 179, got 200\n");
+
+  const Loaded crossed = Load(R"({"name": "Air", "components": [
+      {"type": "Environment", "fields": {"fogStart": 80, "fogEnd": 20}}]},
+    {"name": "Eye", "components": [{"type": "Camera", "fields": {"nearClipPlane": 2, "farClipPlane": 1}}]})");
+  EXPECT_EQ(crossed.built.ProblemText(), "");
   const std::vector<std::string> expected = {
-      "MeshRenderer on \"Crate\": field \"color\" is (2, 0.5, -1); each channel is a number from 0 to 1. "
-      "Using (1, 0.5, 0).",
       "Environment on \"Air\": field \"fogEnd\" is 20; it is a number above 80. Using 240.",
-      "Camera on \"Eye\": field \"fieldOfView\" is -30; it is a number from 1 to 179. Using 60.",
-      "VirtualCamera on \"Eye\": field \"fieldOfView\" is 200; it is a number from 1 to 179. Using 60.",
+      "Camera on \"Eye\": field \"farClipPlane\" is 1; it is a number above 2. Using 1002.",
   };
-  EXPECT_EQ(bad.wakeErrors, expected);
-  EXPECT_EQ(bad.built.Find("Crate")->GetComponent<engine::MeshRenderer>()->Color(), engine::Vector3(1.0f, 0.5f, 0.0f));
+  EXPECT_EQ(crossed.wakeErrors, expected);
 }
 
 }  // namespace
