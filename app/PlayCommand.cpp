@@ -4,14 +4,19 @@
 #include <string>
 #include <vector>
 
+#include <ctime>
+
 #include "app/Commands.h"
+#include "app/DebugOverlay.h"
 #include "app/FrameClock.h"
 #include "app/GameContent.h"
 #include "engine/camera/Camera.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Overlay.h"
 #include "game/flow/LevelController.h"
 
 namespace {
@@ -22,6 +27,31 @@ engine::CameraView FallbackView() {
   view.position = engine::Vector3(0.0f, 8.0f, -10.0f);
   view.rotation = engine::math::LookRotation(engine::Vector3(0.0f, -6.0f, 16.0f));
   return view;
+}
+
+// F12's screenshots go into a folder beside the preference file, one file a press.
+std::filesystem::path ScreenshotPath(const engine::PrefStore& prefs) {
+  const std::filesystem::path folder =
+      (prefs.Path().empty() ? std::filesystem::current_path() : prefs.Path().parent_path()) / "screenshots";
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  std::filesystem::path path = folder / (std::string("stretcher-run-") + stamp + ".png");
+  for (int n = 2; std::filesystem::exists(path); ++n) {
+    path = folder / (std::string("stretcher-run-") + stamp + "-" + std::to_string(n) + ".png");
+  }
+  return path;
+}
+
+bool Save(const engine::Image& image, const std::filesystem::path& file, double gameTime) {
+  std::string reason;
+  if (!image.SavePng(file, &reason)) {
+    std::fprintf(stderr, "stretcher-run: %s\n", reason.c_str());
+    return false;
+  }
+  std::printf("stretcher-run: saved %s at %.2f s\n", file.string().c_str(), gameTime);
+  std::fflush(stdout);
+  return true;
 }
 
 }  // namespace
@@ -80,15 +110,26 @@ int RunPlay(const AppOptions& options) {
                    [](const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; });
   size_t nextShot = 0;
   int status = kExitDone;
+  engine::Input& input = engine::Input::Of(scene);
+  engine::Overlay& overlay = engine::Overlay::Of(scene);
+  DebugOverlay debug(scene, *window);
   bool first = true;
+  float frameSeconds = 1.0f / 60.0f;
   FrameClock clock;
   for (;;) {
-    const engine::WindowEvents events = window->Poll();
+    // The screen the overlay lays out for and the pointer is measured in: the picture's.
+    scene.screen() = {window->DrawableWidth(), window->DrawableHeight()};
+    const engine::WindowEvents events = window->Poll(&input);
     if (events.quit) break;
-    scene.Frame(first ? 1.0f / 60.0f : clock.Tick());
+    scene.Frame(frameSeconds);
+
+    if (input.KeyPressed(engine::Key::Escape)) break;
+    if (input.KeyPressed(engine::Key::F11)) window->SetFullscreen(!window->Fullscreen());
+    if (input.KeyPressed(engine::Key::F1)) debug.Toggle();
+    debug.Update(frameSeconds, renderer);
 
     engine::Camera* camera = engine::Camera::Main(scene);
-    renderer.Draw(camera ? camera->View() : FallbackView());
+    renderer.Draw(camera ? camera->View() : FallbackView(), &overlay.BuildDrawList());
     renderer.Present();
     window->Present();
     if (first) {
@@ -99,19 +140,13 @@ int RunPlay(const AppOptions& options) {
       first = false;
       clock.Tick();
     }
+    if (input.KeyPressed(engine::Key::F12)) Save(renderer.ReadPixels(), ScreenshotPath(prefs), scene.time().time);
     while (nextShot < shots.size() && scene.time().time >= shots[nextShot].atSeconds) {
-      const auto& shot = shots[nextShot++];
-      std::string reason;
-      if (renderer.ReadPixels().SavePng(shot.file, &reason)) {
-        std::printf("stretcher-run: saved %s at %.2f s\n", shot.file.string().c_str(),
-                    static_cast<double>(scene.time().time));
-        std::fflush(stdout);
-      } else {
-        std::fprintf(stderr, "stretcher-run: %s\n", reason.c_str());
-        status = kExitUsage;
-      }
+      if (!Save(renderer.ReadPixels(), shots[nextShot].file, scene.time().time)) status = kExitUsage;
+      ++nextShot;
     }
     if (options.maxSeconds && scene.time().time >= *options.maxSeconds) break;
+    frameSeconds = clock.Tick();
   }
   return status;
 }

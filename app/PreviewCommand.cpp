@@ -7,6 +7,7 @@
 
 #include "app/Commands.h"
 #include "app/GameContent.h"
+#include "engine/input/Input.h"
 #include "engine/path/PathCreator.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Environment.h"
@@ -171,13 +172,20 @@ int RunPreview(const AppOptions& options) {
                 options.previewOut->string().c_str(), window->DrawableWidth(), window->DrawableHeight());
     return kExitDone;
   }
+  // No frame of the game runs; the input is stepped by hand for the wheel and the drag.
+  engine::Input& input = engine::Input::Of(scene);
   for (;;) {
-    const engine::WindowEvents events = window->Poll();
+    scene.screen() = {window->DrawableWidth(), window->DrawableHeight()};
+    const engine::WindowEvents events = window->Poll(&input);
     if (events.quit) break;
-    view.orthographicSize = std::clamp(view.orthographicSize * std::pow(0.9f, events.wheel), 2.0f, 2000.0f);
-    // A drag moves the level with the pointer: pixels to metres at the current zoom.
-    const float metresPerPixel = 2.0f * view.orthographicSize / static_cast<float>(window->Height());
-    view.position += Vector3(-events.dragX, 0.0f, events.dragY) * metresPerPixel;
+    input.BeginFrame(0.0f);
+    view.orthographicSize = std::clamp(view.orthographicSize * std::pow(0.9f, input.WheelDelta()), 2.0f, 2000.0f);
+    if (input.PointerHeld() && !input.PointerPressed()) {
+      // The level moves with the pointer: pixels to metres at the current zoom.
+      const float metresPerPixel = 2.0f * view.orthographicSize / static_cast<float>(window->DrawableHeight());
+      const engine::Vector2 drag = input.PointerDelta() * metresPerPixel;
+      view.position -= Vector3(drag.x, 0.0f, drag.y);
+    }
     renderer.Draw(view);
     renderer.Present();
     window->Present();

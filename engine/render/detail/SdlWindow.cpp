@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 
+#include "engine/input/detail/SdlInputFeed.h"
+#include "engine/render/detail/SdlVersion.h"
+
 namespace engine::detail {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::string& error) {
@@ -95,10 +98,11 @@ void SdlWindow::SetFullscreen(bool fullscreen) {
   SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-WindowEvents SdlWindow::Poll() {
+WindowEvents SdlWindow::Poll(Input* input) {
   WindowEvents events;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (input) FeedSdlEvent(*input, event);
     switch (event.type) {
       case SDL_QUIT:
         events.quit = true;
@@ -108,15 +112,6 @@ WindowEvents SdlWindow::Poll() {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events.focusLost = true;
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.focusGained = true;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.quit = true;
-        break;
-      case SDL_MOUSEWHEEL:
-        events.wheel += event.wheel.preciseY;
-        break;
-      case SDL_MOUSEMOTION:
-        if (event.motion.state & SDL_BUTTON_LMASK) {
-          events.dragX += static_cast<float>(event.motion.xrel);
-          events.dragY += static_cast<float>(event.motion.yrel);
-        }
         break;
       default:
         break;
@@ -136,8 +131,6 @@ std::string SdlWindow::GlDescription() const {
 }
 
 }  // namespace engine::detail
-
-#include "engine/render/detail/SdlVersion.h"
 
 namespace engine::detail {
 
