@@ -31,8 +31,7 @@ void AddKeys(const std::vector<Key>& keys, Value Key::*value, const std::string&
                          "start of the clip, 0 or more");
       }
       if (!std::isfinite(time)) continue;
-    }
-    if (issues && i > 0 && std::isfinite(keys[i - 1].time) && time <= keys[i - 1].time) {
+    } else if (issues && i > 0 && std::isfinite(keys[i - 1].time) && time <= keys[i - 1].time) {
       (*issues)(field, "keys of \"" + bone + "\" are out of order: key " + std::to_string(i) +
                            " at " + Seconds(time) + " comes after key " + std::to_string(i - 1) +
                            " at " + Seconds(keys[i - 1].time) +
