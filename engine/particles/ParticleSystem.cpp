@@ -281,7 +281,8 @@ void ParticleSystem::Check(
   for (size_t i = 0; i < bursts.size(); ++i) {
     const std::string field = "/bursts/" + std::to_string(i);
     const ParticleBurst& burst = bursts[i];
-    if (!(std::isfinite(burst.time) && burst.time >= 0.0f && burst.time < duration)) {
+    const bool cycleKnown = std::isfinite(duration) && duration > 0.0f;
+    if (!(std::isfinite(burst.time) && burst.time >= 0.0f && (burst.time < duration || !cycleKnown))) {
       issues(field + "/time", "the burst is at " + Text(burst.time) + " s; bursts are at 0 or later, "
                               "before the cycle's end at " + Text(duration) + " s");
     }
