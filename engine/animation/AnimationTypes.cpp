@@ -4,7 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/Rig.h"
-#include "engine/content/ContentRegistry.h"
+#include "engine/scene/ContentRegistry.h"
 
 namespace engine {
 

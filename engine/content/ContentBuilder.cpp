@@ -27,7 +27,7 @@ struct Declared {
 struct PendingFields {
   Component* component;
   const JsonDocument* document;
-  const Json* fields;
+  const Json* fields;  // null when the entry has none
   std::string pointer;
   std::string path;
 };
@@ -46,9 +46,13 @@ class Builder {
     const FieldReader::Resolver resolve = [this](std::string_view id, std::string& why) {
       return Resolve(id, why);
     };
+    static const Json kNoFields = Json::object();
     for (const PendingFields& pending : _pending) {
-      FieldReader::Context context{*pending.document, _content.Layers(), resolve, _problems};
-      FieldReader reader(context, *pending.fields, pending.pointer, pending.path);
+      FieldReader::Context context{*pending.document, _content.Layers(), resolve, _problems,
+                                   pending.component};
+      // A component without "fields" is read too, so that a required field is missed.
+      FieldReader reader(context, pending.fields ? *pending.fields : kNoFields, pending.pointer,
+                         pending.path);
       reader.Read(*pending.component);
     }
     for (const auto& [id, missing] : _missing) {
@@ -100,16 +104,17 @@ class Builder {
     const std::string id = it->get<std::string>();
     if (id.find('/') != std::string::npos) {
       Fail(doc, idPointer, idPath,
-           "an id cannot hold \"/\": references use it to reach children (\"" +
-               id.substr(0, id.find('/')) + "/child\")");
+           "an id cannot hold \"/\": references use it to reach children (" +
+               ValueReader::Quoted(id.substr(0, id.find('/')) + "/child") + ")");
       return;
     }
     auto [existing, added] = _ids.emplace(id, Declared{&object, &doc, idPointer});
     if (!added) {
       const auto [line, column] = existing->second.document->Locate(existing->second.pointer);
       Fail(doc, idPointer, idPath,
-           "the id \"" + id + "\" is already used at " + existing->second.document->DisplayName() +
-               ":" + std::to_string(line) + ":" + std::to_string(column));
+           "the id " + ValueReader::Quoted(id) + " is already used at " +
+               existing->second.document->DisplayName() + ":" + std::to_string(line) + ":" +
+               std::to_string(column));
     }
   }
 
@@ -264,7 +269,10 @@ class Builder {
     const std::string fieldsPointer = JsonDocument::Child(pointer, "fields");
     if (_origins) _origins->Add(component, {&doc, fieldsPointer, path});
     auto fields = entry.find("fields");
-    if (fields == entry.end()) return;
+    if (fields == entry.end()) {
+      _pending.push_back({&component, &doc, nullptr, fieldsPointer, path});
+      return;
+    }
     if (!fields->is_object()) {
       Fail(doc, fieldsPointer, path + ".fields",
            "expected an object of field values, " + ValueReader::Got(*fields));
@@ -282,20 +290,20 @@ class Builder {
       // otherwise bury the list under every reference into it.
       auto [missing, first] = _missing.emplace(id, Missing{_problems.size(), 0});
       ++missing->second.uses;
-      if (first) why = "no object or component has the id \"" + id + "\"";
+      if (first) why = "no object or component has the id " + ValueReader::Quoted(id);
       return nullptr;
     }
     if (slash == std::string_view::npos) return it->second.object;
     auto* owner = dynamic_cast<GameObject*>(it->second.object);
     if (!owner) {
-      why = "\"" + id + "\" names a component; a path to a child starts at an object's id";
+      why = ValueReader::Quoted(id) + " names a component; a path to a child starts at an object's id";
       return nullptr;
     }
     const std::string_view rest = reference.substr(slash + 1);
     Transform* child = owner->transform().Find(rest);
     if (!child) {
-      why = "the object \"" + owner->Name() + "\" (id \"" + id + "\") has no descendant \"" +
-            std::string(rest) + "\"";
+      why = "the object " + ValueReader::Quoted(owner->Name()) + " (id " + ValueReader::Quoted(id) +
+            ") has no descendant " + ValueReader::Quoted(rest);
       return nullptr;
     }
     return &child->gameObject();

@@ -117,11 +117,14 @@ Json ContentSchema::Generate(const ContentRegistry& registry, const LayerTable* 
     auto instance = type.create();
     Json schema = SchemaBuilder().Build(*instance);
     folder.FoldBelow(schema);
+    Json then{{"properties", {{"fields", DefRef(type.name)}}}};
+    // A type with required fields cannot leave "fields" out.
+    if (schema.contains("required")) then["required"] = Json::array({"fields"});
     defs[type.name] = std::move(schema);
     typeNames.push_back(type.name);
     cases.push_back(Json{
         {"if", {{"properties", {{"type", {{"const", type.name}}}}}, {"required", Json::array({"type"})}}},
-        {"then", {{"properties", {{"fields", DefRef(type.name)}}}}}});
+        {"then", std::move(then)}});
   }
 
   defs["ComponentEntry"] = Json{

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <iterator>
 
+#include "engine/content/ValueReader.h"
+
 namespace engine {
 namespace {
 
@@ -85,7 +87,7 @@ class JsonPositionHandler {
       ContentProblem problem;
       problem.file = _doc._displayName;
       std::tie(problem.line, problem.column) = _doc.LineColumn(start);
-      problem.message = "the key \"" + name + "\" is written twice in one object";
+      problem.message = "the key " + ValueReader::Quoted(name) + " is written twice in one object";
       _problems.push_back(std::move(problem));
     }
     _doc._offsets.emplace(top.memberPointer, start);

@@ -20,7 +20,7 @@ float Finite(float value, float fallback) { return std::isfinite(value) ? value 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A range as drawn: finite, at least `minimum`, in order.
-Vector2 Range(const Vector2& authored, float minimum) {
+Vector2 OrderedRange(const Vector2& authored, float minimum) {
   const float a = std::max(Finite(authored.x, minimum), minimum);
   const float b = std::max(Finite(authored.y, minimum), minimum);
   return {std::min(a, b), std::max(a, b)};
@@ -129,9 +129,9 @@ void ParticleSystem::EmitNow(int32_t count) {
   const int n = std::clamp(count, 0, room);
   if (n == 0) return;
 
-  const Vector2 lifetime = Range(startLifetime, 0.0f);
-  const Vector2 speed = Range(startSpeed, -1e6f);
-  const Vector2 size = Range(startSize, 0.0f);
+  const Vector2 lifetime = OrderedRange(startLifetime, 0.0f);
+  const Vector2 speed = OrderedRange(startSpeed, -1e6f);
+  const Vector2 size = OrderedRange(startSize, 0.0f);
   const float ball = std::max(Finite(radius, 0.0f), 0.0f);
   const float cone = std::clamp(Finite(spread, 0.0f), 0.0f, 180.0f) * std::numbers::pi_v<float> / 180.0f;
   const float lowestCos = std::cos(cone);

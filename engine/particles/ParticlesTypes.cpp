@@ -1,6 +1,6 @@
 #include "engine/particles/ParticlesTypes.h"
 
-#include "engine/content/ContentRegistry.h"
+#include "engine/scene/ContentRegistry.h"
 #include "engine/particles/ParticleSystem.h"
 
 namespace engine {

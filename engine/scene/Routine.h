@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -30,7 +31,7 @@ class Routine {
   struct promise_type {
     const Time* time = nullptr;  // set by the scheduler before the first resume
     double resumeAt = 0.0;       // game time
-    long resumeFrame = 0;
+    int64_t resumeFrame = 0;
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -13,11 +13,11 @@ void LevelController::Fields(engine::FieldVisitor& v) {
   v("deleteAll", deleteAll);
   v("loopLevel", loopLevel);
   v("passLevelOne", passLevelOne);
-  v("map", map);
+  v("map", map, engine::Required{});
   v("gameCtrl", gameCtrl);
   v("obstacleCtrl", obstacleCtrl);
   v("levelIndex", levelIndex);
-  v("levelList", levelList);
+  v("levelList", levelList, engine::Required{});
 }
 
 void LevelController::Awake() {
@@ -67,7 +67,9 @@ void LevelController::Build(bool editor) {
                        std::to_string(count) + " levels; building the last level");
     index = count - 1;
   }
-  const LevelItem& level = levelList[static_cast<size_t>(index)];
+  // A copy: the builders wake components, which may change the list.
+  const LevelItem level = levelList[static_cast<size_t>(index)];
+  builtIndex = index;
   // Re-seeded before the obstacles are placed, so that what they draw repeats per level.
   Rand = engine::SeededRandom(level.map.seed);
   map->Generate(level.map, editor);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/animation/AnimationChecks.h"
+#include "engine/content/ValueReader.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleChecks.h"
 #include "game/flow/LevelController.h"
@@ -22,26 +23,8 @@ constexpr int kScaledChildren = 6;
 
 std::string LevelLabel(size_t index, const LevelItem& level) {
   std::string label = "level " + std::to_string(index);
-  if (!level.levelname.empty()) label += " (\"" + level.levelname + "\")";
+  if (!level.levelname.empty()) label += " (" + engine::ValueReader::Quoted(level.levelname) + ")";
   return label;
-}
-
-const char* LaneOf(ObstaclePosition position) {
-  switch (position) {
-    case ObstaclePosition::Left: return "left";
-    case ObstaclePosition::Right: return "right";
-    // Random stands around the centre marker; values past Center read as Center.
-    default: return "center";
-  }
-}
-
-const std::vector<engine::Ref<GameObject>>& MarkersOf(const ::Points& points,
-                                                      ObstaclePosition position) {
-  switch (position) {
-    case ObstaclePosition::Left: return points.left;
-    case ObstaclePosition::Right: return points.right;
-    default: return points.center;
-  }
 }
 
 bool HasDirectChild(const Transform& parent, const char* name) {
@@ -71,7 +54,7 @@ class Checker {
 
   void CheckController(LevelController& controller) {
     const auto count = static_cast<int32_t>(controller.levelList.size());
-    if (count == 0) return;  // the build itself logs "Put some level information"
+    if (count == 0) return;  // the field's rule reports it
     // Without deleteAll the stored index replaces the authored one when the controller
     // wakes, and the build copes with a stored index past the list itself.
     if (controller.deleteAll && (controller.levelIndex < 0 || controller.levelIndex >= count)) {
@@ -85,7 +68,7 @@ class Checker {
           "level or set passLevelOne to false");
     }
     RunwayGenerator* map = controller.map.Get();
-    if (!map) return;  // the build itself logs "No RunwayGenerator"
+    if (!map) return;  // the field's rule reports it
 
     const bool piecesSound = CheckPieces(*map, controller);
     for (size_t i = 0; i < controller.levelList.size(); ++i) {
@@ -99,8 +82,7 @@ class Checker {
     for (size_t i = 0; i < map.allRunwayItems.size(); ++i) {
       const std::string field = "/allRunwayItems/" + std::to_string(i) + "/obj";
       GameObject* piece = map.allRunwayItems[i].obj.Get();
-      if (!piece) {
-        Add(map, field, "a track piece needs a template in \"obj\"");
+      if (!piece) {  // the field's rule reports it
         sound = false;
         continue;
       }
@@ -183,11 +165,12 @@ class Checker {
         laid = true;
       }
       if (static_cast<size_t>(s.index) >= map.Points.size()) continue;
-      const auto& markers = MarkersOf(map.Points[static_cast<size_t>(s.index)], s.postion);
+      const auto& markers = map.Points[static_cast<size_t>(s.index)].Lane(s.postion);
       if (markers.empty() || !markers.front()) {
         Add(controller, field + "/postion",
             label + ": piece " + std::to_string(s.index) + " of the laid track (\"" +
-                PieceName(map, s.index) + "\") has no active \"" + LaneOf(s.postion) + "\" marker");
+                PieceName(map, s.index) + "\") has no active \"" + ::Points::LaneName(s.postion) +
+                "\" marker");
       }
     }
   }

@@ -71,7 +71,8 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
        "numbered 0 to 5"},
       {"an obstacle before the first piece",
        [](ContentTexts& t) { Levels(t)[1]["obstacleSetting"][2]["setting"]["simple"]["index"] = -1; },
-       level + "levelList[1].obstacleSetting[2].setting.simple.index", "piece -1 is not laid"},
+       level + "levelList[1].obstacleSetting[2].setting.simple.index",
+       "expected an integer of at least 0, got -1"},
       {"a counted obstacle past the end",
        [](ContentTexts& t) {
          Json& setting = Levels(t)[2]["obstacleSetting"][1]["setting"];
@@ -91,7 +92,7 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
        "lacks the floor and five more direct children (it has 5)"},
       {"a piece entry without a template",
        [](ContentTexts& t) { Runway(t)["allRunwayItems"][2]["obj"] = nullptr; },
-       pieces + "allRunwayItems[2].obj", "needs a template"},
+       pieces + "allRunwayItems[2].obj", "(the field is required), got null"},
       {"an end section without \"start\"",
        [](ContentTexts& t) { Child(EndSection(t), "start")["name"] = "begin"; },
        pieces + "runwayEnd", "needs a direct child \"start\""},
@@ -141,9 +142,11 @@ TEST(ContentChecks, FindLanesWithoutAMarkerByLayingTheLevel) {
   }
 }
 
-TEST(ContentChecks, LeaveAnEmptyLevelListToTheGame) {
+TEST(ContentChecks, AnEmptyLevelListIsAProblem) {
   ContentTexts texts = ContentTexts::Default();
   Levels(texts) = Json::array();
   const CheckedContent checked(texts);
-  EXPECT_TRUE(checked.problems.empty()) << checked.ProblemText();
+  ASSERT_EQ(checked.problems.size(), 1u) << checked.ProblemText();
+  EXPECT_EQ(checked.problems[0].path, "Level.LevelController.levelList");
+  EXPECT_NE(checked.problems[0].message.find("at least one entry"), std::string::npos);
 }

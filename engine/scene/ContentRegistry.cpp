@@ -1,4 +1,4 @@
-#include "engine/content/ContentRegistry.h"
+#include "engine/scene/ContentRegistry.h"
 
 #include <algorithm>
 

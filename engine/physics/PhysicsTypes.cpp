@@ -1,17 +1,16 @@
-#include "engine/content/EngineTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 
-#include "engine/path/PathCreator.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/SpringJoint.h"
+#include "engine/scene/ContentRegistry.h"
 
 namespace engine {
 
-void EngineTypes::Register(ContentRegistry& registry) {
-  registry.AddComponent<PathCreator>();
+void RegisterPhysicsTypes(ContentRegistry& registry) {
   registry.AddComponent<Rigidbody>();
   registry.AddComponent<BoxCollider>();
   registry.AddComponent<SphereCollider>();
