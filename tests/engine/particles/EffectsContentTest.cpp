@@ -46,21 +46,23 @@ TEST(EffectsContent, ChecksPointAtTheFieldAndSayWhatIsWrong) {
   };
   const Case cases[] = {
       {"startLifetime", Json::array({-1, 1}), "Water Splash.ParticleSystem.startLifetime",
-       "a particle's lifetime (seconds) runs from -1 to 1; both ends are more than 0"},
+       "expected [x, y] with every number of at least 0, got [-1, 1]"},
+      {"startLifetime", Json::array({0, 1}), "Water Splash.ParticleSystem.startLifetime",
+       "a particle's lifetime (seconds) runs from 0 to 1; both ends are more than 0"},
       {"startLifetime", Json::array({2, 1}), "Water Splash.ParticleSystem.startLifetime",
        "runs from 2 down to 1; put the smaller end first"},
       {"duration", 0, "Water Splash.ParticleSystem.duration", "the cycle's duration (seconds) is 0"},
-      {"maxParticles", 0, "Water Splash.ParticleSystem.maxParticles", "the pool holds 0 particles"},
-      {"spread", 200, "Water Splash.ParticleSystem.spread", "the spread is 200°"},
+      {"maxParticles", 0, "Water Splash.ParticleSystem.maxParticles", "expected an integer from 1 to 100000, got 0"},
+      {"spread", 200, "Water Splash.ParticleSystem.spread", "expected a number from 0 to 180, got 200"},
       {"gravity", "down", "Water Splash.ParticleSystem.gravity", "number"},
       {"bursts", Json::parse(R"([{"time": 0.6, "count": 10}])"),
-       "Water Splash.ParticleSystem.bursts[0].time", "before the cycle's end at 0.5 s"},
+       "Water Splash.ParticleSystem.bursts[0].time", "past the cycle's end at 0.5 s, so it never fires"},
       {"bursts", Json::parse(R"([{"time": 0, "count": -3}])"),
-       "Water Splash.ParticleSystem.bursts[0].count", "the burst emits -3"},
+       "Water Splash.ParticleSystem.bursts[0].count", "expected an integer of at least 0, got -3"},
       {"sizeOverLifetime", Json::parse(R"([{"time": 0.5, "size": 1}, {"time": 0.2, "size": 0}])"),
        "Water Splash.ParticleSystem.sizeOverLifetime[1].time", "keys are out of order: 0.2 comes after 0.5"},
       {"colorOverLifetime", Json::parse(R"([{"time": 0, "alpha": 2}])"),
-       "Water Splash.ParticleSystem.colorOverLifetime[0].alpha", "the alpha is 2; it is 0 to 1"},
+       "Water Splash.ParticleSystem.colorOverLifetime[0].alpha", "expected a number from 0 to 1, got 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
