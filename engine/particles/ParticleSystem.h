@@ -78,8 +78,9 @@ class ParticleSystem final : public Component {
   // cycle: what the scene's ParticleWorld does each frame.
   void Simulate(float deltaTime);
 
-  // Reports values the system cannot use (a lifetime below 0, a cycle of no length, keys
-  // out of order...), as FieldIssues do: a JSON pointer below the fields and a message.
+  // Reports what the fields' own ranges cannot say (a lifetime or a cycle of no length,
+  // a range whose ends are the wrong way round, a burst past the cycle's end, keys out of
+  // order, no direction), as FieldIssues do: a JSON pointer below the fields and a message.
   void Check(const std::function<void(const std::string&, const std::string&)>& issues) const;
 
  protected:
