@@ -27,8 +27,12 @@ set(ENV{EM_CONFIG} "${_stretcher_em_config}")
 set(ENV{EMSDK_PYTHON} /usr/bin/python3)
 include(${_stretcher_em_root}/cmake/Modules/Platform/Emscripten.cmake)
 
-# The staged libraries come first; nothing is ever looked for under the host's /usr.
+# The staged libraries come first; nothing is ever looked for under the host's /usr, and
+# pkg-config reads only the staged libraries' files.
 list(PREPEND CMAKE_FIND_ROOT_PATH "${STRETCHER_WEB_DEPS}/prefix")
+set(ENV{PKG_CONFIG_LIBDIR}
+    "${STRETCHER_WEB_DEPS}/prefix/lib/pkgconfig:${STRETCHER_WEB_DEPS}/prefix/share/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
 
 # Exceptions are compiled into every C++ object, the libraries' too, so that one may pass
 # through any frame: WebAssembly's own exception handling, not emscripten's slower one

@@ -145,7 +145,7 @@ build_cmake "googletest-$gtest_version" /usr/src/googletest \
 # Their own CMake files find their headers relative to themselves, so a copy of both in the
 # same layout is a package of its own.
 header_packages=(libglm-dev nlohmann-json3-dev libstb-dev libcli11-dev libtweeny-dev)
-headers_key=$(dpkg-query -W -f='${Package}=${Version} ' "${header_packages[@]}")
+headers_key="with-pc $(dpkg-query -W -f='${Package}=${Version} ' "${header_packages[@]}")"
 if ! done_with headers "$headers_key"; then
   log "staging the header-only libraries"
   mkdir -p "$prefix/include" "$prefix/share/cmake"
@@ -153,11 +153,39 @@ if ! done_with headers "$headers_key"; then
     rm -rf "${prefix:?}/include/$d"
     cp -a "/usr/include/$d" "$prefix/include/$d"
   done
+  mkdir -p "$prefix/share/pkgconfig"
   for d in glm nlohmann_json CLI11; do
     rm -rf "${prefix:?}/share/cmake/$d"
     cp -a "/usr/share/cmake/$d" "$prefix/share/cmake/$d"
+    sed -e "s|^prefix=/usr\$|prefix=$prefix|" -e "s|-I/usr/include|-I$prefix/include|" \
+        "/usr/share/pkgconfig/$d.pc" >"$prefix/share/pkgconfig/$d.pc"
   done
   finish headers "$headers_key"
+fi
+
+# stb's implementations: Debian compiles them for the host only (libstb), so the project's
+# own list of them is compiled here into a libstb of the same name, with a stb.pc like
+# Debian's, and code that links stb natively links it the same way for the web.
+stb_source=$root/cmake/web/StbImplementations.c
+stb_key="$headers_key $(sha1sum <"$stb_source")"
+if ! done_with stb "$stb_key"; then
+  log "compiling stb's implementations"
+  mkdir -p "$deps/build/stb" "$prefix/lib/pkgconfig"
+  emcc -O2 -c "$stb_source" -I"$prefix/include/stb" -o "$deps/build/stb/stb.o"
+  rm -f "$prefix/lib/libstb.a"
+  emar rcs "$prefix/lib/libstb.a" "$deps/build/stb/stb.o"
+  cat >"$prefix/lib/pkgconfig/stb.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include/stb
+
+Name: stb
+Description: single-file image and font libraries, compiled for the web build
+Version: 0.0
+Libs: -L\${libdir} -lstb
+Cflags: -I\${includedir}
+PC
+  finish stb "$stb_key"
 fi
 
 [ "${1:-}" = "--no-build" ] && exit 0
