@@ -21,6 +21,7 @@ void GameObject::SetLayer(int layer) {
                std::to_string(layer) + " is outside 0 to 31");
     return;
   }
+  if (layer != _layer) ++_scene->_changeCount;
   _layer = layer;
 }
 

@@ -401,6 +401,8 @@ void Scene::Frame(double deltaTime) {
   const float dt = _time.deltaTime;
   // From here on, tweens started in this frame's hooks first move in the next frame.
   _tweens.BeginFrame();
+  // Input first, then the overlay's clicks, whose listeners are this frame's hooks.
+  for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->BeginFrame(dt);
 
   RunPendingStarts();
 

@@ -23,6 +23,7 @@ namespace engine {
 // holds the clock, the routines, the tweens, the systems and the preference store.
 //
 // One frame (Frame), in this order:
+//   0. systems' BeginFrame (input takes the frame's state, the overlay its clicks)
 //   1. Start of behaviours that became active since the last frame
 //   2. physics steps at the fixed rate, each: FixedUpdate of every behaviour, then every
 //      system's FixedStep (the physics world steps and reports contacts)
@@ -33,7 +34,7 @@ namespace engine {
 //   6. systems' LateFrame (animators, particles)
 //   7. end-of-frame destroys, last, because anything before may destroy objects that the
 //      rest of the frame still expects to find; then a requested reload
-// Input is read by the app before the frame and drawing happens after it.
+// The app hands the window's events to the input before the frame; drawing happens after it.
 class Scene {
  public:
   // `prefs` outlives the scene (it survives reloads); null gives a memory-only store.
@@ -125,6 +126,9 @@ class Scene {
   template <class T>
   T* FindObjectOfType() const;
   size_t ObjectCount() const { return _objects.size(); }
+  // Counts every change of a transform's placement or parent and of an object's layer, so
+  // that a system can tell cheaply whether anything moved since it last looked.
+  uint64_t ChangeCount() const { return _changeCount; }
 
  private:
   friend class GameObject;
@@ -181,6 +185,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> _graveyard;  // destroyed, freed at frame end
   std::vector<Ref<GameObject>> _componentsDirty;  // live objects with destroyed components
   bool _behavioursDirty = false;
+  uint64_t _changeCount = 0;
 
   Builder _builder;
   bool _reloadRequested = false;
