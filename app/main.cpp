@@ -35,7 +35,8 @@ std::string ParseSize(const std::string& text, int& width, int& height) {
 int main(int argc, char** argv) {
   CLI::App app{"stretcher-run: carry the casualties to safety before the chaser reaches them."};
   app.name("stretcher-run");
-  app.set_version_flag("--version", BuildInfo::VersionLine());
+  bool version = false;
+  app.add_flag("--version", version, "Print the version line and stop");
   AppOptions options;
   options.contentDir = STRETCHER_DEFAULT_CONTENT_DIR;
   std::string prefs;
@@ -96,11 +97,13 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);
     return kExitUsage;
+  }
+  if (version) {
+    std::printf("%s\n", BuildInfo::VersionLine().c_str());
+    return kExitDone;
   }
   if (!prefs.empty()) options.prefsFile = prefs;
 
