@@ -4,6 +4,7 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Environment.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/WorldText.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ void RegisterRenderTypes(ContentRegistry& registry) {
   registry.AddComponent<MeshRenderer>();
   registry.AddComponent<DirectionalLight>();
   registry.AddComponent<Environment>();
+  registry.AddComponent<WorldText>();
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {
   assert(layer >= 0 && layer < kLayerCount && "layers run from 0 to 31");
+  if (layer != _layer) ++_scene->_changeCount;
   _layer = layer;
 }
 

@@ -15,6 +15,11 @@ namespace engine {
 Transform::Transform(GameObject& owner, std::shared_ptr<Lifetime> life)
     : Object(std::move(life)), _gameObject(&owner) {}
 
+void Transform::Changed() {
+  ++_version;
+  ++_gameObject->scene()._changeCount;
+}
+
 void Transform::SetLocalPosition(const Vector3& position) {
   _localPosition = position;
   Changed();

@@ -87,7 +87,7 @@ class Transform final : public Object {
   friend class Scene;
   Transform(GameObject& owner, std::shared_ptr<Lifetime> life);
 
-  void Changed() { ++_version; }
+  void Changed();  // bumps the version and the scene's change count
   std::vector<Transform*>& SiblingList() const;
 
   GameObject* _gameObject;

@@ -163,7 +163,7 @@ constexpr std::string_view kSpriteVertex = R"GLSL(
 layout(location = 0) in vec4 aCenter;  // xyz metres; w: shape (0 solid, 1 soft disc, 2 glyph)
 layout(location = 1) in vec4 aAxisU;   // xyz half width along the quad's right
 layout(location = 2) in vec4 aAxisV;   // xyz half height along the quad's up
-layout(location = 3) in vec4 aUv;      // font atlas rectangle: u0 v0 u1 v1
+layout(location = 3) in vec4 aUv;      // atlas uv at the quad's -U -V corner (xy) and +U +V corner (zw)
 layout(location = 4) in vec4 aColor;   // rgb linear, a opacity
 out vec2 vLocal;
 out vec2 vUv;
@@ -173,7 +173,7 @@ flat out int vShape;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
   vLocal = corner * 2.0 - 1.0;
-  vUv = mix(aUv.xy, aUv.zw, vec2(corner.x, 1.0 - corner.y));
+  vUv = mix(aUv.xy, aUv.zw, corner);
   vColor = aColor;
   vShape = int(aCenter.w + 0.5);
   vWorld = aCenter.xyz + aAxisU.xyz * vLocal.x + aAxisV.xyz * vLocal.y;
@@ -209,7 +209,7 @@ void main() {
 // their distance to the corner, with a one-pixel soft edge.
 constexpr std::string_view kOverlayVertex = R"GLSL(
 layout(location = 0) in vec4 aRect;    // x y w h, pixels
-layout(location = 1) in vec4 aUv;      // u0 v0 u1 v1 (atlas), unused when solid
+layout(location = 1) in vec4 aUv;      // atlas uv at the rectangle's min (xy) and max (zw) corners
 layout(location = 2) in vec4 aColor;   // sRGB, straight alpha
 layout(location = 3) in vec4 aStyle;   // x corner radius (pixels), y 1 for atlas coverage
 out vec2 vPixel;
@@ -220,7 +220,7 @@ flat out vec4 vStyle;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
   vPixel = aRect.xy + corner * aRect.zw;
-  vUv = mix(aUv.xy, aUv.zw, vec2(corner.x, 1.0 - corner.y));
+  vUv = mix(aUv.xy, aUv.zw, corner);
   vColor = aColor;
   vRect = aRect;
   vStyle = aStyle;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -30,6 +31,16 @@ std::vector<std::string> FileNames(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Whether this user can create a file in `folder`, found by trying: permission bits do not
+// stop root, and access() under node (where the web build's tests run) does not know that.
+bool CanCreateFileIn(const fs::path& folder) {
+  const fs::path probe = folder / "probe";
+  const bool created = std::ofstream(probe).good();
+  std::error_code ignored;
+  fs::remove(probe, ignored);
+  return created;
 }
 
 TEST(PrefStore, MemoryOnlyStoreKeepsValuesAndWritesNothing) {
@@ -200,7 +211,7 @@ TEST(PrefStore, ReadOnlyFolderKeepsTheOldFile) {
   { PrefStore(file).SetInt("levelIndex", 1); }
   const std::string before = ReadFile(file);
   ::chmod(folder.c_str(), 0555);
-  const bool writable = ::access(folder.c_str(), W_OK) == 0;  // true for root
+  const bool writable = CanCreateFileIn(folder);
   if (!writable) {
     LogCapture log;
     PrefStore store(file);
