@@ -14,19 +14,16 @@ Camera* Camera::Main(const Scene& scene) {
 }
 
 void Camera::Fields(FieldVisitor& visitor) {
-  visitor("fieldOfView", fieldOfView);
-  visitor("nearClipPlane", nearClipPlane);
-  visitor("farClipPlane", farClipPlane);
-  visitor("blendTime", blendTime);
+  visitor("fieldOfView", fieldOfView, Range{1.0f, 179.0f});
+  visitor("nearClipPlane", nearClipPlane, Range{0.001f, 1000.0f});
+  visitor("farClipPlane", farClipPlane, Min{0.001f});
+  visitor("blendTime", blendTime, Range{0.0f, 60.0f});
 }
 
 void Camera::Awake() {
-  const GameObject& o = gameObject();
-  fieldOfView = detail::CheckedRange(kTypeName, o, "fieldOfView", fieldOfView, 1.0f, 179.0f, 60.0f);
-  nearClipPlane = detail::CheckedAbove(kTypeName, o, "nearClipPlane", nearClipPlane, 0.0f, 0.3f);
-  farClipPlane = detail::CheckedAbove(kTypeName, o, "farClipPlane", farClipPlane, nearClipPlane,
+  // The one rule that ties two fields, so it is checked here rather than beside a field.
+  farClipPlane = detail::CheckedAbove(kTypeName, gameObject(), "farClipPlane", farClipPlane, nearClipPlane,
                                       nearClipPlane + 1000.0f);
-  blendTime = detail::CheckedRange(kTypeName, o, "blendTime", blendTime, 0.0f, 60.0f, 1.0f);
   _liveFieldOfView = fieldOfView;
 }
 

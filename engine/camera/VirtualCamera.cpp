@@ -4,7 +4,6 @@
 
 #include "engine/camera/CameraSystem.h"
 #include "engine/render/PoseInterpolator.h"
-#include "engine/render/detail/FieldChecks.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -42,16 +41,9 @@ void VirtualCamera::Fields(FieldVisitor& visitor) {
   visitor("followOffset", followOffset);
   visitor("binding", binding);
   visitor("lookAtOffset", lookAtOffset);
-  visitor("followDamping", followDamping);
-  visitor("lookAtDamping", lookAtDamping);
-  visitor("fieldOfView", fieldOfView);
-}
-
-void VirtualCamera::Awake() {
-  const GameObject& o = gameObject();
-  fieldOfView = detail::CheckedRange(kTypeName, o, "fieldOfView", fieldOfView, 1.0f, 179.0f, 60.0f);
-  followDamping = detail::CheckedRange(kTypeName, o, "followDamping", followDamping, 0.0f, 60.0f, 0.0f);
-  lookAtDamping = detail::CheckedRange(kTypeName, o, "lookAtDamping", lookAtDamping, 0.0f, 60.0f, 0.0f);
+  visitor("followDamping", followDamping, Range{0.0f, 60.0f});
+  visitor("lookAtDamping", lookAtDamping, Range{0.0f, 60.0f});
+  visitor("fieldOfView", fieldOfView, Range{1.0f, 179.0f});
 }
 
 void VirtualCamera::OnEnable() { CameraSystem::Of(scene()).Add(*this); }

@@ -62,7 +62,6 @@ class VirtualCamera final : public Component {
   void Fields(FieldVisitor& visitor) override;
 
  protected:
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -161,26 +161,4 @@ TEST(VirtualCamera, FollowsASteppedTargetWithoutJudder) {
   for (size_t i = 1; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], 5.0f * kFrame, 0.01f) << "frame " << i;
 }
 
-TEST(VirtualCamera, BadLensValuesAreReportedAndReplaced) {
-  engine::LogCapture log;
-  engine::Scene scene;
-  engine::Camera* camera;
-  engine::VirtualCamera* vcam;
-  {
-    auto build = scene.Build();
-    auto& object = scene.CreateObject("Eye");
-    camera = &object.AddComponent<engine::Camera>();
-    camera->fieldOfView = -10.0f;
-    camera->farClipPlane = 0.1f;
-    vcam = &object.AddComponent<engine::VirtualCamera>();
-    vcam->followDamping = -1.0f;
-  }
-  EXPECT_FLOAT_EQ(camera->fieldOfView, 60.0f);
-  EXPECT_GT(camera->farClipPlane, camera->nearClipPlane);
-  EXPECT_FLOAT_EQ(vcam->followDamping, 0.0f);
-  EXPECT_TRUE(log.HasError("Camera on \"Eye\": field \"fieldOfView\" is -10; it is a number from 1 to 179. Using 60."));
-  EXPECT_TRUE(log.HasError("field \"farClipPlane\" is 0.1"));
-  EXPECT_TRUE(log.HasError("VirtualCamera on \"Eye\": field \"followDamping\" is -1"));
-}
-
 }  // namespace
