@@ -93,7 +93,7 @@ Vector3 RotationVector(Quaternion q) {
   return axis / sine * (2.0f * std::atan2(sine, q.w));
 }
 
-LayerMask MaskOf(int layer) { return LayerMask{1u << (((layer % 32) + 32) % 32)}; }
+LayerMask MaskOf(int layer) { return LayerMask{LayerBit(layer)}; }
 
 template <class T>
 void SwapRemove(std::vector<std::unique_ptr<T>>& list, size_t index) {
