@@ -17,7 +17,10 @@ struct JointSlot;
 }  // namespace detail
 
 // Base of the joints that hold this object's rigid body to `connectedBody` (or to a fixed
-// point in the world when there is none): HingeJoint, ConeTwistJoint, SixDofJoint.
+// point in the world when there is none): HingeJoint, ConeTwistJoint, SixDofJoint. It
+// needs a Rigidbody on its own object; without one, or while a body is out of the world,
+// it holds nothing. When its connected body is destroyed it lets go; given another body
+// (or none) it takes a new rest.
 //
 // The joint's frame has its origin at `anchor` and its x axis along `axis`, its y axis
 // along `secondaryAxis` made square to it (both local to this object, before its scale).

@@ -141,8 +141,18 @@ void JointSolver::Build() {
     if (!joint || slot->constraint || joint->_broken) continue;
     Rigidbody* own = joint->gameObject().GetComponent<Rigidbody>();
     if (!own || !own->_slot || !own->_slot->body) continue;
+    Rigidbody* other = joint->connectedBody.Get();
+    if (slot->rested) {
+      const bool same = slot->restedToWorld ? other == nullptr : (slot->restedWith && other == slot->restedWith.Get());
+      if (!same) {
+        // A body that was destroyed leaves the joint holding nothing; another body, or the
+        // world, is a new rest.
+        if (!slot->restedToWorld && !slot->restedWith && !other) continue;
+        slot->rested = false;
+      }
+    }
     BodySlot* connected = nullptr;
-    if (Rigidbody* other = joint->connectedBody.Get()) {
+    if (other) {
       if (!other->_slot || !other->_slot->body || other == own) continue;  // waits for it
       connected = other->_slot;
     }
@@ -166,6 +176,8 @@ void JointSolver::Take(JointSlot& slot, BodySlot& own, BodySlot* connected) {
       slot.restConnected.setOrigin(ToBt(scale * joint.connectedAnchor));
     }
     slot.rested = true;
+    slot.restedToWorld = connected == nullptr;
+    slot.restedWith = connected ? connected->rigidbody : nullptr;
   }
   // From the objects' frames to the bodies' centre-of-mass frames, which turn with the
   // objects and sit at their offsets.

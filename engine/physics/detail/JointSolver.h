@@ -13,6 +13,7 @@
 namespace engine {
 
 class Joint;
+class Rigidbody;
 class SpringJoint;
 
 namespace detail {
@@ -34,6 +35,8 @@ struct JointSlot {
   // object's frame (unscaled, its origin at the scaled anchor), and the same frame in the
   // connected object's frame (or the world's).
   bool rested = false;
+  bool restedToWorld = false;     // taken with no connected body
+  Ref<Rigidbody> restedWith;      // the connected body it was taken with
   btTransform restOwn;
   btTransform restConnected;
   // The same frames in the bodies' centre-of-mass frames, as the constraint has them.

@@ -242,3 +242,29 @@ TEST(Joints, ABrokenJointLetsItsBodiesGo) {
   EXPECT_TRUE(joint.IsBroken());
   EXPECT_LT(hanging.transform().Position().y, 0.0f);
 }
+
+TEST(Joints, AJointLetsGoWhenItsConnectedBodyIsDestroyedAndTakesANewRestWithAnother) {
+  PhysicsScene s;
+  Rigidbody& holder = s.BodyBox("Holder", Vector3(0, 5, 0), Vector3(1), true);
+  Rigidbody& hanging = s.BodyBox("Hanging", Vector3(0, 4, 0));
+  auto& joint = hanging.gameObject().AddComponent<ConeTwistJoint>();
+  joint.connectedBody = &holder;
+  joint.anchor = Vector3(0, 0.5f, 0);
+  joint.axis = math::kUp;
+  s.Simulate(0.5f);
+  ASSERT_TRUE(joint.IsActive());
+  s.scene.DestroyImmediate(holder.gameObject());
+  s.Simulate(0.5f);
+  EXPECT_FALSE(joint.IsActive());
+  EXPECT_LT(hanging.transform().Position().y, 3.0f);  // falling, not pinned where the holder was
+  EXPECT_NEAR(hanging.transform().Position().x, 0.0f, 1e-3f);
+
+  // Given a new holder, it hangs from it where the two are now.
+  Rigidbody& other = s.BodyBox("Other", hanging.transform().Position() + Vector3(0, 1, 0), Vector3(1), true);
+  joint.connectedBody = &other;
+  s.Step();
+  const float y = hanging.transform().Position().y;
+  s.Simulate(0.5f);
+  EXPECT_TRUE(joint.IsActive());
+  EXPECT_NEAR(hanging.transform().Position().y, y, 0.1f);
+}
