@@ -215,6 +215,11 @@ TEST(ExtremeContent, EndsFastWithAClearMessageAndExitStatus) {
          fs::create_symlink("a.json", f.Path() / "b.json");
        },
        {"content/a.json: the link loops", "content/b.json: the link loops"}},
+      {"more problems than a list shows",
+       [](const Folder& f) {
+         for (int i = 0; i < 500; ++i) WriteFile(f.Path() / ("broken" + std::to_string(i) + ".json"), "{");
+       },
+       {"content/broken0.json:1:2: not valid JSON", "content: stopped looking after 200 problems"}},
       {"a named pipe, which a plain read waits on for ever",
        [](const Folder& f) { ASSERT_EQ(::mkfifo((f.Path() / "zz.json").c_str(), 0644), 0); },
        {"content/zz.json: is a named pipe, not a content file"}},
