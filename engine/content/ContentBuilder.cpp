@@ -355,8 +355,12 @@ class Builder {
 ContentProblems ContentBuilder::Build(const Content& content, const ContentRegistry& registry,
                                       Scene& scene, ContentOrigins* origins) {
   auto build = scene.Build();
-  // Before any collider joins the world, so that no contact of a pass-through pair is seen.
-  PhysicsWorld::Of(scene).SetLayers(content.Layers().Collisions());
+  // Before any collider joins the world, so that no contact of a pass-through pair is seen,
+  // and before any component wakes, so that what code sets then (the level controller's
+  // depenetration limit) stands.
+  PhysicsWorld& world = PhysicsWorld::Of(scene);
+  world.SetLayers(content.Layers().Collisions());
+  world.SetSettings(content.Physics());
   return Builder(content, registry, scene, origins).Run();
 }
 

@@ -3,7 +3,7 @@
 #include "engine/content/Content.h"
 #include "engine/content/ContentOrigins.h"
 #include "engine/content/ContentProblem.h"
-#include "engine/content/ContentRegistry.h"
+#include "engine/scene/ContentRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

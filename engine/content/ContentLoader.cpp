@@ -9,13 +9,14 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/content/FieldReader.h"
 #include "engine/content/ValueReader.h"
 
 namespace engine {
 namespace {
 
-const std::vector<std::string> kFileKeys = {"$schema", "layers", "ignoreCollisions", "objects",
-                                            "templates"};
+const std::vector<std::string> kFileKeys = {"$schema", "layers", "ignoreCollisions", "physics",
+                                            "objects", "templates"};
 
 // The layer names first, from every file, so that any file may use any layer.
 void ReadLayers(const JsonDocument& doc, LayerTable& layers, ContentProblems& problems) {
@@ -79,6 +80,43 @@ void ReadCollisions(const JsonDocument& doc, LayerTable& layers, ContentProblems
   }
 }
 
+// The scene's physics settings, from the one file that gives them. A value out of its range
+// is a problem and keeps its default, as a field with a problem does.
+void ReadPhysics(const JsonDocument& doc, const LayerTable& layers, const JsonDocument*& declaredIn,
+                 PhysicsSettings& out, ContentProblems& problems) {
+  auto it = doc.Root().find("physics");
+  if (it == doc.Root().end()) return;
+  if (declaredIn) {
+    problems.push_back(doc.Problem("/physics", "physics",
+                                   "the physics settings are given in " + declaredIn->DisplayName() +
+                                       " already; give them in one file"));
+    return;
+  }
+  declaredIn = &doc;
+  if (!it->is_object()) {
+    problems.push_back(doc.Problem("/physics", "physics",
+                                   "expected an object of settings ({\"substeps\": 2}), " +
+                                       ValueReader::Got(*it)));
+    return;
+  }
+  const FieldReader::Resolver none = [](std::string_view, std::string&) -> Object* { return nullptr; };
+  const FieldReader::Context context{doc, layers, none, problems};
+  PhysicsSettings settings;
+  FieldReader(context, *it, "/physics", "physics").Read(settings);
+  const PhysicsSettings defaults;
+  for (const PhysicsSettings::Problem& problem : settings.Check()) {
+    problems.push_back(doc.Problem(JsonDocument::Child("/physics", problem.field),
+                                   "physics." + std::string(problem.field), problem.why));
+    if (problem.field == "gravity") settings.gravity = defaults.gravity;
+    if (problem.field == "defaultMaxDepenetrationVelocity") {
+      settings.defaultMaxDepenetrationVelocity = defaults.defaultMaxDepenetrationVelocity;
+    }
+    if (problem.field == "substeps") settings.substeps = defaults.substeps;
+    if (problem.field == "solverIterations") settings.solverIterations = defaults.solverIterations;
+  }
+  out = settings;
+}
+
 }  // namespace
 
 std::string ContentLoader::DisplayName(const std::filesystem::path& file) {
@@ -113,8 +151,11 @@ ContentLoader::Result ContentLoader::Assemble(std::vector<std::unique_ptr<JsonDo
     }
     ReadLayers(*doc, content->_layers, problems);
   }
+  const JsonDocument* physicsIn = nullptr;
   for (const auto& doc : documents) {
-    if (doc->Root().is_object()) ReadCollisions(*doc, content->_layers, problems);
+    if (!doc->Root().is_object()) continue;
+    ReadCollisions(*doc, content->_layers, problems);
+    ReadPhysics(*doc, content->_layers, physicsIn, content->_physics, problems);
   }
   std::erase_if(documents, [](const auto& doc) { return !doc->Root().is_object(); });
   content->_documents = std::move(documents);

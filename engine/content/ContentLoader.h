@@ -16,6 +16,7 @@ namespace engine {
 //   "$schema"           optional, for editors; not read
 //   "layers"            { "Player": 8, ... }: layer names (layer 0 is "Default")
 //   "ignoreCollisions"  [ ["Casualty", "Casualty"], ... ]: layer pairs that pass through
+//   "physics"           { "substeps": 2, ... }: the physics settings, in one file at most
 //   "objects"           the game objects of the scene
 //   "templates"         objects outside the scene, only ever copied
 // The objects themselves are read when a scene is built from the content (ContentBuilder).

@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "engine/core/GlobalRandom.h"
+#include "engine/core/LayerBits.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
@@ -12,10 +14,25 @@
 namespace Helper {
 namespace {
 
-engine::Scene& ActiveScene() {
-  engine::Scene* scene = engine::Scene::Active();
-  assert(scene && "delayed calls need a running scene");
-  return *scene;
+using engine::Log;
+
+engine::Tween StartDelayedCall(engine::Scene& scene, std::shared_ptr<const engine::Lifetime> owner,
+                               float duration, std::function<void()> callback) {
+  auto holder = std::make_shared<float>(0.0f);
+  engine::Tween tween = scene.tweens().To([holder] { return *holder; },
+                                          [holder](float v) { *holder = v; }, 1.0f, duration,
+                                          std::move(owner));
+  tween.OnComplete(std::move(callback));
+  return tween;
+}
+
+engine::Scene* SceneForOwnerlessCall() {
+  engine::Scene* scene = engine::Scene::Current();
+  if (!scene) {
+    Log::Error("Common::Invoke was called outside every scene's frame and hooks, so no scene "
+               "would run the call; pass the behaviour that owns it");
+  }
+  return scene;
 }
 
 // The generator a draw without one uses: the level's, or a fresh one of seed 1319.
@@ -34,12 +51,20 @@ float RealDraw(SeededRandom& rand, float min, float max) {
 
 }  // namespace
 
+engine::Tween Common::Invoke(const engine::Component& owner, float duration,
+                             std::function<void()> callback) {
+  return StartDelayedCall(owner.scene(), owner.LifetimeToken(), duration, std::move(callback));
+}
+
+void Common::Invoke(const engine::Component& owner, float duration, std::function<void()> update,
+                    std::function<void()> callback) {
+  Invoke(owner, duration, std::move(callback)).OnUpdate(std::move(update));
+}
+
 engine::Tween Common::Invoke(float duration, std::function<void()> callback) {
-  auto holder = std::make_shared<float>(0.0f);
-  engine::Tween tween = ActiveScene().tweens().To(
-      [holder] { return *holder; }, [holder](float v) { *holder = v; }, 1.0f, duration);
-  tween.OnComplete(std::move(callback));
-  return tween;
+  engine::Scene* scene = SceneForOwnerlessCall();
+  if (!scene) return {};
+  return StartDelayedCall(*scene, nullptr, duration, std::move(callback));
 }
 
 void Common::Invoke(float duration, std::function<void()> update, std::function<void()> callback) {
@@ -90,13 +115,18 @@ std::vector<Vector3> Common::RandomLine(int32_t size, float wide, float v, float
 }
 
 bool Common::CompareLayer(int32_t layer, uint32_t layermask) {
-  // The remainder keeps the sign of a negative layer; fold it into 0..31.
-  const int32_t bit = ((layer % 32) + 32) % 32;
-  return (layermask & (1u << bit)) != 0;
+  return engine::MaskContains(layermask, layer);
 }
 
 float Common::TouchMoveDistance(float x, float wide, float speedHand) {
-  return (wide * speedHand + 1.0f) * (x / static_cast<float>(engine::Screen::width));
+  const engine::Scene* scene = engine::Scene::Current();
+  return TouchMoveDistance(scene ? scene->screen() : engine::Screen{}, x, wide, speedHand);
+}
+
+float Common::TouchMoveDistance(const engine::Screen& screen, float x, float wide,
+                                float speedHand) {
+  if (screen.width <= 0) return 0.0f;
+  return (wide * speedHand + 1.0f) * (x / static_cast<float>(screen.width));
 }
 
 float Common::MaxWide(float x, float maxWide) {
@@ -173,8 +203,20 @@ Vector3 Common::RandomRotate(float x, float y, float z) {
 
 Vector3 Common::RandomNavMeshPosition(const NavMeshTriangulation& mesh) {
   const auto count = static_cast<int32_t>(mesh.indices.size());
-  assert(count >= 3 && "a navigation mesh has at least one triangle");
+  if (count < 3) {
+    Log::Error("RandomNavMeshPosition: the navigation mesh has no triangle; the origin stands in");
+    return Vector3(0.0f);
+  }
   const int32_t i = engine::GlobalRandom::Range(0, count - 3);
+  for (int32_t k = 0; k < 3; ++k) {
+    const int32_t index = mesh.indices[static_cast<size_t>(i + k)];
+    if (index < 0 || static_cast<size_t>(index) >= mesh.vertices.size()) {
+      Log::Error("RandomNavMeshPosition: corner index " + std::to_string(index) +
+                 " is outside the mesh's " + std::to_string(mesh.vertices.size()) +
+                 " vertices; the origin stands in");
+      return Vector3(0.0f);
+    }
+  }
   const auto corner = [&](int32_t k) {
     return mesh.vertices[static_cast<size_t>(mesh.indices[static_cast<size_t>(i + k)])];
   };

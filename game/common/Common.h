@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -9,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
-class Transform;
+class Component;
 class GameObject;
+class Scene;
+class Transform;
+struct Screen;
 }  // namespace engine
 
 namespace Helper {
@@ -38,9 +41,19 @@ class Common {
   Common() = delete;
 
   // Calls `callback` once after `duration` seconds of game time. Killing the returned
-  // tween before then cancels the call.
+  // tween before then cancels the call, and so does destroying `owner` (the behaviour that
+  // asks, whose state the callback touches). Deactivating the owner, as the pool does when
+  // it takes an object back, keeps the call.
+  static engine::Tween Invoke(const engine::Component& owner, float duration,
+                              std::function<void()> callback);
+  // The same, with `update` called on every frame while it waits; cannot be cancelled but
+  // by destroying the owner.
+  static void Invoke(const engine::Component& owner, float duration,
+                     std::function<void()> update, std::function<void()> callback);
+  // Owner-less forms: the call belongs to the scene whose code is running
+  // (engine::Scene::Current()) and ends only by itself, by its handle or by a reload.
+  // Outside every scene there is nothing to run it: an error line, and an empty handle.
   static engine::Tween Invoke(float duration, std::function<void()> callback);
-  // The same, with `update` called on every frame while it waits; cannot be cancelled.
   static void Invoke(float duration, std::function<void()> update, std::function<void()> callback);
 
   // Draws from `rand`, or when it is null from the level's generator
@@ -64,8 +77,8 @@ class Common {
   template <class T>
   static std::vector<T>& ShuffleArray(std::vector<T>& array, int32_t seed, bool mix = false);
 
-  // Takes the front element, puts it at the back and returns it. The queue must not be
-  // empty (asserted).
+  // Takes the front element, puts it at the back and returns it. An empty queue has none:
+  // an error line, and a default value.
   template <class T>
   static T QueueToLast(std::deque<T>& q);
   template <class T>
@@ -76,8 +89,12 @@ class Common {
   // True when bit (layer mod 32) of `layermask` is set.
   static bool CompareLayer(int32_t layer, uint32_t layermask);
 
-  // (wide × speedHand + 1) × (x ÷ screen width in pixels).
+  // (wide × speedHand + 1) × (x ÷ screen width in pixels), on the screen of the running
+  // scene (engine::Scene::Current()), or the default screen outside any scene. A screen
+  // without width moves nothing.
   static float TouchMoveDistance(float x, float wide, float speedHand);
+  static float TouchMoveDistance(const engine::Screen& screen, float x, float wide,
+                                 float speedHand);
   // x clamped to ± maxWide / 2.
   static float MaxWide(float x, float maxWide = 1.0f);
 
@@ -100,7 +117,7 @@ class Common {
   static Vector2 AngleToPosition(Vector2 center, float angle, float radius = 1.0f);
   static float Rounding(float n);
   // True when every key of `b` maps to an equal value in `a`; a key missing from `a` is a
-  // caller's error (asserted).
+  // caller's error: an error line, and false.
   template <class K, class V>
   static bool AllInDict(const std::map<K, V>& a, const std::map<K, V>& b);
 };
@@ -119,7 +136,10 @@ std::vector<T>& Common::ShuffleArray(std::vector<T>& array, int32_t seed, bool m
 
 template <class T>
 T Common::QueueToLast(std::deque<T>& q) {
-  assert(!q.empty() && "QueueToLast needs a queue with an element");
+  if (q.empty()) {
+    engine::Log::Error("QueueToLast: the queue is empty; a default value stands in");
+    return T{};
+  }
   T front = q.front();
   q.pop_front();
   q.push_back(front);
@@ -130,8 +150,11 @@ template <class K, class V>
 bool Common::AllInDict(const std::map<K, V>& a, const std::map<K, V>& b) {
   for (const auto& [key, value] : b) {
     auto it = a.find(key);
-    assert(it != a.end() && "AllInDict: a key of b is missing from a");
-    if (it == a.end() || !(it->second == value)) return false;
+    if (it == a.end()) {
+      engine::Log::Error("AllInDict: a key of the second dictionary is missing from the first");
+      return false;
+    }
+    if (!(it->second == value)) return false;
   }
   return true;
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/MapManager.h"
 #include "game/generation/ObstacleGenerator.h"
@@ -28,7 +28,10 @@ void LevelController::Awake() {
     const int32_t stored = prefs.GetInt(kLevelIndexKey, 0);
     levelIndex = stored >= 1 ? stored : 0;
   }
-  engine::PhysicsSettings::defaultMaxDepenetrationVelocity = kMaxDepenetrationVelocity;
+  engine::PhysicsWorld& world = engine::PhysicsWorld::Of(scene());
+  engine::PhysicsSettings settings = world.Settings();
+  settings.defaultMaxDepenetrationVelocity = kMaxDepenetrationVelocity;
+  world.SetSettings(settings);
 }
 
 void LevelController::OnDestroy() {

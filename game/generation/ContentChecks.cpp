@@ -6,9 +6,11 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/animation/AnimationChecks.h"
 #include "engine/content/ValueReader.h"
 #include "engine/content/WakeReport.h"
 #include "engine/core/Log.h"
+#include "engine/particles/ParticleChecks.h"
 #include "game/common/DictPool.h"
 #include "game/flow/LevelController.h"
 #include "game/generation/IslandGenerator.h"
@@ -384,5 +386,11 @@ class Checker {
 }  // namespace Helper
 
 ContentProblems ContentChecks::Run(engine::Scene& scene, const ContentOrigins& origins) {
-  return Helper::Checker(scene, origins).Run();
+  ContentProblems problems = Helper::Checker(scene, origins).Run();
+  // The engine's own content (clips, animators, effects) is checked with the game's.
+  for (ContentProblems more : {engine::AnimationChecks::Run(scene, origins),
+                               engine::ParticleChecks::Run(scene, origins)}) {
+    problems.insert(problems.end(), more.begin(), more.end());
+  }
+  return problems;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/content/ContentRegistry.h"
+#include "engine/scene/ContentRegistry.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Scene.h"
 

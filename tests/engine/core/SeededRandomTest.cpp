@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
 
 using engine::SeededRandom;
 
@@ -16,6 +20,33 @@ TEST(SeededRandom, FirstDrawsMatchTheKnownValues) {
     SeededRandom rand(c.seed);
     EXPECT_NEAR(rand.NextDouble(), c.first, 1e-15) << "seed " << c.seed;
   }
+}
+
+// Values computed independently of this code, reaching well past the 55-entry wrap of the
+// state, so that a slip in the state update or in either cursor's wrap shows. Draws are
+// numbered from 1, the first draw after construction being draw 1.
+TEST(SeededRandom, LateDrawsMatchValuesFromAnIndependentSource) {
+  SeededRandom reals(42);
+  for (int draw = 1; draw < 1000; ++draw) reals.NextDouble();
+  for (double expected : {0.9668528209286057, 0.9895682348821164, 0.21919754856228715}) {
+    EXPECT_EQ(reals.NextDouble(), expected);
+  }
+
+  SeededRandom ints(7);
+  for (int draw = 1; draw < 191; ++draw) ints.Next(0, 100);
+  std::vector<int32_t> drawn;
+  for (int draw = 191; draw <= 200; ++draw) drawn.push_back(ints.Next(0, 100));
+  EXPECT_EQ(drawn, (std::vector<int32_t>{14, 5, 60, 11, 52, 32, 77, 94, 44, 95}));
+
+  // Raw samples, read back from the real draw, which is the sample over 2147483647.
+  SeededRandom raw(123456);
+  for (int draw = 1; draw < 55; ++draw) raw.NextDouble();
+  std::vector<int64_t> samples;
+  for (int draw = 55; draw <= 60; ++draw) {
+    samples.push_back(std::llround(raw.NextDouble() * 2147483647.0));
+  }
+  EXPECT_EQ(samples, (std::vector<int64_t>{1606730937, 280133122, 927107142, 326142180, 591191086,
+                                           1076957964}));
 }
 
 TEST(SeededRandom, SameSeedSameSequenceAndNegativeSeedMirrorsPositive) {
@@ -44,6 +75,16 @@ TEST(SeededRandom, IntegerDrawIsMinPlusWholePartOfSampleTimesRange) {
     EXPECT_GE(got, -7);
     EXPECT_LT(got, 12);
   }
+}
+
+TEST(SeededRandom, ReversedRangeIsReportedGivesMinAndDrawsNothing) {
+  engine::LogCapture log;
+  SeededRandom a(5), b(5);
+  EXPECT_EQ(a.Next(9, 3), 9);
+  EXPECT_EQ(a.Next(INT32_MAX, INT32_MIN), INT32_MAX);
+  ASSERT_EQ(log.ErrorLines().size(), 2u);
+  EXPECT_TRUE(log.HasError("Next(9, 3)")) << log.ErrorLines()[0];
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.NextDouble(), b.NextDouble());
 }
 
 TEST(SeededRandom, EmptyRangeGivesMinButStillDraws) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -33,6 +34,16 @@ std::vector<std::string> FileNames(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Whether this user can create a file in `folder`, found by trying: permission bits do not
+// stop root, and access() under node (where the web build's tests run) does not know that.
+bool CanCreateFileIn(const fs::path& folder) {
+  const fs::path probe = folder / "probe";
+  const bool created = std::ofstream(probe).good();
+  std::error_code ignored;
+  fs::remove(probe, ignored);
+  return created;
 }
 
 TEST(PrefStore, MemoryOnlyStoreKeepsValuesAndWritesNothing) {
@@ -217,9 +228,9 @@ TEST(PrefStore, ReadOnlyFolderKeepsTheOldFile) {
   { PrefStore(file).SetInt("levelIndex", 1); }
   const std::string before = ReadFile(file);
   ::chmod(folder.c_str(), 0555);
-  if (::geteuid() != 0) {
+  if (!CanCreateFileIn(folder)) {
     EXPECT_EQ(WriteIntoALockedFolder(folder, file, before), 0);
-  } else {
+  } else if (::geteuid() == 0) {
     // Permissions do not stop root, as CI runs: the case runs as an unprivileged user, who
     // owns the folder (and may reach it) but has no right to write in it.
     const passwd* nobody = ::getpwnam("nobody");
@@ -237,6 +248,9 @@ TEST(PrefStore, ReadOnlyFolderKeepsTheOldFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "100: the user could not be changed; else the failed expectation";
+  } else {
+    ::chmod(folder.c_str(), 0755);
+    GTEST_SKIP() << "permissions do not stop this user from writing";
   }
   ::chmod(folder.c_str(), 0755);
 }

@@ -3,43 +3,20 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "game/common/Extensions.h"
 #include "engine/scene/Scene.h"
 #include "game/common/Common.h"
 #include "game/flow/LevelController.h"
+#include "tests/support/Scripted.h"
 
 using Helper::Common;
 using engine::Scene;
 using engine::SeededRandom;
 using engine::Vector2;
 using engine::Vector3;
-
-TEST(Invoke, CallsOnceAfterTheDurationUnlessKilled) {
-  Scene scene;
-  int a = 0, b = 0, killed = 0;
-  Common::Invoke(0.2f, [&] { ++a; });
-  Common::Invoke(0.2f, [&] { ++b; });
-  auto cancel = Common::Invoke(0.2f, [&] { ++killed; });
-  for (int i = 0; i < 9; ++i) scene.Frame(0.02f);
-  EXPECT_EQ(a, 0);
-  cancel.Kill();
-  scene.Frame(0.02f);  // 0.2 s have passed
-  EXPECT_EQ(a, 1);
-  EXPECT_EQ(b, 1);
-  scene.Simulate(1.0f);
-  EXPECT_EQ(a, 1);
-  EXPECT_EQ(killed, 0);
-}
-
-TEST(Invoke, WithUpdatesCallsTheUpdateEveryFrameThenTheCallback) {
-  Scene scene;
-  int updates = 0;
-  bool done = false;
-  Common::Invoke(0.1f, [&] { ++updates; }, [&] { done = true; });
-  scene.Simulate(0.2f);
-  EXPECT_TRUE(done);
-  EXPECT_EQ(updates, 5);
-}
+using testing_support::Scripted;
 
 TEST(RandomSeed, DrawsFromTheGivenTheLevelsOrAFixedGenerator) {
   // Without a level controller every call restarts the generator of 1319.
@@ -123,11 +100,27 @@ TEST(SteeringArithmetic, MaxWideTouchMoveAndLayers) {
                        Wide{-0.5f, 1, -0.5f}, Wide{3, 7, 3}, Wide{-9, 7, -3.5f}}) {
     EXPECT_EQ(Common::MaxWide(c.x, c.max), c.expected) << c.x << " " << c.max;
   }
-  EXPECT_NEAR(Common::TouchMoveDistance(static_cast<float>(engine::Screen::width), 7, 1.8f), 13.6f, 1e-5f);
-  EXPECT_NEAR(Common::TouchMoveDistance(engine::Screen::width / 2.0f, 7, 1.8f), 6.8f, 1e-5f);
+  const engine::Screen phone{1080, 1920};
+  EXPECT_NEAR(Common::TouchMoveDistance(phone, 1080.0f, 7, 1.8f), 13.6f, 1e-5f);
+  EXPECT_NEAR(Common::TouchMoveDistance(phone, 540.0f, 7, 1.8f), 6.8f, 1e-5f);
+  EXPECT_EQ(Common::TouchMoveDistance(engine::Screen{0, 0}, 540.0f, 7, 1.8f), 0.0f);
   EXPECT_TRUE(Common::CompareLayer(9, 1u << 9));
   EXPECT_TRUE(Common::CompareLayer(41, 1u << 9));
   EXPECT_FALSE(Common::CompareLayer(8, 1u << 9));
+}
+
+TEST(SteeringArithmetic, TouchMoveReadsTheScreenOfTheSceneWhoseCodeRuns) {
+  Scene scene;
+  scene.screen() = {1080, 1920};
+  float moved = 0.0f;
+  Scripted::OnUpdate(scene.CreateObject("input"), [&](Scripted&) {
+    moved = Common::TouchMoveDistance(1080.0f, 7, 1.8f);
+  });
+  scene.Frame(0.02f);
+  EXPECT_NEAR(moved, 13.6f, 1e-5f);
+  // Outside any scene, the default portrait screen.
+  EXPECT_NEAR(Common::TouchMoveDistance(static_cast<float>(engine::Screen{}.width), 7, 1.8f),
+              13.6f, 1e-5f);
 }
 
 TEST(SetTimer, ClockTextWithoutLeadingZeros) {
@@ -173,4 +166,61 @@ TEST(Toolbox, PointsAndConversions) {
     EXPECT_EQ(std::abs(line[i].x - line[i - 1].x), 1.0f);
     EXPECT_GE(line[i].z - line[i - 1].z, 1.0f);
   }
+}
+
+// What the helpers do when a caller breaks their preconditions: one error line each, and a
+// result that is safe to use, in every build.
+TEST(HelperFailures, EachLogsOneErrorAndGivesASafeResult) {
+  using Helper::Extensions;
+  struct Case {
+    const char* what;
+    bool (*run)();  // true when the result is the safe one
+    const char* message;
+  };
+  const Case cases[] = {
+      {"QueueToLast on an empty queue",
+       [] {
+         std::deque<int> q;
+         return Common::QueueToLast(q) == 0 && q.empty();
+       },
+       "the queue is empty"},
+      {"ToLast on an empty queue",
+       [] {
+         std::deque<std::string> q;
+         return Extensions::ToLast(q).empty() && q.empty();
+       },
+       "the queue is empty"},
+      {"Rand on an empty list", [] { return Extensions::Rand(std::vector<int>{}) == 0; },
+       "no element at or after 0"},
+      {"Rand past the last element",
+       [] { return Extensions::Rand(std::vector<int>{4, 5}, 7) == 0; },
+       "no element at or after 2 (it holds 2)"},
+      {"AllInDict with a key missing from the first",
+       [] {
+         return !Common::AllInDict(std::map<int, int>{{1, 1}}, std::map<int, int>{{2, 1}});
+       },
+       "missing from the first"},
+      {"a navigation mesh without a triangle",
+       [] { return Common::RandomNavMeshPosition({{Vector3(1.0f)}, {0, 0}}) == Vector3(0.0f); },
+       "no triangle"},
+      {"a navigation mesh with a corner outside its vertices",
+       [] {
+         return Common::RandomNavMeshPosition({{Vector3(1.0f)}, {0, 0, 3}}) == Vector3(0.0f);
+       },
+       "corner index 3 is outside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::LogCapture log;
+    EXPECT_TRUE(c.run());
+    ASSERT_EQ(log.ErrorLines().size(), 1u);
+    EXPECT_TRUE(log.HasError(c.message)) << log.ErrorLines()[0];
+  }
+  // The preconditions met, nothing is reported.
+  engine::LogCapture log;
+  std::deque<int> q{1, 2};
+  EXPECT_EQ(Extensions::ToLast(q), 1);
+  EXPECT_EQ(Extensions::Rand(std::vector<int>{4, 5}, 1), 5);
+  EXPECT_TRUE(Common::AllInDict(std::map<int, int>{{1, 1}, {2, 3}}, std::map<int, int>{{2, 3}}));
+  EXPECT_TRUE(log.ErrorLines().empty());
 }

@@ -282,7 +282,10 @@ TEST(ContentChecks, ATemplateThatRefusesAValueAsItWakesIsPlacedAtItsField) {
 TEST(ContentChecks, AComponentThatRefusesAValueInALevelsBuildIsReportedOnceAtItsTemplate) {
   ContentTexts texts = ContentTexts::Default();
   for (Json& t : texts.File("obstacles.json")["templates"]) {
-    if (t["id"] == "obstacle.pillar") t["children"][0]["components"][0]["fields"] = {{"size", {1, -3, 1}}};
+    if (t["id"] != "obstacle.pillar") continue;
+    for (Json& c : t["children"][0]["components"]) {
+      if (c["type"] == "BoxCollider") c["fields"] = {{"size", {1, -3, 1}}};
+    }
   }
   const CheckedContent checked(texts);
   ASSERT_EQ(checked.problems.size(), 1u) << checked.ProblemText();

@@ -187,7 +187,9 @@ TEST(ExtremeContent, EndsFastWithAClearMessageAndExitStatus) {
       {"a negative collider size on a template",
        [](const Folder& f) {
          f.Change("obstacles.json", [](Json& j) {
-           ById(j["templates"], "obstacle.crates")["children"][0]["components"][0]["fields"] = {{"size", {-1, 1, 1}}};
+           for (Json& c : ById(j["templates"], "obstacle.crates")["children"][0]["components"]) {
+             if (c["type"] == "BoxCollider") c["fields"] = {{"size", {-1, 1, 1}}};
+           }
          });
        },
        {"content/obstacles.json:", ".BoxCollider.size: when it wakes: BoxCollider on"}},

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/core/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
@@ -76,7 +76,7 @@ TEST(LevelController, CreationReadsOrClearsTheStoredIndex) {
       EXPECT_EQ(prefs.GetInt("other"), 9) << c.name;
     }
     EXPECT_EQ(LevelController::instance.Get(), level.controller);
-    EXPECT_FLOAT_EQ(engine::PhysicsSettings::defaultMaxDepenetrationVelocity, 1.5f);
+    EXPECT_FLOAT_EQ(engine::PhysicsWorld::Of(level.scene).Settings().defaultMaxDepenetrationVelocity, 1.5f);
   }
 }
 
