@@ -258,9 +258,13 @@ TEST(ExtremeContent, AutoplayRefusesADurationItCannotRun) {
   for (const char* seconds : {"nan", "inf", "-inf", "1e40", "0", "-3", "1000001", "ten"}) {
     SCOPED_TRACE(seconds);
     const AppRun run = RunApp({"--prefs", (dir.Path() / "prefs.json").string(), "autoplay", "--seconds", seconds},
-                           dir.Path());
+                              dir.Path());
     EXPECT_EQ(run.status, 2) << run.out;
-    EXPECT_NE(run.out.find("--seconds"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--seconds: expected a number of seconds"), std::string::npos) << run.out;
+    // The window's run length is the same kind of value, and falls back to autoplay.
+    const AppRun play = RunApp({"--prefs", (dir.Path() / "prefs.json").string(), "play", "--max-seconds", seconds},
+                               dir.Path());
+    EXPECT_EQ(play.status, 2) << play.out;
   }
   const AppRun run = RunApp({"--prefs", (dir.Path() / "prefs.json").string(), "autoplay", "--seconds", "0.5"},
                          dir.Path());
