@@ -41,11 +41,16 @@ class ParticleWorld final : public SceneSystem {
   const BillboardSet& Quads(ParticleShape shape) const;
 
  private:
+  static BillboardSet SetOf(BillboardShape shape) {
+    BillboardSet set;
+    set.shape = shape;
+    return set;
+  }
   void HandToRenderer();
 
   Scene& _scene;
-  BillboardSet _discs{BillboardShape::SoftDisc, {}};
-  BillboardSet _squares{BillboardShape::Square, {}};
+  BillboardSet _discs = SetOf(BillboardShape::SoftDisc);
+  BillboardSet _squares = SetOf(BillboardShape::Square);
   Renderer* _renderer = nullptr;  // the one the sets were added to
   std::vector<ParticleSystem*> _systems;  // null where one left during a walk
   size_t _count = 0;
