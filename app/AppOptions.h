@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 // What the command line chose; every command reads what it needs.
 struct AppOptions {
@@ -9,6 +11,23 @@ struct AppOptions {
   std::optional<std::filesystem::path> prefsFile;  // --prefs, default: the user's data folder
   float seconds = 60.0f;                           // autoplay: game time to run at most
   int level = 0;                                   // dump-level / preview: the level index
+
+  // play
+  std::optional<int> playLevel;        // --level: the level to start on, instead of the stored one
+  int windowWidth = 540;               // --window WxH, screen units
+  int windowHeight = 960;
+  bool fullscreen = false;             // --fullscreen
+  std::optional<float> maxSeconds;     // --max-seconds: quit after this much game time
+  struct Screenshot {
+    std::filesystem::path file;
+    float atSeconds = 0.0f;            // game time
+  };
+  std::vector<Screenshot> screenshots;  // --screenshot FILE --at SECONDS, in pairs
+
+  // preview
+  std::optional<std::filesystem::path> previewOut;  // --out: draw offscreen into this PNG
+  int previewWidth = 720;                           // --size WxH, pixels
+  int previewHeight = 1280;
 };
 
 // Exit statuses of every command.

@@ -34,13 +34,14 @@ int RunAutoplay(const AppOptions& options) {
     }
   }
 
+  // The level the build took, which is not the stored index when that names no level.
   const LevelController* level = LevelController::instance.Get();
   const MapManager* holder = MapManager::instance.Get();
   const RunwayGenerator* runway = RunwayGenerator::instance.Get();
-  const LevelItem* built = holder ? holder->nowLevel : nullptr;
+  const LevelItem* built = holder && holder->nowLevel ? &*holder->nowLevel : nullptr;
   std::printf("autoplay: level %d \"%s\": %zu pieces laid; %ld frames, %.2f s of game time; "
               "game %s\n",
-              level ? level->levelIndex : -1, built ? built->levelname.c_str() : "(not built)",
+              level ? level->builtIndex : -1, built ? built->levelname.c_str() : "(not built)",
               runway ? runway->Points.size() : 0, frames, static_cast<double>(scene.time().time),
               holder && holder->running ? "running" : "not running");
   return kExitDone;

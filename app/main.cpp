@@ -2,16 +2,37 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "app/BuildInfo.h"
 #include "app/Commands.h"
 
 #ifndef STRETCHER_DEFAULT_CONTENT_DIR
 #define STRETCHER_DEFAULT_CONTENT_DIR "content"
 #endif
 
+namespace {
+
+// "540x960" into a width and a height of 1 to 16384.
+std::string ParseSize(const std::string& text, int& width, int& height) {
+  int w = 0, h = 0;
+  char x = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+      w < 1 || h < 1 || w > 16384 || h > 16384) {
+    return "\"" + text + "\" is not a size: write WIDTHxHEIGHT, each 1 to 16384 (for example 540x960)";
+  }
+  width = w;
+  height = h;
+  return "";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"stretcher-run: carry the casualties to safety before the chaser reaches them."};
   app.name("stretcher-run");
+  app.set_version_flag("--version", BuildInfo::VersionLine());
   AppOptions options;
   options.contentDir = STRETCHER_DEFAULT_CONTENT_DIR;
   std::string prefs;
@@ -22,6 +43,22 @@ int main(int argc, char** argv) {
                  "Preference file (default: $XDG_DATA_HOME/stretcher-run/prefs.json)");
 
   auto* play = app.add_subcommand("play", "Play the game in a window (the default)");
+  int playLevel = -1;
+  std::string window;
+  float maxSeconds = 0.0f;
+  std::vector<std::string> shotFiles;
+  std::vector<float> shotTimes;
+  play->add_option("--level", playLevel, "Start on level N instead of the stored one")
+      ->check(CLI::NonNegativeNumber);
+  play->add_option("--window", window, "Window size in screen units, WxH (default 540x960)");
+  play->add_flag("--fullscreen", options.fullscreen, "Fill the screen (F11 toggles it)");
+  play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
+      ->check(CLI::PositiveNumber);
+  play->add_option("--screenshot", shotFiles, "Save the frame as a PNG at the --at that follows")
+      ->take_all();
+  play->add_option("--at", shotTimes, "Game time in seconds of the --screenshot before it")
+      ->take_all()->check(CLI::NonNegativeNumber);
+
   auto* autoplay = app.add_subcommand("autoplay", "Play headless: a bot plays and the result is printed");
   autoplay->add_option("--seconds", options.seconds, "Game time to run at most")
       ->check(CLI::PositiveNumber);
@@ -29,8 +66,12 @@ int main(int argc, char** argv) {
   auto* schema = app.add_subcommand("schema", "Print the JSON Schema of the content format");
   auto* dump = app.add_subcommand("dump-level", "Build level N headless and print it as JSON");
   dump->add_option("N", options.level, "Level index")->required()->check(CLI::NonNegativeNumber);
-  auto* preview = app.add_subcommand("preview", "Show level N from above in a window");
+  auto* preview = app.add_subcommand("preview", "Show level N from above (in a window, or into a PNG)");
   preview->add_option("N", options.level, "Level index")->required()->check(CLI::NonNegativeNumber);
+  std::string previewOut;
+  std::string previewSize;
+  preview->add_option("--out", previewOut, "Draw offscreen into this PNG (no display needed)");
+  preview->add_option("--size", previewSize, "Picture size in pixels, WxH (default 720x1280)");
   app.require_subcommand(0, 1);
   // --content and --prefs may also come after the command.
   for (CLI::App* sub : {play, autoplay, check, schema, dump, preview}) sub->fallthrough();
@@ -39,11 +80,36 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);
     return kExitUsage;
   }
   if (!prefs.empty()) options.prefsFile = prefs;
+
+  const auto usage = [](const std::string& message) {
+    std::fprintf(stderr, "stretcher-run: %s\n", message.c_str());
+    return kExitUsage;
+  };
+  if (!window.empty()) {
+    if (std::string e = ParseSize(window, options.windowWidth, options.windowHeight); !e.empty()) {
+      return usage("--window: " + e);
+    }
+  }
+  if (!previewSize.empty()) {
+    if (std::string e = ParseSize(previewSize, options.previewWidth, options.previewHeight); !e.empty()) {
+      return usage("--size: " + e);
+    }
+  }
+  if (shotFiles.size() != shotTimes.size()) {
+    return usage("every --screenshot FILE needs an --at SECONDS (got " + std::to_string(shotFiles.size()) +
+                 " screenshots and " + std::to_string(shotTimes.size()) + " times)");
+  }
+  for (size_t i = 0; i < shotFiles.size(); ++i) options.screenshots.push_back({shotFiles[i], shotTimes[i]});
+  if (playLevel >= 0) options.playLevel = playLevel;
+  if (maxSeconds > 0.0f) options.maxSeconds = maxSeconds;
+  if (!previewOut.empty()) options.previewOut = previewOut;
 
   if (*autoplay) return RunAutoplay(options);
   if (*check) return RunCheck(options);

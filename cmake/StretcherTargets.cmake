@@ -48,6 +48,8 @@ endfunction()
 function(stretcher_bench name)
   cmake_parse_arguments(ARG "WEB" "" "SOURCES;DEPS" ${ARGN})
   if(EMSCRIPTEN AND NOT ARG_WEB)
+    # Declared, so that what its folder sets on it still applies, but never built.
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})

@@ -1,6 +1,12 @@
 #include "game/GameTypes.h"
 
-#include "engine/content/EngineTypes.h"
+#include "engine/animation/AnimationTypes.h"
+#include "engine/camera/CameraTypes.h"
+#include "engine/path/PathTypes.h"
+#include "engine/particles/ParticlesTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
 #include "game/common/DictPool.h"
 #include "game/flow/GameEnd.h"
 #include "game/flow/LevelController.h"
@@ -26,7 +32,13 @@
 const engine::ContentRegistry& GameTypes::Registry() {
   static const engine::ContentRegistry registry = [] {
     engine::ContentRegistry r;
-    engine::EngineTypes::Register(r);
+    engine::RegisterPathTypes(r);
+    engine::RegisterPhysicsTypes(r);
+    engine::RegisterRenderTypes(r);
+    engine::RegisterCameraTypes(r);
+    engine::RegisterUiTypes(r);
+    engine::RegisterAnimationTypes(r);
+    engine::RegisterParticlesTypes(r);
     Register(r);
     return r;
   }();

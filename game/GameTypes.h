@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/content/ContentRegistry.h"
+#include "engine/scene/ContentRegistry.h"
 
 // The one place where every behaviour and record of the game is made known to content:
 // a new behaviour or authored record adds one line to Register.

@@ -7,6 +7,8 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/content/ValueReader.h"
+#include "engine/content/WakeMarker.h"
+#include "engine/content/WakeReport.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -27,7 +29,7 @@ struct Declared {
 struct PendingFields {
   Component* component;
   const JsonDocument* document;
-  const Json* fields;
+  const Json* fields;  // null when the entry has none
   std::string pointer;
   std::string path;
 };
@@ -36,7 +38,8 @@ class Builder {
  public:
   Builder(const Content& content, const ContentRegistry& registry, Scene& scene,
           ContentOrigins* origins)
-      : _content(content), _registry(registry), _scene(scene), _origins(origins) {}
+      : _content(content), _registry(registry), _scene(scene), _origins(origins),
+        _wakes(scene.GetSystem<WakeReport>()) {}
 
   ContentProblems Run() {
     for (const auto& doc : _content.Documents()) {
@@ -46,9 +49,13 @@ class Builder {
     const FieldReader::Resolver resolve = [this](std::string_view id, std::string& why) {
       return Resolve(id, why);
     };
+    static const Json kNoFields = Json::object();
     for (const PendingFields& pending : _pending) {
-      FieldReader::Context context{*pending.document, _content.Layers(), resolve, _problems};
-      FieldReader reader(context, *pending.fields, pending.pointer, pending.path);
+      FieldReader::Context context{*pending.document, _content.Layers(), resolve, _problems,
+                                   pending.component};
+      // A component without "fields" is read too, so that a required field is missed.
+      FieldReader reader(context, pending.fields ? *pending.fields : kNoFields, pending.pointer,
+                         pending.path);
       reader.Read(*pending.component);
     }
     for (const auto& [id, missing] : _missing) {
@@ -70,6 +77,7 @@ class Builder {
  private:
   void Fail(const JsonDocument& doc, const std::string& pointer, std::string path,
             std::string message) {
+    if (ProblemsFull(_problems)) return;
     _problems.push_back(doc.Problem(pointer, std::move(path), std::move(message)));
   }
 
@@ -100,17 +108,29 @@ class Builder {
     const std::string id = it->get<std::string>();
     if (id.find('/') != std::string::npos) {
       Fail(doc, idPointer, idPath,
-           "an id cannot hold \"/\": references use it to reach children (\"" +
-               id.substr(0, id.find('/')) + "/child\")");
+           "an id cannot hold \"/\": references use it to reach children (" +
+               ValueReader::Quoted(id.substr(0, id.find('/')) + "/child") + ")");
       return;
     }
     auto [existing, added] = _ids.emplace(id, Declared{&object, &doc, idPointer});
     if (!added) {
       const auto [line, column] = existing->second.document->Locate(existing->second.pointer);
       Fail(doc, idPointer, idPath,
-           "the id \"" + id + "\" is already used at " + existing->second.document->DisplayName() +
-               ":" + std::to_string(line) + ":" + std::to_string(column));
+           "the id " + ValueReader::Quoted(id) + " is already used at " +
+               existing->second.document->DisplayName() + ":" + std::to_string(line) + ":" +
+               std::to_string(column));
     }
+  }
+
+  // One more object or component; false past the budget, which is reported once.
+  bool Within(const JsonDocument& doc, const std::string& pointer, const std::string& path) {
+    if (++_made <= ContentBuilder::kMaxObjects) return true;
+    if (_made == ContentBuilder::kMaxObjects + 1) {
+      Fail(doc, pointer, path,
+           "the content holds more than " + std::to_string(ContentBuilder::kMaxObjects) +
+               " game objects and components; nothing past this one is made");
+    }
+    return false;
   }
 
   // `label` names the entry when it has no usable name ("objects[2]", "children[0]").
@@ -118,6 +138,7 @@ class Builder {
                   const std::string& label, const std::string& parentPath, Transform* parent,
                   bool isTemplate) {
     const std::string fallback = parentPath.empty() ? label : parentPath + "/" + label;
+    if (!Within(doc, pointer, fallback)) return;
     if (!entry.is_object()) {
       Fail(doc, pointer, fallback,
            "expected a game object ({\"name\": ..., \"components\": [...]}), " +
@@ -219,6 +240,7 @@ class Builder {
                      const std::string& objectPath, size_t index, std::map<std::string, int>& seen,
                      GameObject& object) {
     const std::string label = objectPath + ".components[" + std::to_string(index) + "]";
+    if (!Within(doc, pointer, label)) return;
     if (!entry.is_object()) {
       Fail(doc, pointer, label,
            "expected a component ({\"type\": ..., \"fields\": {...}}), " + ValueReader::Got(entry));
@@ -249,7 +271,14 @@ class Builder {
     const int ordinal = seen[typeName]++;
     const std::string path =
         objectPath + "." + typeName + (ordinal > 0 ? "[" + std::to_string(ordinal) + "]" : "");
+    WakeMarker* before = _wakes ? &object.AddComponent<WakeMarker>() : nullptr;
     Component& component = object.AddComponent(std::move(made));
+    if (_wakes) {
+      before->origin = _wakes->Register(component);
+      auto& after = object.AddComponent<WakeMarker>();
+      after.origin = before->origin;
+      after.after = true;
+    }
     Declare(doc, entry, pointer, path, component);
 
     if (auto it = entry.find("enabled"); it != entry.end()) {
@@ -264,7 +293,10 @@ class Builder {
     const std::string fieldsPointer = JsonDocument::Child(pointer, "fields");
     if (_origins) _origins->Add(component, {&doc, fieldsPointer, path});
     auto fields = entry.find("fields");
-    if (fields == entry.end()) return;
+    if (fields == entry.end()) {
+      _pending.push_back({&component, &doc, nullptr, fieldsPointer, path});
+      return;
+    }
     if (!fields->is_object()) {
       Fail(doc, fieldsPointer, path + ".fields",
            "expected an object of field values, " + ValueReader::Got(*fields));
@@ -282,20 +314,20 @@ class Builder {
       // otherwise bury the list under every reference into it.
       auto [missing, first] = _missing.emplace(id, Missing{_problems.size(), 0});
       ++missing->second.uses;
-      if (first) why = "no object or component has the id \"" + id + "\"";
+      if (first) why = "no object or component has the id " + ValueReader::Quoted(id);
       return nullptr;
     }
     if (slash == std::string_view::npos) return it->second.object;
     auto* owner = dynamic_cast<GameObject*>(it->second.object);
     if (!owner) {
-      why = "\"" + id + "\" names a component; a path to a child starts at an object's id";
+      why = ValueReader::Quoted(id) + " names a component; a path to a child starts at an object's id";
       return nullptr;
     }
     const std::string_view rest = reference.substr(slash + 1);
     Transform* child = owner->transform().Find(rest);
     if (!child) {
-      why = "the object \"" + owner->Name() + "\" (id \"" + id + "\") has no descendant \"" +
-            std::string(rest) + "\"";
+      why = "the object " + ValueReader::Quoted(owner->Name()) + " (id " + ValueReader::Quoted(id) +
+            ") has no descendant " + ValueReader::Quoted(rest);
       return nullptr;
     }
     return &child->gameObject();
@@ -305,6 +337,8 @@ class Builder {
   const ContentRegistry& _registry;
   Scene& _scene;
   ContentOrigins* _origins;
+  WakeReport* _wakes;
+  size_t _made = 0;
   ContentProblems _problems;
   std::unordered_map<std::string, Declared> _ids;
   struct Missing {
@@ -321,8 +355,12 @@ class Builder {
 ContentProblems ContentBuilder::Build(const Content& content, const ContentRegistry& registry,
                                       Scene& scene, ContentOrigins* origins) {
   auto build = scene.Build();
-  // Before any collider joins the world, so that no contact of a pass-through pair is seen.
-  PhysicsWorld::Of(scene).SetLayers(content.Layers().Collisions());
+  // Before any collider joins the world, so that no contact of a pass-through pair is seen,
+  // and before any component wakes, so that what code sets then (the level controller's
+  // depenetration limit) stands.
+  PhysicsWorld& world = PhysicsWorld::Of(scene);
+  world.SetLayers(content.Layers().Collisions());
+  world.SetSettings(content.Physics());
   return Builder(content, registry, scene, origins).Run();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/content/ContentRegistry.h"
+#include "engine/scene/ContentRegistry.h"
 #include "engine/content/JsonDocument.h"
 #include "engine/content/LayerTable.h"
 

@@ -29,13 +29,25 @@ FieldReader::Found FieldReader::Lookup(std::string_view name) {
 }
 
 void FieldReader::Fail(const Found& at, std::string message) {
+  if (ProblemsFull(_context.problems)) return;
   _context.problems.push_back(_context.document.Problem(at.pointer, at.path, std::move(message)));
 }
+
+void FieldReader::FailMissing(std::string_view name, std::string message) {
+  if (ProblemsFull(_context.problems)) return;
+  const Scope& scope = _scopes.back();
+  std::string path = scope.element || name.empty()
+                         ? scope.path
+                         : (scope.path.empty() ? std::string(name) : scope.path + "." + std::string(name));
+  _context.problems.push_back(_context.document.Problem(scope.pointer, std::move(path), std::move(message)));
+}
+
 
 void FieldReader::ReportUnknownKeys() {
   const Scope& scope = _scopes.back();
   if (scope.element) return;
-  for (auto it = scope.value->begin(); it != scope.value->end(); ++it) {
+  for (auto it = scope.value->begin(); it != scope.value->end() && !ProblemsFull(_context.problems);
+       ++it) {
     const std::string& key = it.key();
     if (std::find(scope.declared.begin(), scope.declared.end(), key) != scope.declared.end()) {
       continue;
@@ -60,23 +72,71 @@ void FieldReader::Bool(std::string_view name, bool& value) {
 }
 
 void FieldReader::Int(std::string_view name, int32_t& value) {
-  Simple(name, [&](const Json& j, std::string& why) { return ValueReader::Int(j, value, why); });
+  const FieldRule rule = NumberRule();
+  Simple(name, [&](const Json& j, std::string& why) {
+    // The rule first: its bounds say more than the 32-bit range does.
+    if (j.is_number() && !rule.Admits(j.get<double>())) {
+      why = "expected an integer " + ValueReader::Bounds(rule) + ", " + ValueReader::Got(j);
+      return false;
+    }
+    return ValueReader::Int(j, value, why);
+  });
 }
 
 void FieldReader::Float(std::string_view name, float& value) {
-  Simple(name, [&](const Json& j, std::string& why) { return ValueReader::Float(j, value, why); });
+  const FieldRule rule = NumberRule();
+  Simple(name, [&](const Json& j, std::string& why) {
+    if (j.is_number() && !rule.Admits(j.get<double>())) {
+      why = "expected a number " + ValueReader::Bounds(rule) + ", " + ValueReader::Got(j);
+      return false;
+    }
+    return ValueReader::Float(j, value, why);
+  });
 }
 
 void FieldReader::String(std::string_view name, std::string& value) {
-  Simple(name, [&](const Json& j, std::string& why) { return ValueReader::String(j, value, why); });
+  const bool required = Rule().required;
+  Found found = Lookup(name);
+  if (!found.value) {
+    if (required && value.empty()) FailMissing(name, "this field is required: give it a non-empty string");
+    return;
+  }
+  std::string read;
+  std::string why;
+  if (!ValueReader::String(*found.value, read, why)) {
+    Fail(found, std::move(why));
+  } else if (required && read.empty()) {
+    Fail(found, "expected a non-empty string (the field is required), got \"\"");
+  } else {
+    value = std::move(read);
+  }
+}
+
+template <class Vector>
+void FieldReader::Numbers(std::string_view name, Vector& value,
+                          bool (*read)(const Json&, Vector&, std::string&), const char* shape) {
+  const FieldRule rule = NumberRule();
+  Simple(name, [&](const Json& j, std::string& why) {
+    Vector v = value;
+    if (!read(j, v, why)) return false;
+    for (int i = 0; i < Vector::length(); ++i) {
+      if (!rule.Admits(v[i])) {
+        why = std::string("expected ") + shape + " with every number " + ValueReader::Bounds(rule) +
+              ", got " + ValueReader::Shown(j);
+        return false;
+      }
+    }
+    value = v;
+    return true;
+  });
 }
 
 void FieldReader::Vec2(std::string_view name, Vector2& value) {
-  Simple(name, [&](const Json& j, std::string& why) { return ValueReader::Vec2(j, value, why); });
+  Numbers(name, value, &ValueReader::Vec2, "[x, y]");
 }
 
 void FieldReader::Vec3(std::string_view name, Vector3& value) {
-  Simple(name, [&](const Json& j, std::string& why) { return ValueReader::Vec3(j, value, why); });
+  Numbers(name, value, &ValueReader::Vec3, "[x, y, z]");
 }
 
 void FieldReader::Quat(std::string_view name, Quaternion& value) {
@@ -97,11 +157,22 @@ void FieldReader::Enum(std::string_view name, int32_t& value, std::span<const En
 }
 
 void FieldReader::Reference(std::string_view name, RefAccess& ref) {
+  const FieldRule rule = Rule();
   Found found = Lookup(name);
-  if (!found.value) return;
   const std::string target(ref.TargetTypeName());
+  if (!found.value) {
+    if (rule.required && !ref.Get()) {
+      FailMissing(name, "this field is required: give it the id of " + ValueReader::WithArticle(target));
+    }
+    return;
+  }
   const Json& value = *found.value;
   if (value.is_null()) {
+    if (rule.required) {
+      Fail(found, "expected the id of " + ValueReader::WithArticle(target) +
+                      " (the field is required), got null");
+      return;
+    }
     ref.Set(nullptr);
     return;
   }
@@ -117,15 +188,21 @@ void FieldReader::Reference(std::string_view name, RefAccess& ref) {
     if (!why.empty()) Fail(found, std::move(why));
     return;
   }
+  if (rule.copied && _context.owner && HoldsOwner(*object)) {
+    const std::string type(_context.owner->TypeName());
+    Fail(found, ValueReader::Quoted(id) + " holds this " + type + " itself: every copy would copy the " +
+                    type + " and everything it made so far; name a template outside it");
+    return;
+  }
   if (!ref.Set(object)) {
     if (auto* component = dynamic_cast<Component*>(object)) {
-      Fail(found, "\"" + id + "\" names the " + std::string(component->TypeName()) + " of \"" +
+      Fail(found, ValueReader::Quoted(id) + " names the " + std::string(component->TypeName()) + " of \"" +
                       component->gameObject().Name() + "\", not " + ValueReader::WithArticle(target));
     } else {
       const GameObject& owner = dynamic_cast<GameObject*>(object)
                                     ? static_cast<GameObject&>(*object)
                                     : static_cast<Transform&>(*object).gameObject();
-      Fail(found, "\"" + id + "\" names the object \"" + owner.Name() + "\", which has no " + target + " on it");
+      Fail(found, ValueReader::Quoted(id) + " names the object \"" + owner.Name() + "\", which has no " + target + " on it");
     }
   }
 }
@@ -144,13 +221,26 @@ void FieldReader::Record(std::string_view name, RecordAccess& record) {
 }
 
 void FieldReader::List(std::string_view name, ListAccess& list) {
+  const bool required = Rule().required;
   Found found = Lookup(name);
-  if (!found.value) return;
+  if (!found.value) {
+    if (required && list.Size() == 0) FailMissing(name, "this field is required: give it at least one entry");
+    return;
+  }
   if (!found.value->is_array()) {
     Fail(found, "expected a list, " + ValueReader::Got(*found.value));
     return;
   }
   const Json& array = *found.value;
+  if (array.size() > kMaxListLength) {
+    Fail(found, "a list of " + std::to_string(array.size()) + " entries, more than the " +
+                    std::to_string(kMaxListLength) + " a field holds");
+    return;
+  }
+  if (required && array.empty()) {
+    Fail(found, "expected at least one entry (the field is required), got an empty list");
+    return;
+  }
   list.Resize(array.size());
   for (size_t i = 0; i < array.size(); ++i) {
     _scopes.push_back({&array[i], true, JsonDocument::Child(found.pointer, i),
@@ -158,6 +248,14 @@ void FieldReader::List(std::string_view name, ListAccess& list) {
     list.VisitElement(*this, i);
     _scopes.pop_back();
   }
+}
+
+bool FieldReader::HoldsOwner(const Object& target) const {
+  const GameObject* object = nullptr;
+  if (const auto* go = dynamic_cast<const GameObject*>(&target)) object = go;
+  else if (const auto* t = dynamic_cast<const Transform*>(&target)) object = &t->gameObject();
+  else if (const auto* c = dynamic_cast<const Component*>(&target)) object = &c->gameObject();
+  return object && _context.owner->gameObject().transform().IsChildOf(object->transform());
 }
 
 }  // namespace engine

@@ -13,11 +13,17 @@
 namespace engine {
 
 // Sets the fields a component or record lists from one JSON object of a content file.
-// Fields the object leaves out keep their defaults; a key that names no field, and a value
-// that does not fit its field, are problems (with the file, line, column and the path of
-// the field). Every problem is collected; a field with a problem keeps its default.
+// Fields the object leaves out keep their defaults; a key that names no field, a value
+// that does not fit its field, and a value (or a left-out field) that breaks the field's
+// rule (FieldRule: a range, required, a template) are problems, with the file, line,
+// column and the path of the field. Every problem is collected; a field with a problem
+// keeps its default.
 class FieldReader final : public FieldVisitor {
  public:
+  // The longest list a field holds: a level list, a path's points. Each entry becomes a
+  // value in memory, and the game's checks walk each one.
+  static constexpr size_t kMaxListLength = 10000;
+
   // The object or component a content id names. Null when none does: with `why` filled,
   // the reader appends the problem at once; with `why` left empty, the miss is already
   // reported and the reader says nothing.
@@ -28,6 +34,8 @@ class FieldReader final : public FieldVisitor {
     const LayerTable& layers;
     const Resolver& resolve;
     ContentProblems& problems;
+    // The component whose fields are read, for the Template rule; null for a record alone.
+    const Component* owner = nullptr;
   };
 
   // `fields` is the JSON object at `pointer` in the document; `path` is its readable path.
@@ -71,9 +79,16 @@ class FieldReader final : public FieldVisitor {
 
   Found Lookup(std::string_view name);
   void Fail(const Found& at, std::string message);
+  // A required field the content leaves out, reported at the object that would hold it.
+  void FailMissing(std::string_view name, std::string message);
   void ReportUnknownKeys();
   template <class ReadValue>
   void Simple(std::string_view name, ReadValue&& read);
+  // Whether `target` is the owner's object or one that holds it.
+  bool HoldsOwner(const Object& target) const;
+  template <class Vector>
+  void Numbers(std::string_view name, Vector& value, bool (*read)(const Json&, Vector&, std::string&),
+               const char* shape);
 
   const Context& _context;
   std::vector<Scope> _scopes;

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "engine/content/ValueReader.h"
+
 namespace engine {
 
 LayerTable::LayerTable() {
@@ -30,11 +32,11 @@ bool LayerTable::SetName(int layer, std::string name, std::string& why) {
     return false;
   }
   if (std::optional<int> other = Find(name); other && (*other != layer || _declared[layer])) {
-    why = "the layer name \"" + name + "\" is already given to layer " + std::to_string(*other);
+    why = "the layer name " + ValueReader::Quoted(name) + " is already given to layer " + std::to_string(*other);
     return false;
   }
   if (_declared[layer]) {
-    why = "layer " + std::to_string(layer) + " is already named \"" + _names[layer] + "\"";
+    why = "layer " + std::to_string(layer) + " is already named " + ValueReader::Quoted(_names[layer]);
     return false;
   }
   _names[layer] = std::move(name);

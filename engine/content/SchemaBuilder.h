@@ -11,6 +11,9 @@ namespace engine {
 // Writes the JSON Schema of the fields a component or record lists, from a
 // default-constructed instance (whose values become the schema's defaults). Nested records
 // and list elements are written in place; ContentSchema turns repeats into references.
+// Field rules become minimum / maximum (on every number a range covers), minItems and
+// minLength for required lists and strings, a string-only type for required references,
+// and, for required fields whose defaults are empty, the object's "required" list.
 // Lists are visited through one element, so an instance's empty lists gain one default
 // element: give it a scratch instance.
 class SchemaBuilder final : public FieldVisitor {
@@ -40,7 +43,12 @@ class SchemaBuilder final : public FieldVisitor {
 
  private:
   // Into the properties of the object schema on top, or as the items of a list ("").
-  void Put(std::string_view name, Json schema);
+  // `mustBeGiven`: a required field whose default breaks its rule, which content must
+  // therefore write; it is listed in the object's "required".
+  void Put(std::string_view name, Json schema, bool mustBeGiven = false);
+  // The schema of the record or list being visited; Close takes it off for Put.
+  void Open(Json schema);
+  Json Close();
 
   std::vector<Json> _stack;
 };

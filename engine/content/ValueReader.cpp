@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace engine {
@@ -44,11 +45,79 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string ValueReader::Quoted(std::string_view text) {
+  size_t keep = text.size();
+  if (keep > kQuotedLength) {
+    keep = kQuotedLength;
+    // Not inside a UTF-8 sequence: continuation bytes are 10xxxxxx.
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+  }
+  std::string out = "\"";
+  for (size_t i = 0; i < keep; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      static const char digits[] = "0123456789abcdef";
+      out += "\\u00";
+      out += digits[c >> 4];
+      out += digits[c & 0xF];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  if (keep < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
+
+std::string ValueReader::Shown(const Json& value) {
+  if (value.is_string()) return Quoted(value.get_ref<const std::string&>());
+  std::string text;
+  if (value.is_array()) {
+    // Element by element, so that a long list is not written out whole to be cut.
+    text = "[";
+    for (size_t i = 0; i < value.size() && text.size() <= kQuotedLength; ++i) {
+      text += (i ? ", " : "") + Shown(value[i]);
+    }
+    text += "]";
+  } else if (value.is_object()) {
+    text = value.empty() ? "{}" : "{...}";
+  } else {
+    text = value.dump();
+  }
+  if (text.size() > kQuotedLength) text = text.substr(0, kQuotedLength) + "...";
+  return text;
+}
+
+std::string ValueReader::Bounds(const FieldRule& rule) {
+  auto number = [](double d) {
+    char buffer[32];
+    if (std::floor(d) == d && std::fabs(d) < 1e15) {
+      std::snprintf(buffer, sizeof buffer, "%.0f", d);
+    } else {
+      std::snprintf(buffer, sizeof buffer, "%.9g", d);
+    }
+    return std::string(buffer);
+  };
+  const bool low = rule.minimum > -std::numeric_limits<double>::infinity();
+  const bool high = rule.maximum < std::numeric_limits<double>::infinity();
+  if (low && high) return "from " + number(rule.minimum) + " to " + number(rule.maximum);
+  if (low) return "of at least " + number(rule.minimum);
+  if (high) return "of at most " + number(rule.maximum);
+  return "of any size";
+}
+
 std::string ValueReader::Got(const Json& value) {
   switch (value.type()) {
     case Json::value_t::null: return "got null";
     case Json::value_t::boolean: return value.get<bool>() ? "got true" : "got false";
-    case Json::value_t::string: return "got \"" + value.get<std::string>() + "\"";
+    case Json::value_t::string: return "got " + Quoted(value.get_ref<const std::string&>());
     case Json::value_t::object: return "got an object";
     case Json::value_t::array:
       return value.empty() ? "got an empty list" : "got a list of " + std::to_string(value.size());
@@ -72,10 +141,14 @@ std::string ValueReader::JoinNames(const std::vector<std::string>& names) {
 
 std::string ValueReader::UnknownKey(std::string_view what, std::string_view key,
                                     const std::vector<std::string>& known) {
-  std::string text = "unknown " + std::string(what) + " \"" + std::string(key) + "\"";
+  std::string text = "unknown " + std::string(what) + " " + Quoted(key);
   const std::string* best = nullptr;
   size_t bestDistance = 0;
   for (const std::string& name : known) {
+    // The distance is at least the difference in length; a key that much longer or
+    // shorter cannot be a slip, and a huge one would cost its length times the name's.
+    const size_t gap = key.size() > name.size() ? key.size() - name.size() : name.size() - key.size();
+    if (gap > std::max<size_t>(2, name.size() / 4)) continue;
     const size_t d = EditDistance(key, name);
     if (!best || d < bestDistance) {
       best = &name;
@@ -231,7 +304,7 @@ bool ValueReader::Enum(const Json& value, std::span<const EnumEntry> entries, in
       return true;
     }
   }
-  why = "unknown value \"" + name + "\" (expected one of " + JoinNames(names) + ")";
+  why = "unknown value " + Quoted(name) + " (expected one of " + JoinNames(names) + ")";
   return false;
 }
 

@@ -35,6 +35,15 @@ class ValueReader {
 
   // How a value reads in a message: "got 3.5", "got \"Midle\"", "got an object".
   static std::string Got(const Json& value);
+  // Authored text as a message quotes it: in quotes, control characters escaped, and cut
+  // short past kQuotedLength bytes (with the whole length said), so that one line of a
+  // message stays one line of reasonable length whatever the content holds.
+  static std::string Quoted(std::string_view text);
+  static constexpr size_t kQuotedLength = 48;
+  // A value in compact JSON, cut short like Quoted: "[-1, 2, 3]".
+  static std::string Shown(const Json& value);
+  // The bounds of a rule as a message says them: "from 1 to 30", "of at least 0".
+  static std::string Bounds(const FieldRule& rule);
   // "unknown field \"postoin\" (did you mean \"postion\"?)", or the known names listed.
   static std::string UnknownKey(std::string_view what, std::string_view key,
                                 const std::vector<std::string>& known);

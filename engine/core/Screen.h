@@ -2,11 +2,12 @@
 
 namespace engine {
 
-// The size of the screen in pixels, set by the backend (the window, or the headless
-// default of a portrait phone screen).
+// The size of a scene's screen in pixels. Each scene owns one (Scene::screen()); the window
+// backend sets it to the drawable size, and headless scenes keep the default, a portrait
+// phone screen.
 struct Screen {
-  static inline int width = 720;
-  static inline int height = 1280;
+  int width = 720;
+  int height = 1280;
 };
 
 }  // namespace engine

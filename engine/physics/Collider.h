@@ -33,8 +33,6 @@ struct WorldState;
 // OnCollisionEnter otherwise.
 class Collider : public Component {
  public:
-  Collider();
-
   bool IsTrigger() const { return _isTrigger; }
   void SetTrigger(bool trigger);
   // Local to the object, before its scale.
@@ -45,8 +43,9 @@ class Collider : public Component {
   // controller, which is its own thing.
   Rigidbody* AttachedRigidbody() const;
 
-  // Process-wide creation order; contacts that begin in the same step are reported in the
-  // order of their colliders' ids, so that runs repeat exactly.
+  // The order in which colliders first joined their scene's physics world, from 1 (0
+  // until then), counted again from 1 after a reload. Contacts that begin in the same step
+  // are reported in the order of their colliders' ids, so that runs repeat exactly.
   uint32_t Id() const { return _id; }
 
   // The geometry as authored, before the object's scale.
@@ -68,7 +67,7 @@ class Collider : public Component {
  private:
   friend struct detail::WorldState;
   detail::ColliderSlot* _slot = nullptr;  // owned by the world; null while out of it
-  uint32_t _id;
+  uint32_t _id = 0;
 };
 
 }  // namespace engine

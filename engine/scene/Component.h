@@ -64,8 +64,17 @@ class Component : public Object {
   friend class Scene;
   GameObject* _gameObject = nullptr;
   bool _enabled = true;
+  // Enabled, on an object active in the live hierarchy, and not being destroyed: what
+  // IsActiveAndEnabled reports, kept up to date at once.
   bool _activeAndEnabled = false;
-  bool _awoken = false;
+  bool _awoken = false;  // Awake has run
+  // Past its creation (Awake, and inside a build the build's end): from here on OnEnable
+  // and OnDisable follow _activeAndEnabled. Before it only the flag moves, so an object
+  // that hides itself while it is built never hears OnDisable.
+  bool _hooksLive = false;
+  bool _enableHeard = false;  // OnEnable ran and its OnDisable has not: the two always pair
+  bool _destroying = false;  // its destroy (or its object's) is under way
+  bool _destroyHeard = false;  // OnDestroy ran (it runs once)
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,50 @@ concept FieldRecord = requires(T& t, FieldVisitor& v) { t.Fields(v); };
 
 template <class T>
 concept FieldEnum = std::is_enum_v<T> && requires { EnumNames<T>::entries; };
+
+// What an authored value must keep, written beside its field in `Fields`:
+//   v("runWayWide", runWayWide, Range{1.0f, 30.0f});   // from 1 to 30, both included
+//   v("length", length, Max{1000});                    // Min{...} for a lower bound only
+//   v("map", map, Required{});                         // a reference that is set
+//   v("obj", obj, Required{}, Template{});             // rules combine
+// A range bounds a number, each number of a vector, and every number inside a list or a
+// record that has no range of its own. Required asks for a reference that is set, a list
+// or a string that is not empty. Template marks a reference to an object the component
+// copies: it may not be the component's own object or hold it, since every copy would copy
+// the component and all it made so far. The content loader refuses values that break a
+// rule (file, line, field), the schema writes ranges as minimum and maximum, and
+// FieldRules::Enforce brings values that code set back inside.
+struct FieldRule {
+  double minimum = -std::numeric_limits<double>::infinity();
+  double maximum = std::numeric_limits<double>::infinity();
+  bool required = false;
+  bool copied = false;  // Template
+
+  bool Bounded() const {
+    return minimum > -std::numeric_limits<double>::infinity() ||
+           maximum < std::numeric_limits<double>::infinity();
+  }
+  // NaN is never admitted.
+  bool Admits(double value) const { return value >= minimum && value <= maximum; }
+  // The nearest admitted value; NaN is taken as 0.
+  double Clamp(double value) const {
+    if (value != value) value = 0.0;
+    return value < minimum ? minimum : value > maximum ? maximum : value;
+  }
+};
+
+struct Range {
+  double minimum;
+  double maximum;
+};
+struct Min {
+  double minimum;
+};
+struct Max {
+  double maximum;
+};
+struct Required {};
+struct Template {};
 
 // What a reference field may point at, so loaders can check and convert.
 enum class RefKind { GameObject, Transform, Component };
@@ -94,8 +139,31 @@ class FieldVisitor {
   virtual void Record(std::string_view name, RecordAccess& record) = 0;
   virtual void List(std::string_view name, ListAccess& list) = 0;
 
+  // A field without a rule, and one with rules (Range, Min, Max, Required, Template).
   template <class T>
-  void operator()(std::string_view name, T& value);
+  void operator()(std::string_view name, T& value) {
+    Visit(name, value, FieldRule{});
+  }
+  template <class T, class... Rules>
+    requires(sizeof...(Rules) > 0)
+  void operator()(std::string_view name, T& value, const Rules&... rules);
+
+ protected:
+  // The rule of the field whose visit is starting; read it before visiting anything inside
+  // (a record's or a list's fields have rules of their own). List elements have none.
+  const FieldRule& Rule() const { return _rule; }
+  // The range that holds for a number visited now: its own, or else the one of the nearest
+  // record or list around it that has one.
+  const FieldRule& NumberRule() const { return _numbers; }
+
+ private:
+  template <class T>
+  void Visit(std::string_view name, T& value, const FieldRule& rule);
+  template <class T>
+  void Dispatch(std::string_view name, T& value);
+
+  FieldRule _rule;
+  FieldRule _numbers;  // bounds only
 };
 
 namespace detail {
@@ -153,10 +221,57 @@ struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
-}  // namespace detail
+inline void AddRule(FieldRule& rule, const Range& range) {
+  rule.minimum = range.minimum;
+  rule.maximum = range.maximum;
+}
+inline void AddRule(FieldRule& rule, const Min& min) { rule.minimum = min.minimum; }
+inline void AddRule(FieldRule& rule, const Max& max) { rule.maximum = max.maximum; }
+inline void AddRule(FieldRule& rule, const Required&) { rule.required = true; }
+inline void AddRule(FieldRule& rule, const Template&) { rule.copied = true; }
 
 template <class T>
-void FieldVisitor::operator()(std::string_view name, T& value) {
+constexpr bool kHoldsNumbers = std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                               std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+                               IsVector<T>::value || FieldRecord<T>;
+
+}  // namespace detail
+
+template <class T, class... Rules>
+  requires(sizeof...(Rules) > 0)
+void FieldVisitor::operator()(std::string_view name, T& value, const Rules&... rules) {
+  constexpr bool bounds = (std::is_same_v<Rules, Range> || ...) || (std::is_same_v<Rules, Min> || ...) ||
+                          (std::is_same_v<Rules, Max> || ...);
+  static_assert(!bounds || detail::kHoldsNumbers<T>,
+                "Range, Min and Max bound numbers, vectors, or lists and records of numbers");
+  static_assert(!(std::is_same_v<Rules, Required> || ...) || detail::IsRef<T>::value ||
+                    detail::IsVector<T>::value || std::is_same_v<T, std::string>,
+                "Required asks for a set reference, a non-empty list or a non-empty string");
+  static_assert(!(std::is_same_v<Rules, Template> || ...) || detail::IsRef<T>::value,
+                "Template is a rule of reference fields");
+  FieldRule rule;
+  (detail::AddRule(rule, rules), ...);
+  Visit(name, value, rule);
+}
+
+template <class T>
+void FieldVisitor::Visit(std::string_view name, T& value, const FieldRule& rule) {
+  // The rule holds for this field only: whatever it holds visits its own. Its range also
+  // holds for the numbers inside it that have none of their own.
+  const FieldRule outerRule = _rule;
+  const FieldRule outerNumbers = _numbers;
+  _rule = rule;
+  if (rule.Bounded()) {
+    _numbers.minimum = rule.minimum;
+    _numbers.maximum = rule.maximum;
+  }
+  Dispatch(name, value);
+  _rule = outerRule;
+  _numbers = outerNumbers;
+}
+
+template <class T>
+void FieldVisitor::Dispatch(std::string_view name, T& value) {
   if constexpr (std::is_same_v<T, bool>) {
     Bool(name, value);
   } else if constexpr (std::is_same_v<T, int32_t>) {

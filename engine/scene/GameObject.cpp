@@ -14,6 +14,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {
   assert(layer >= 0 && layer < kLayerCount && "layers run from 0 to 31");
+  if (layer != _layer) ++_scene->_changeCount;
   _layer = layer;
 }
 
@@ -37,19 +38,23 @@ void GameObject::RefreshActive(bool parentActive) {
   const bool now = parentActive && _activeSelf;
   if (now == _activeInHierarchy) return;
   _activeInHierarchy = now;
-  // Copy: a hook may add components or children.
+  // By index: a hook may add components (appended, and refreshed here too); destroyed ones
+  // stay in the list until the frame ends.
   for (size_t i = 0; i < _components.size(); ++i) RefreshComponentState(*_components[i]);
+  // A hook may have changed this object's state again (it hid itself from OnEnable), or
+  // moved children: the children follow the state as it is now, and a child that left was
+  // brought up to date by its move. Children that arrived were too, so the copy is enough.
   const std::vector<Transform*> children = _transform.Children();
-  for (Transform* child : children) child->gameObject().RefreshActive(now);
+  for (Transform* child : children) {
+    if (child->Parent() == &_transform) child->gameObject().RefreshActive(_activeInHierarchy);
+  }
 }
 
 void GameObject::RefreshComponentState(Component& component) {
   if (_template || !component.IsAlive()) return;
-  const bool now = component._enabled && _activeInHierarchy && !_destroying;
-  if (now == component._activeAndEnabled) return;
-  // Until Awake has run (inside a build), only the flag moves; EndBuild calls the hooks.
-  component._activeAndEnabled = now;
-  if (component._awoken) _scene->ComponentStateChanged(component, now);
+  component._activeAndEnabled =
+      component._enabled && _activeInHierarchy && !_destroying && !component._destroying;
+  _scene->MatchEnableHooks(component);
 }
 
 }  // namespace engine

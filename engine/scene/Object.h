@@ -4,13 +4,9 @@
 #include <cstddef>
 #include <memory>
 
-namespace engine {
+#include "engine/core/Lifetime.h"
 
-// Shared between an object and every handle to it; the object clears `alive` when it is
-// destroyed, so holders see "none" from then on.
-struct Lifetime {
-  bool alive = true;
-};
+namespace engine {
 
 // Anything a handle can point at: game objects, their transforms and their components.
 class Object {

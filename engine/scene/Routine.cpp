@@ -10,7 +10,7 @@ namespace engine {
 
 SuspendAlways Routine::promise_type::await_transform(WaitForSeconds wait) {
   assert(time && "a routine waits only once the scheduler runs it");
-  resumeAt = static_cast<double>(time->time) + wait.seconds;
+  resumeAt = time->time + wait.seconds;
   resumeFrame = time->frameCount + 1;
   return {};
 }
@@ -62,7 +62,7 @@ size_t RoutineScheduler::Count() const {
 
 bool RoutineScheduler::Ready(const Routine::promise_type& p) const {
   // Every wait lasts at least until the next frame, so a zero wait still yields once.
-  return _time.frameCount >= p.resumeFrame && static_cast<double>(_time.time) >= p.resumeAt - 1e-6;
+  return _time.frameCount >= p.resumeFrame && _time.time >= p.resumeAt - 1e-6;
 }
 
 void RoutineScheduler::Run() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -30,7 +31,7 @@ class Routine {
   struct promise_type {
     const Time* time = nullptr;  // set by the scheduler before the first resume
     double resumeAt = 0.0;       // game time
-    long resumeFrame = 0;
+    int64_t resumeFrame = 0;
 
     Routine get_return_object() {
       return Routine(CoroutineHandle<promise_type>::from_promise(*this));

@@ -2,30 +2,36 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <cmath>
 
 #include "engine/scene/FieldCopy.h"
 
 namespace engine {
 namespace {
-Scene* gActive = nullptr;
+// The innermost scene running code on this thread (see Scene::Current).
+thread_local Scene* gCurrent = nullptr;
 }  // namespace
+
+Scene::CurrentScope::CurrentScope(Scene& scene) : _previous(gCurrent) { gCurrent = &scene; }
+Scene::CurrentScope::~CurrentScope() { gCurrent = _previous; }
+
+Scene* Scene::Current() { return gCurrent; }
 
 Scene::Scene(PrefStore* prefs) : _prefs(prefs), _routines(_time) {
   if (!_prefs) {
     _ownPrefs = std::make_unique<PrefStore>();
     _prefs = _ownPrefs.get();
   }
-  gActive = this;
 }
 
 Scene::~Scene() {
-  ClearAll();
+  {
+    CurrentScope current(*this);
+    ClearAll();
+  }
   _systems.clear();
-  if (gActive == this) gActive = nullptr;
 }
-
-Scene* Scene::Active() { return gActive; }
 
 // ---------------------------------------------------------------------------------------
 // Objects
@@ -62,14 +68,18 @@ void Scene::RegisterComponent(Component& component) {
   GameObject& owner = component.gameObject();
   if (owner.IsTemplate()) return;
   if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) _behaviours.push_back(behaviour);
-  component._activeAndEnabled = component._enabled && owner.ActiveInHierarchy();
+  component._activeAndEnabled =
+      component._enabled && owner.ActiveInHierarchy() && !owner._destroying;
   if (_buildDepth > 0) {
     _pendingAwake.emplace_back(&component);
     return;
   }
+  CurrentScope current(*this);
   component._awoken = true;
   component.Awake();
-  if (component.IsAlive() && component._activeAndEnabled) ComponentStateChanged(component, true);
+  if (!component.IsAlive()) return;
+  component._hooksLive = true;
+  MatchEnableHooks(component);
 }
 
 void Scene::BeginBuild() { ++_buildDepth; }
@@ -77,8 +87,10 @@ void Scene::BeginBuild() { ++_buildDepth; }
 void Scene::EndBuild() {
   assert(_buildDepth > 0 && "EndBuild without BeginBuild");
   if (--_buildDepth > 0) return;
+  CurrentScope current(*this);
   // Awake for all first, so that each sees the others set up; then OnEnable in the same
-  // order. Hooks may create further objects: those wake in a later round of this loop.
+  // order, for those still active and enabled after every Awake (one may have hidden its
+  // own object). Hooks may create further objects: those wake in a later round.
   while (!_pendingAwake.empty()) {
     std::vector<Ref<Component>> batch;
     batch.swap(_pendingAwake);
@@ -91,25 +103,34 @@ void Scene::EndBuild() {
     for (const Ref<Component>& ref : batch) {
       Component* c = ref.Get();
       if (!c) continue;
-      c->_activeAndEnabled = c->_enabled && c->gameObject().ActiveInHierarchy();
-      if (c->_activeAndEnabled) ComponentStateChanged(*c, true);
+      c->_hooksLive = true;
+      MatchEnableHooks(*c);
     }
   }
 }
 
-void Scene::ComponentStateChanged(Component& component, bool nowActive) {
+void Scene::MatchEnableHooks(Component& component) {
+  if (!component._hooksLive) return;
+  CurrentScope current(*this);
   auto* behaviour = dynamic_cast<Behaviour*>(&component);
-  if (nowActive) {
-    component.OnEnable();
-    if (behaviour && !behaviour->_started && !behaviour->_startQueued && behaviour->IsAlive()) {
-      behaviour->_startQueued = true;
-      _pendingStart.emplace_back(behaviour);
+  // A hook may flip the state again (an object that hides itself from OnEnable): the
+  // nested call brings the hooks in line at once, so the loop only runs a hook that still
+  // pairs with the last one.
+  while (component.IsAlive() && component._enableHeard != component._activeAndEnabled) {
+    if (component._activeAndEnabled) {
+      component._enableHeard = true;
+      component.OnEnable();
+      if (behaviour && !behaviour->_started && !behaviour->_startQueued && behaviour->IsAlive()) {
+        behaviour->_startQueued = true;
+        _pendingStart.emplace_back(behaviour);
+      }
+    } else {
+      component._enableHeard = false;
+      component.OnDisable();
+      // Routines end with their object's activity, as they do in game engines; disabling
+      // the behaviour alone keeps them.
+      if (behaviour && !component.gameObject().ActiveInHierarchy()) _routines.StopAll(*behaviour);
     }
-  } else {
-    component.OnDisable();
-    // Routines end with their object's activity, as they do in game engines; disabling the
-    // behaviour alone keeps them.
-    if (behaviour && !component.gameObject().ActiveInHierarchy()) _routines.StopAll(*behaviour);
   }
 }
 
@@ -199,42 +220,60 @@ void Scene::DestroyImmediate(Component& component) {
 }
 
 void Scene::DestroyNow(GameObject& object) {
-  // Hooks first, for the whole subtree in hierarchy order, while it is still intact.
-  std::vector<Transform*> subtree = object.transform().Descendants(true);
-  if (!object.IsTemplate()) {
-    for (Transform* t : subtree) {
-      GameObject& go = t->gameObject();
+  // A destroy already under way (asked for again from one of its own hooks, or for a child
+  // of an object going away) finishes by itself.
+  if (object._destroying || !object.IsAlive()) return;
+  CurrentScope current(*this);
+  const bool hooks = !object.IsTemplate();
+  // Hooks run while the hierarchy is intact: every OnDisable, then every OnDestroy, in
+  // hierarchy order. Moving an object that is going away is refused (Transform::SetParent),
+  // so the subtree can only grow, by objects that hooks create under it: the walk repeats
+  // until a round runs no hook, so they leave with it and have their hooks too. Objects
+  // whose destroy was already under way belong to that outer call.
+  std::vector<GameObject*> doomed;
+  for (bool again = true; again;) {
+    again = false;
+    object.transform().ForEachDescendant([&](Transform& t) {
+      GameObject& go = t.gameObject();
+      if (go._destroying) return;
       go._destroying = true;
+      doomed.push_back(&go);
+    });
+    if (!hooks) break;
+    // By index: hooks may add objects to `doomed`'s subtree (next round) and components to
+    // these objects (appended, met by the same loop).
+    for (size_t k = 0; k < doomed.size(); ++k) {
+      GameObject& go = *doomed[k];
+      for (size_t i = 0; i < go._components.size(); ++i) go.RefreshComponentState(*go._components[i]);
+    }
+    for (size_t k = 0; k < doomed.size(); ++k) {
+      GameObject& go = *doomed[k];
       for (size_t i = 0; i < go._components.size(); ++i) {
         Component& c = *go._components[i];
-        if (c._activeAndEnabled) {
-          c._activeAndEnabled = false;
-          if (c._awoken) ComponentStateChanged(c, false);
-        }
-      }
-    }
-    for (Transform* t : subtree) {
-      for (size_t i = 0; i < t->gameObject()._components.size(); ++i) {
-        Component& c = *t->gameObject()._components[i];
-        if (!c.IsAlive()) continue;
+        if (!c.IsAlive() || !c._awoken || c._destroyHeard) continue;
+        c._destroying = true;
+        c._destroyHeard = true;
+        again = true;
         if (auto* b = dynamic_cast<Behaviour*>(&c)) _routines.StopAll(*b);
-        if (c._awoken) c.OnDestroy();
+        c.OnDestroy();
       }
     }
   }
-  // Detach the root from its parent (or the root list); children leave with it.
+
+  // Detach the root from its parent (or the root list); the rest leave with it.
   Transform& root = object.transform();
   auto& siblings = root.SiblingList();
-  siblings.erase(std::find(siblings.rbegin(), siblings.rend(), &root).base() - 1);
+  const auto at = std::find(siblings.rbegin(), siblings.rend(), &root);
+  assert(at != siblings.rend() && "an object is listed under its parent");
+  if (at != siblings.rend()) siblings.erase(std::next(at).base());
   root._parent = nullptr;
 
-  for (Transform* t : subtree) {
-    GameObject& go = t->gameObject();
-    for (auto& c : go._components) c->MarkDead();
-    go.MarkDead();
-    _behavioursDirty = true;
-    // Move the object out of the scene's list into the graveyard (freed at frame end).
-    const size_t index = go._sceneIndex;
+  for (GameObject* go : doomed) {
+    for (auto& c : go->_components) c->MarkDead();
+    go->MarkDead();
+    // Out of the scene's list into the graveyard (freed at frame end).
+    const size_t index = go->_sceneIndex;
+    assert(_objects[index].get() == go && "an object knows its place in the scene's list");
     std::unique_ptr<GameObject> owned = std::move(_objects[index]);
     if (index + 1 != _objects.size()) {
       _objects[index] = std::move(_objects.back());
@@ -243,25 +282,28 @@ void Scene::DestroyNow(GameObject& object) {
     _objects.pop_back();
     _graveyard.push_back(std::move(owned));
   }
+  _behavioursDirty = true;
 }
 
 void Scene::DestroyComponentNow(Component& component) {
+  if (component._destroying || !component.IsAlive()) return;
   GameObject& owner = component.gameObject();
+  CurrentScope current(*this);
+  component._destroying = true;
   if (!owner.IsTemplate()) {
-    if (component._activeAndEnabled) {
-      component._activeAndEnabled = false;
-      if (component._awoken) ComponentStateChanged(component, false);
+    owner.RefreshComponentState(component);  // OnDisable when it was enabled
+    if (component.IsAlive() && component._awoken && !component._destroyHeard) {
+      component._destroyHeard = true;
+      if (auto* b = dynamic_cast<Behaviour*>(&component)) _routines.StopAll(*b);
+      component.OnDestroy();
     }
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) _routines.StopAll(*b);
-    if (component._awoken) component.OnDestroy();
   }
+  if (!component.IsAlive()) return;  // its object went with it, from one of its hooks
+  // It stays in its object's list, dead, until the frame ends: hooks walk that list by
+  // index, and an erase would make them skip the component after it.
   component.MarkDead();
   _behavioursDirty = true;
-  auto it = std::find_if(owner._components.begin(), owner._components.end(),
-                         [&](const auto& c) { return c.get() == &component; });
-  assert(it != owner._components.end());
-  _componentGraveyard.push_back(std::move(*it));
-  owner._components.erase(it);
+  _componentsDirty.emplace_back(&owner);
 }
 
 void Scene::FlushDestroys() {
@@ -278,12 +320,21 @@ void Scene::FlushDestroys() {
       if (GameObject* go = ref.Get()) DestroyNow(*go);
     }
   }
+  ReleaseDestroyed();
+}
+
+void Scene::ReleaseDestroyed() {
   if (_behavioursDirty) {
     std::erase_if(_behaviours, [](Behaviour* b) { return !b->IsAlive(); });
     _behavioursDirty = false;
   }
+  for (const Ref<GameObject>& ref : _componentsDirty) {
+    if (GameObject* go = ref.Get()) {
+      std::erase_if(go->_components, [](const auto& c) { return !c->IsAlive(); });
+    }
+  }
+  _componentsDirty.clear();
   _graveyard.clear();
-  _componentGraveyard.clear();
 }
 
 void Scene::ClearAll() {
@@ -296,10 +347,7 @@ void Scene::ClearAll() {
   _pendingAwake.clear();
   _routines.StopAll();
   _tweens.KillAll();
-  _behaviours.clear();
-  _behavioursDirty = false;
-  _graveyard.clear();
-  _componentGraveyard.clear();
+  ReleaseDestroyed();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -323,9 +371,7 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::RunFixedStep() {
-  _time.inFixedStep = true;
-  _time.deltaTime = _time.fixedDeltaTime;
-  _time.fixedTime += _time.fixedDeltaTime;
+  _time.BeginFixedStep();
   // Behaviours added during the walk wait for the next step. A destroyed behaviour has
   // lost its active flag already (its memory lives until the frame ends), so the flags are
   // the whole test.
@@ -335,8 +381,10 @@ void Scene::RunFixedStep() {
     if (b->_activeAndEnabled && b->_started) b->FixedUpdate();
   }
   // By index: a system added during the walk (found on first use) joins the next step.
-  for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->FixedStep(_time.fixedDeltaTime);
-  _time.inFixedStep = false;
+  for (size_t i = 0, n = _systems.size(); i < n; ++i) {
+    _systems[i].second->FixedStep(_time.fixedDeltaTime);
+  }
+  _time.EndFixedStep();
 }
 
 void Scene::RunUpdates() {
@@ -347,23 +395,24 @@ void Scene::RunUpdates() {
   }
 }
 
-void Scene::Frame(float deltaTime) {
-  const float dt = std::clamp(deltaTime, 0.0f, Time::kMaximumDeltaTime);
-  gActive = this;
-  _time.frameCount += 1;
-  _time.unscaledFrameDelta = dt;
-  _time.time += dt;
+void Scene::Frame(double deltaTime) {
+  CurrentScope current(*this);
+  const double frameDelta = _time.BeginFrame(deltaTime);
+  const float dt = _time.deltaTime;
+  // From here on, tweens started in this frame's hooks first move in the next frame.
+  _tweens.BeginFrame();
+  // Input first, then the overlay's clicks, whose listeners are this frame's hooks.
+  for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->BeginFrame(dt);
 
   RunPendingStarts();
 
-  _accumulator += dt;
+  _accumulator += frameDelta;
   // A small tolerance so that a frame of exactly one step runs exactly one step.
   const double step = _time.fixedDeltaTime;
   while (_accumulator >= step - 1e-7) {
     RunFixedStep();
     _accumulator -= step;
   }
-  _time.deltaTime = dt;
 
   RunPendingStarts();
   RunUpdates();
@@ -384,14 +433,16 @@ void Scene::Frame(float deltaTime) {
   }
 }
 
-void Scene::Simulate(float seconds, float frameDelta) {
-  const long frames = std::lround(seconds / frameDelta);
-  for (long i = 0; i < frames; ++i) Frame(frameDelta);
+void Scene::Simulate(double seconds, double frameDelta) {
+  if (!(frameDelta > 0.0) || !(seconds > 0.0)) return;
+  const auto frames = static_cast<int64_t>(std::llround(seconds / frameDelta));
+  for (int64_t i = 0; i < frames; ++i) Frame(frameDelta);
 }
 
 void Scene::Load(Builder builder) {
   _builder = std::move(builder);
   ++_loadCount;
+  CurrentScope current(*this);
   BuildScope build(*this);
   _builder(*this);
 }

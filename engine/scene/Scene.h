@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Behaviour.h"
@@ -22,16 +23,18 @@ namespace engine {
 // holds the clock, the routines, the tweens, the systems and the preference store.
 //
 // One frame (Frame), in this order:
+//   0. systems' BeginFrame (input takes the frame's state, the overlay its clicks)
 //   1. Start of behaviours that became active since the last frame
 //   2. physics steps at the fixed rate, each: FixedUpdate of every behaviour, then every
 //      system's FixedStep (the physics world steps and reports contacts)
 //   3. Start of behaviours created during the physics steps, then Update of every behaviour
 //   4. routines whose wait is over
-//   5. tweens (delayed calls and eased moves)
+//   5. tweens (delayed calls and eased moves); a tween's time counts from the frame it
+//      was started in, so one started during this frame first moves in the next
 //   6. systems' LateFrame (animators, particles)
 //   7. end-of-frame destroys, last, because anything before may destroy objects that the
 //      rest of the frame still expects to find; then a requested reload
-// Input is read by the app before the frame and drawing happens after it.
+// The app hands the window's events to the input before the frame; drawing happens after it.
 class Scene {
  public:
   // `prefs` outlives the scene (it survives reloads); null gives a memory-only store.
@@ -40,8 +43,11 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  // The scene static helpers act on (the last one created that still exists).
-  static Scene* Active();
+  // The scene whose frame, build, reload or hook is running on this thread (the innermost
+  // when one scene's hook builds another); null outside all of them. Helpers that are not
+  // told their scene (an owner-less delayed call) take this one, which is always the scene
+  // of the code that calls them.
+  static Scene* Current();
 
   // A new live object, active, at the origin, under `parent` (local values) or at the root.
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -84,10 +90,12 @@ class Scene {
   };
   [[nodiscard]] BuildScope Build() { return BuildScope(*this); }
 
-  // Runs one frame of `deltaTime` seconds (cut to Time::kMaximumDeltaTime).
-  void Frame(float deltaTime);
-  // Runs whole frames of `frameDelta` until `seconds` of game time have passed.
-  void Simulate(float seconds, float frameDelta = Time::kFixedDeltaTime);
+  // Runs one frame of `deltaTime` seconds (cut to Time::kMaximumDeltaTime). A double, so
+  // that a caller's exact frame length (1.0 / 60) keeps long runs on their frame count.
+  void Frame(double deltaTime);
+  // Runs whole frames of `frameDelta` until `seconds` of game time have passed (rounded to
+  // the nearest whole frame; nothing for a length that is not positive).
+  void Simulate(double seconds, double frameDelta = Time::kFixedDeltaTime);
 
   // How the scene is built: called now by Load, and again after each reload.
   using Builder = std::function<void(Scene&)>;
@@ -101,6 +109,9 @@ class Scene {
   TweenScheduler& tweens() { return _tweens; }
   RoutineScheduler& routines() { return _routines; }
   PrefStore& prefs() { return *_prefs; }
+  // The screen this scene is shown on; the backend sets it, and it survives reloads.
+  Screen& screen() { return _screen; }
+  const Screen& screen() const { return _screen; }
 
   template <class S, class... Args>
   S& AddSystem(Args&&... args);
@@ -115,21 +126,40 @@ class Scene {
   template <class T>
   T* FindObjectOfType() const;
   size_t ObjectCount() const { return _objects.size(); }
+  // Counts every change of a transform's placement or parent and of an object's layer, so
+  // that a system can tell cheaply whether anything moved since it last looked.
+  uint64_t ChangeCount() const { return _changeCount; }
 
  private:
   friend class GameObject;
   friend class Transform;
   friend class Component;
 
+  // Makes this scene the current one while it lives and restores the previous one after.
+  class CurrentScope {
+   public:
+    explicit CurrentScope(Scene& scene);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+   private:
+    Scene* _previous;
+  };
+
   GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
   void RegisterComponent(Component& component);
-  void ComponentStateChanged(Component& component, bool nowActive);
+  // Runs OnEnable or OnDisable when the component's state no longer matches the last of
+  // them it heard.
+  void MatchEnableHooks(Component& component);
   void RunPendingStarts();
   void RunFixedStep();
   void RunUpdates();
   void FlushDestroys();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
+  // Frees what was destroyed: objects, and the dead entries of component lists.
+  void ReleaseDestroyed();
   void ClearAll();
   void CopyHierarchy(const GameObject& source, Transform* parent,
                      std::vector<std::pair<const Object*, Object*>>& map,
@@ -137,6 +167,7 @@ class Scene {
 
   PrefStore* _prefs;
   std::unique_ptr<PrefStore> _ownPrefs;
+  Screen _screen;
   Time _time;
   double _accumulator = 0.0;
   TweenScheduler _tweens;
@@ -152,8 +183,9 @@ class Scene {
   std::vector<Ref<GameObject>> _destroyQueue;
   std::vector<Ref<Component>> _componentDestroyQueue;
   std::vector<std::unique_ptr<GameObject>> _graveyard;  // destroyed, freed at frame end
-  std::vector<std::unique_ptr<Component>> _componentGraveyard;
+  std::vector<Ref<GameObject>> _componentsDirty;  // live objects with destroyed components
   bool _behavioursDirty = false;
+  uint64_t _changeCount = 0;
 
   Builder _builder;
   bool _reloadRequested = false;

@@ -7,6 +7,9 @@ namespace engine {
 class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
+  // At the start of each frame of `dt` seconds, once the clock has moved on and before
+  // anything else runs (input takes its state for the frame here).
+  virtual void BeginFrame(float dt) { (void)dt; }
   // One physics step of `dt` seconds, after every behaviour's FixedUpdate.
   virtual void FixedStep(float dt) { (void)dt; }
   // Once per frame after the tweens (animators, particles).

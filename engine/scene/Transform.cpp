@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -12,6 +14,11 @@ namespace engine {
 
 Transform::Transform(GameObject& owner, std::shared_ptr<Lifetime> life)
     : Object(std::move(life)), _gameObject(&owner) {}
+
+void Transform::Changed() {
+  ++_version;
+  ++_gameObject->scene()._changeCount;
+}
 
 void Transform::SetLocalPosition(const Vector3& position) {
   _localPosition = position;
@@ -107,6 +114,14 @@ std::vector<Transform*>& Transform::SiblingList() const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
+  // While an object is being destroyed its subtree is fixed: the destroy detaches it whole
+  // once the hooks are done, so nothing may leave it or join it meanwhile.
+  if (_gameObject->_destroying || (parent && parent->gameObject()._destroying)) {
+    Log::Error("\"" + _gameObject->Name() + "\" was not moved" +
+               (parent ? " under \"" + parent->gameObject().Name() + "\"" : std::string()) +
+               ": it or its new parent is being destroyed");
+    return;
+  }
   assert((!parent || !parent->IsChildOf(*this)) && "a transform cannot be its own ancestor");
   assert((!parent || &parent->gameObject().scene() == &_gameObject->scene()) &&
          "parent and child must belong to the same scene");
@@ -116,7 +131,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   // From the back: objects just created or copied sit at the end of the root list.
   auto& oldList = SiblingList();
-  oldList.erase(std::find(oldList.rbegin(), oldList.rend(), this).base() - 1);
+  const auto at = std::find(oldList.rbegin(), oldList.rend(), this);
+  assert(at != oldList.rend() && "a transform is listed under its parent");
+  oldList.erase(std::next(at).base());
   _parent = parent;
   SiblingList().push_back(this);
 

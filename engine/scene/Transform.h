@@ -58,7 +58,9 @@ class Transform final : public Object {
   Transform* Parent() const { return _parent; }
   // Re-parents (null: to the scene root). With `worldPositionStays` the world placement is
   // kept and the local values change; otherwise the local values are kept. A transform
-  // cannot become a child of itself or of one of its descendants (asserted).
+  // cannot become a child of itself or of one of its descendants (asserted). An object that
+  // is being destroyed (from its or its parents' OnDisable and OnDestroy) neither leaves
+  // its place nor takes new children this way: the move is refused with an error line.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int ChildCount() const { return static_cast<int>(_children.size()); }
   Transform* GetChild(int index) const;
@@ -85,7 +87,7 @@ class Transform final : public Object {
   friend class Scene;
   Transform(GameObject& owner, std::shared_ptr<Lifetime> life);
 
-  void Changed() { ++_version; }
+  void Changed();  // bumps the version and the scene's change count
   std::vector<Transform*>& SiblingList() const;
 
   GameObject* _gameObject;

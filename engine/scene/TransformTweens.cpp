@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-Tween TweenAxis(Transform& target, int axis, float end, float duration) {
+Tween TweenAxis(const Object& owner, Transform& target, int axis, float end, float duration) {
   Ref<Transform> ref(&target);
   return target.gameObject().scene().tweens().To(
       [ref, axis] { return ref ? ref->LocalPosition()[axis] : 0.0f; },
@@ -16,29 +16,29 @@ Tween TweenAxis(Transform& target, int axis, float end, float duration) {
         p[axis] = value;
         ref->SetLocalPosition(p);
       },
-      end, duration);
+      end, duration, owner.LifetimeToken());
 }
 
 }  // namespace
 
-Tween TweenLocalX(Transform& target, float end, float duration) {
-  return TweenAxis(target, 0, end, duration);
+Tween TweenLocalX(const Object& owner, Transform& target, float end, float duration) {
+  return TweenAxis(owner, target, 0, end, duration);
 }
-Tween TweenLocalY(Transform& target, float end, float duration) {
-  return TweenAxis(target, 1, end, duration);
+Tween TweenLocalY(const Object& owner, Transform& target, float end, float duration) {
+  return TweenAxis(owner, target, 1, end, duration);
 }
-Tween TweenLocalZ(Transform& target, float end, float duration) {
-  return TweenAxis(target, 2, end, duration);
+Tween TweenLocalZ(const Object& owner, Transform& target, float end, float duration) {
+  return TweenAxis(owner, target, 2, end, duration);
 }
 
-Tween TweenScale(Transform& target, float end, float duration) {
+Tween TweenScale(const Object& owner, Transform& target, float end, float duration) {
   Ref<Transform> ref(&target);
   return target.gameObject().scene().tweens().To(
       [ref] { return ref ? ref->LocalScale().x : 0.0f; },
       [ref](float value) {
         if (ref) ref->SetLocalScale(Vector3(value));
       },
-      end, duration);
+      end, duration, owner.LifetimeToken());
 }
 
 }  // namespace engine

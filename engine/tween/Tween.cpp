@@ -9,7 +9,7 @@ namespace engine {
 // as a handle lives (a callback that captures its own handle would never be freed).
 
 Tween& Tween::SetDelay(float seconds) {
-  if (_state && _state->phase == TweenState::Phase::Waiting) {
+  if (_state && _state->IsActive() && _state->phase == TweenState::Phase::Waiting) {
     // Content-driven delays may be negative or NaN; both mean "no delay".
     _state->delay = seconds > 0.0f ? seconds : 0.0f;
   }

@@ -12,7 +12,7 @@ struct TweenState;
 // A value handle to one tween of a TweenScheduler; copies refer to the same tween, and a
 // default-constructed handle refers to none. Every method is safe on a handle whose tween
 // has finished or been killed (setters then do nothing), and on a handle that outlives its
-// scheduler (the tween then counts as killed).
+// scheduler or its owner (the tween then counts as killed).
 class Tween {
  public:
   Tween() = default;

@@ -1,6 +1,7 @@
 #include "engine/tween/TweenScheduler.h"
 
 #include <cassert>
+#include <utility>
 
 #include "engine/tween/TweenState.h"
 
@@ -19,6 +20,7 @@ void ReleaseCallbacks(TweenState& state) {
   state.setter = nullptr;
   state.onUpdate = nullptr;
   state.onComplete = nullptr;
+  state.owner = nullptr;
 }
 
 }  // namespace
@@ -28,13 +30,13 @@ TweenScheduler::TweenScheduler() = default;
 TweenScheduler::~TweenScheduler() {
   assert(!_updating && "a TweenScheduler was destroyed from inside one of its own callbacks");
   for (auto& state : _tweens) {
-    if (state->IsActive()) state->phase = TweenState::Phase::Killed;
+    if (state->phase != TweenState::Phase::Complete) state->phase = TweenState::Phase::Killed;
     ReleaseCallbacks(*state);
   }
 }
 
 Tween TweenScheduler::To(std::function<float()> getter, std::function<void(float)> setter,
-                         float end, float duration) {
+                         float end, float duration, std::shared_ptr<const Lifetime> owner) {
   assert(getter && "a tween needs a getter to read its start value");
   assert(setter && "a tween needs a setter to write its value");
 
@@ -50,6 +52,8 @@ Tween TweenScheduler::To(std::function<float()> getter, std::function<void(float
   state->setter = std::move(setter);
   state->endValue = end;
   state->duration = NonNegative(duration);
+  state->owner = std::move(owner);
+  state->startedThisFrame = _frameOpen;
   // Appended after the range that a running Update walks, so a tween created from a
   // callback is first advanced by the next Update.
   _tweens.push_back(state);
@@ -61,11 +65,13 @@ void TweenScheduler::Update(float deltaTime) {
   assert(deltaTime >= 0.0f && "game time does not run backwards");
 
   _updating = true;
+  _frameOpen = false;
   // Indices, not iterators: callbacks may append to _tweens and so reallocate it. Each
   // record itself stays put, and none leaves the list before Compact below.
   const size_t count = _tweens.size();
   for (size_t i = 0; i < count; ++i) {
     TweenState* state = _tweens[i].get();
+    if (std::exchange(state->startedThisFrame, false)) continue;
     if (state->IsActive()) Advance(*state, deltaTime);
   }
   _updating = false;
@@ -85,7 +91,7 @@ void TweenScheduler::Advance(TweenState& state, float deltaTime) {
     state.phase = TweenState::Phase::Running;
     state.elapsed = 0.0f;
     state.startValue = state.getter();
-    if (state.phase != TweenState::Phase::Running) return;  // the getter killed it
+    if (!state.IsRunning()) return;  // the getter killed it or its owner
   }
 
   state.elapsed += step;
@@ -95,7 +101,7 @@ void TweenScheduler::Advance(TweenState& state, float deltaTime) {
   }
   const float fraction = Evaluate(state.ease, state.elapsed / state.duration);
   state.setter(state.startValue + (state.endValue - state.startValue) * fraction);
-  if (state.phase != TweenState::Phase::Running) return;
+  if (!state.IsRunning()) return;
   if (state.onUpdate) state.onUpdate();
 }
 
@@ -103,9 +109,9 @@ void TweenScheduler::Finish(TweenState& state) {
   // The end value is written as given, not recomputed through the curve, so a tween lands
   // exactly on it whatever the ease or the size of the last frame.
   state.setter(state.endValue);
-  if (state.phase != TweenState::Phase::Running) return;
+  if (!state.IsRunning()) return;
   if (state.onUpdate) state.onUpdate();
-  if (state.phase != TweenState::Phase::Running) return;
+  if (!state.IsRunning()) return;
   // Complete before the callback, so that the callback sees a finished tween and a Kill
   // from inside it does nothing.
   state.phase = TweenState::Phase::Complete;
@@ -137,6 +143,8 @@ void TweenScheduler::Compact() {
       ++kept;
       continue;
     }
+    // An owner's end is a kill: handles then read the tween as neither active nor complete.
+    if (state->phase != TweenState::Phase::Complete) state->phase = TweenState::Phase::Killed;
     // Releasing may destroy captured objects, and with them handles to other tweens; those
     // records are still held by this list or the free pool, so nothing here goes away.
     ReleaseCallbacks(*state);

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "engine/core/Lifetime.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -18,6 +20,9 @@ struct TweenState {
   std::function<void(float)> setter;
   std::function<void()> onUpdate;
   std::function<void()> onComplete;
+  // Whose tween it is; when that object's lifetime ends the tween counts as killed. Null
+  // for a tween that nothing owns.
+  std::shared_ptr<const Lifetime> owner;
   float delay = 0.0f;     // seconds of game time before the start value is read
   float duration = 0.0f;  // seconds of game time from start value to end value
   float elapsed = 0.0f;   // seconds spent in the current phase (waiting or running)
@@ -25,8 +30,15 @@ struct TweenState {
   float endValue = 0.0f;
   Ease ease = Ease::Default;
   Phase phase = Phase::Waiting;
+  // Started during the current frame: the frame's Update leaves it alone, so its time
+  // counts from the frame it was started in.
+  bool startedThisFrame = false;
 
-  bool IsActive() const { return phase == Phase::Waiting || phase == Phase::Running; }
+  bool OwnerAlive() const { return !owner || owner->alive; }
+  bool IsActive() const {
+    return (phase == Phase::Waiting || phase == Phase::Running) && OwnerAlive();
+  }
+  bool IsRunning() const { return phase == Phase::Running && OwnerAlive(); }
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/GlobalRandom.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
@@ -12,10 +13,25 @@
 namespace Helper {
 namespace {
 
-engine::Scene& ActiveScene() {
-  engine::Scene* scene = engine::Scene::Active();
-  assert(scene && "delayed calls need a running scene");
-  return *scene;
+using engine::Log;
+
+engine::Tween StartDelayedCall(engine::Scene& scene, std::shared_ptr<const engine::Lifetime> owner,
+                               float duration, std::function<void()> callback) {
+  auto holder = std::make_shared<float>(0.0f);
+  engine::Tween tween = scene.tweens().To([holder] { return *holder; },
+                                          [holder](float v) { *holder = v; }, 1.0f, duration,
+                                          std::move(owner));
+  tween.OnComplete(std::move(callback));
+  return tween;
+}
+
+engine::Scene* SceneForOwnerlessCall() {
+  engine::Scene* scene = engine::Scene::Current();
+  if (!scene) {
+    Log::Error("Common::Invoke was called outside every scene's frame and hooks, so no scene "
+               "would run the call; pass the behaviour that owns it");
+  }
+  return scene;
 }
 
 // The generator a draw without one uses: the level's, or a fresh one of seed 1319.
@@ -34,12 +50,20 @@ float RealDraw(SeededRandom& rand, float min, float max) {
 
 }  // namespace
 
+engine::Tween Common::Invoke(const engine::Component& owner, float duration,
+                             std::function<void()> callback) {
+  return StartDelayedCall(owner.scene(), owner.LifetimeToken(), duration, std::move(callback));
+}
+
+void Common::Invoke(const engine::Component& owner, float duration, std::function<void()> update,
+                    std::function<void()> callback) {
+  Invoke(owner, duration, std::move(callback)).OnUpdate(std::move(update));
+}
+
 engine::Tween Common::Invoke(float duration, std::function<void()> callback) {
-  auto holder = std::make_shared<float>(0.0f);
-  engine::Tween tween = ActiveScene().tweens().To(
-      [holder] { return *holder; }, [holder](float v) { *holder = v; }, 1.0f, duration);
-  tween.OnComplete(std::move(callback));
-  return tween;
+  engine::Scene* scene = SceneForOwnerlessCall();
+  if (!scene) return {};
+  return StartDelayedCall(*scene, nullptr, duration, std::move(callback));
 }
 
 void Common::Invoke(float duration, std::function<void()> update, std::function<void()> callback) {
@@ -96,7 +120,14 @@ bool Common::CompareLayer(int32_t layer, uint32_t layermask) {
 }
 
 float Common::TouchMoveDistance(float x, float wide, float speedHand) {
-  return (wide * speedHand + 1.0f) * (x / static_cast<float>(engine::Screen::width));
+  const engine::Scene* scene = engine::Scene::Current();
+  return TouchMoveDistance(scene ? scene->screen() : engine::Screen{}, x, wide, speedHand);
+}
+
+float Common::TouchMoveDistance(const engine::Screen& screen, float x, float wide,
+                                float speedHand) {
+  if (screen.width <= 0) return 0.0f;
+  return (wide * speedHand + 1.0f) * (x / static_cast<float>(screen.width));
 }
 
 float Common::MaxWide(float x, float maxWide) {

@@ -14,8 +14,11 @@
 #include "engine/tween/Tween.h"
 
 namespace engine {
-class Transform;
+class Component;
 class GameObject;
+class Scene;
+class Transform;
+struct Screen;
 }  // namespace engine
 
 namespace Helper {
@@ -38,9 +41,19 @@ class Common {
   Common() = delete;
 
   // Calls `callback` once after `duration` seconds of game time. Killing the returned
-  // tween before then cancels the call.
+  // tween before then cancels the call, and so does destroying `owner` (the behaviour that
+  // asks, whose state the callback touches). Deactivating the owner, as the pool does when
+  // it takes an object back, keeps the call.
+  static engine::Tween Invoke(const engine::Component& owner, float duration,
+                              std::function<void()> callback);
+  // The same, with `update` called on every frame while it waits; cannot be cancelled but
+  // by destroying the owner.
+  static void Invoke(const engine::Component& owner, float duration,
+                     std::function<void()> update, std::function<void()> callback);
+  // Owner-less forms: the call belongs to the scene whose code is running
+  // (engine::Scene::Current()) and ends only by itself, by its handle or by a reload.
+  // Outside every scene there is nothing to run it: an error line, and an empty handle.
   static engine::Tween Invoke(float duration, std::function<void()> callback);
-  // The same, with `update` called on every frame while it waits; cannot be cancelled.
   static void Invoke(float duration, std::function<void()> update, std::function<void()> callback);
 
   // Draws from `rand`, or when it is null from the level's generator
@@ -76,8 +89,12 @@ class Common {
   // True when bit (layer mod 32) of `layermask` is set.
   static bool CompareLayer(int32_t layer, uint32_t layermask);
 
-  // (wide × speedHand + 1) × (x ÷ screen width in pixels).
+  // (wide × speedHand + 1) × (x ÷ screen width in pixels), on the screen of the running
+  // scene (engine::Scene::Current()), or the default screen outside any scene. A screen
+  // without width moves nothing.
   static float TouchMoveDistance(float x, float wide, float speedHand);
+  static float TouchMoveDistance(const engine::Screen& screen, float x, float wide,
+                                 float speedHand);
   // x clamped to ± maxWide / 2.
   static float MaxWide(float x, float maxWide = 1.0f);
 

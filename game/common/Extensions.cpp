@@ -75,11 +75,17 @@ void Extensions::FreezeChildren(engine::Transform& body) {
 }
 
 void Extensions::HideChildren(engine::Transform& objs) {
-  for (engine::Transform* child : objs.Children()) child->gameObject().SetActive(false);
+  // A copy, held by handles: a child's OnDisable may move or destroy any of them.
+  const std::vector<engine::Ref<engine::Transform>> children(objs.Children().begin(),
+                                                             objs.Children().end());
+  for (const engine::Ref<engine::Transform>& child : children) {
+    if (engine::Transform* t = child.Get()) t->gameObject().SetActive(false);
+  }
 }
 
 void Extensions::Clear(engine::Transform& objs) {
   engine::Scene& scene = objs.gameObject().scene();
+  // Destroy waits for the end of the frame, so the list does not change under the walk.
   for (engine::Transform* child : objs.Children()) scene.Destroy(child->gameObject());
 }
 

@@ -56,7 +56,7 @@ class Extensions {
   static void Freeze(engine::Rigidbody& rigidbody, bool once = true);
   // Freeze(r, true) for every rigid body on the object of `body` and its active descendants.
   static void FreezeChildren(engine::Transform& body);
-  // Deactivates every direct child.
+  // Deactivates every child it had when called, also those that a hook moves meanwhile.
   static void HideChildren(engine::Transform& objs);
   // Destroys every direct child at the end of the frame.
   static void Clear(engine::Transform& objs);

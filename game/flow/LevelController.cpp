@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/MapManager.h"
 #include "game/generation/ObstacleGenerator.h"
@@ -13,11 +13,11 @@ void LevelController::Fields(engine::FieldVisitor& v) {
   v("deleteAll", deleteAll);
   v("loopLevel", loopLevel);
   v("passLevelOne", passLevelOne);
-  v("map", map);
+  v("map", map, engine::Required{});
   v("gameCtrl", gameCtrl);
   v("obstacleCtrl", obstacleCtrl);
   v("levelIndex", levelIndex);
-  v("levelList", levelList);
+  v("levelList", levelList, engine::Required{});
 }
 
 void LevelController::Awake() {
@@ -28,7 +28,10 @@ void LevelController::Awake() {
     const int32_t stored = prefs.GetInt(kLevelIndexKey, 0);
     levelIndex = stored >= 1 ? stored : 0;
   }
-  engine::PhysicsSettings::defaultMaxDepenetrationVelocity = kMaxDepenetrationVelocity;
+  engine::PhysicsWorld& world = engine::PhysicsWorld::Of(scene());
+  engine::PhysicsSettings settings = world.Settings();
+  settings.defaultMaxDepenetrationVelocity = kMaxDepenetrationVelocity;
+  world.SetSettings(settings);
 }
 
 void LevelController::OnDestroy() {
@@ -67,7 +70,9 @@ void LevelController::Build(bool editor) {
                        std::to_string(count) + " levels; building the last level");
     index = count - 1;
   }
-  const LevelItem& level = levelList[static_cast<size_t>(index)];
+  // A copy: the builders wake components, which may change the list.
+  const LevelItem level = levelList[static_cast<size_t>(index)];
+  builtIndex = index;
   // Re-seeded before the obstacles are placed, so that what they draw repeats per level.
   Rand = engine::SeededRandom(level.map.seed);
   map->Generate(level.map, editor);

@@ -33,6 +33,9 @@ class LevelController final : public engine::Behaviour {
   std::vector<LevelItem> levelList;
   // The level's shared generator, re-seeded from the level seed at every build.
   engine::SeededRandom Rand{kDefaultSeed};
+  // The index of the level the last build built (levelIndex, or the last level when
+  // levelIndex names none); -1 before the first build.
+  int32_t builtIndex = -1;
 
   static inline engine::Ref<LevelController> instance;
 

@@ -25,7 +25,7 @@ void MapManager::OnDestroy() {
 
 void MapManager::GameBuild(const LevelItem& level, RunwayGenerator& map, bool editor) {
   (void)editor;
-  nowLevel = &level;
+  nowLevel = level;
   currentMap = &map;
 }
 

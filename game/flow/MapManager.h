@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/scene/Behaviour.h"
 #include "game/flow/GameType.h"
 #include "game/generation/LevelItem.h"
@@ -15,7 +17,8 @@ class MapManager : public engine::Behaviour {
   GameType gameType;  // fresh at creation: only listeners added at run time hear it
   // Read by the opening drive: skip the ambulance and hand over to the runner at once.
   bool debug = true;
-  const LevelItem* nowLevel = nullptr;  // the level of the last build
+  // The level of the last build, copied: the level list it came from may change.
+  std::optional<LevelItem> nowLevel;
   engine::Ref<RunwayGenerator> currentMap;
   bool running = false;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/scene/FieldRules.h"
 #include "engine/scene/Scene.h"
 #include "game/common/Common.h"
 
@@ -23,26 +24,26 @@ void IslandGenerator::ReRandomTileItem() {
 
 IslandGenerator& IslandGenerator::Generate(const IslandInfo& island, bool editor) {
   (void)editor;
+  // Content keeps its fields' rules when it loads; a caller's values are held to them here.
+  const std::string who = "IslandGenerator \"" + gameObject().Name() + "\"";
   currentIsland = island;
+  engine::FieldRules::Enforce(currentIsland, who);
+  engine::FieldRules::Enforce(*this, who);
   if (Transform* old = transform().Find(kContainerName)) scene().DestroyImmediate(old->gameObject());
   Transform& container = scene().CreateObject(kContainerName, &transform()).transform();
   ReRandomTileItem();
   Islands.clear();
 
-  if (island.length > 0 && shuffledIslandItems.empty()) {
-    engine::Log::Error("IslandGenerator \"" + gameObject().Name() +
-                       "\": allIslandItems is empty, so none of the " +
-                       std::to_string(island.length) + " islands can be laid");
+  const int32_t length = currentIsland.length;
+  if (length > 0 && shuffledIslandItems.empty()) {
+    engine::Log::Error(who + ": allIslandItems is empty, so none of the " + std::to_string(length) +
+                       " islands can be laid");
     return *this;
   }
-  for (int32_t i = 0; i < island.length; ++i) {
+  for (int32_t i = 0; i < length; ++i) {
     const IslandItem item = Helper::Common::QueueToLast(shuffledIslandItems);
     GameObject* source = item.obj.Get();
-    if (!source) {
-      engine::Log::Error("IslandGenerator \"" + gameObject().Name() + "\": island " +
-                         std::to_string(i) + " comes from an item without obj; it is left out");
-      continue;
-    }
+    if (!source) continue;  // reported with the rules above
     GameObject& copy = scene().Instantiate(*source, &container, false);
     copy.transform().SetPosition({0.0f, 0.0f, Size.z * static_cast<float>(i)});
     copy.SetActive(defaultShow);

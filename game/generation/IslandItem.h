@@ -12,7 +12,7 @@ struct IslandItem {
   engine::Vector3 rotation{0.0f};       // authoring data; not read
 
   void Fields(engine::FieldVisitor& v) {
-    v("obj", obj);
+    v("obj", obj, engine::Required{}, engine::Template{});
     v("size", size);
     v("startPoint", startPoint);
     v("endPoint", endPoint);

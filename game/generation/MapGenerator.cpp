@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/scene/FieldRules.h"
 #include "engine/scene/Scene.h"
 #include "game/common/Common.h"
 
@@ -22,10 +22,10 @@ float HalfBack(int32_t n) { return static_cast<float>(-n / 2); }
 }  // namespace Helper
 
 void MapGenerator::Fields(engine::FieldVisitor& v) {
-  v("tilePrefab", tilePrefab);
-  v("obstaclePrefab", obstaclePrefab);
+  v("tilePrefab", tilePrefab, engine::Required{}, engine::Template{});
+  v("obstaclePrefab", obstaclePrefab, engine::Template{});
   v("navmeshFloor", navmeshFloor);
-  v("navmeshMaskPrefab", navmeshMaskPrefab);
+  v("navmeshMaskPrefab", navmeshMaskPrefab, engine::Template{});
   v("maxMapSize", maxMapSize);
   v("oulinePercent", oulinePercent);
   v("tileSize", tileSize);
@@ -122,22 +122,19 @@ bool MapGenerator::MapIsFullyAcessible(const std::vector<uint8_t>& obstacleMap, 
 
 MapGenerator& MapGenerator::GenerateMap(const Map& _m) {
   currentMap = _m;
+  // Content keeps its fields' rules when it loads; a caller's values are held to them here.
+  const std::string who = "MapGenerator \"" + gameObject().Name() + "\"";
+  engine::FieldRules::Enforce(currentMap, who);
+  engine::FieldRules::Enforce(*this, who);
   allTileItems.clear();
   floodFillCount = 0;
   if (Transform* old = transform().Find(kContainerName)) scene().DestroyImmediate(old->gameObject());
   Transform& container = scene().CreateObject(kContainerName, &transform()).transform();
 
-  const int32_t columns = _m.mapSize.x;
-  const int32_t rows = _m.mapSize.y;
-  const std::string who = "MapGenerator \"" + gameObject().Name() + "\"";
-  if (columns <= 0 || rows <= 0) {
-    engine::Log::Error(who + ": mapSize (" + std::to_string(columns) + ", " + std::to_string(rows) +
-                       ") has no tiles; both must be 1 or more");
-    shuffledTileItems.clear();
-    return *this;
-  }
+  // A map without tiles (0 × 0) still sizes the floor and rings itself with masks.
+  const int32_t columns = currentMap.mapSize.x;
+  const int32_t rows = currentMap.mapSize.y;
   Transform* tile = tilePrefab.Get();
-  if (!tile) engine::Log::Error(who + ": tilePrefab is not set; the map has no floor tiles");
 
   const Vector3 cellScale((1.0f - oulinePercent) * tileSize);
   const engine::Quaternion flat = engine::math::AngleAxis(90.0f, engine::math::kRight);
@@ -154,18 +151,12 @@ MapGenerator& MapGenerator::GenerateMap(const Map& _m) {
   ReRandomTileItem();
 
   if (Transform* obstacle = obstaclePrefab.Get()) {
-    float percent = _m.obstaclePercent;
-    if (!(percent >= 0.0f && percent <= 1.0f)) {
-      // Above 1 would draw cells a second time; every tile tried once is the most a map
-      // can use.
-      engine::Log::Error(who + ": obstaclePercent " + std::to_string(percent) +
-                         " is outside 0 to 1; it is read as " + (percent > 1.0f ? "1" : "0"));
-      percent = percent > 1.0f ? 1.0f : 0.0f;
-    }
     std::vector<uint8_t> obstacleMap(allTileItems.size(), 0);
     // The product in single precision, truncated: 0.53 of 100 tiles is 52 draws, not 53.
-    const int32_t draws = static_cast<int32_t>(percent * static_cast<float>(columns * rows));
-    const TileItem centre = _m.MapCenter();
+    // Every tile tried once (1) is the most its range allows.
+    const int32_t draws =
+        static_cast<int32_t>(currentMap.obstaclePercent * static_cast<float>(columns * rows));
+    const TileItem centre = currentMap.MapCenter();
     for (int32_t i = 0; i < draws; ++i) {
       const TileItem t = GetRandomTileItem();
       const auto index = static_cast<size_t>(t.x * rows + t.y);

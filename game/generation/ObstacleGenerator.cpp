@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/ValueReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/SeededRandom.h"
+#include "engine/scene/FieldRules.h"
 #include "engine/scene/Scene.h"
 #include "game/common/DictPool.h"
 #include "game/generation/ObstacleFilterFactory.h"
@@ -15,10 +17,15 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector3;
 
-ObstacleGenerator& ObstacleGenerator::Generate(const LevelItem& level, RunwayGenerator& runway,
+ObstacleGenerator& ObstacleGenerator::Generate(const LevelItem& levelIn, RunwayGenerator& runway,
                                                bool editor) {
+  // Placed from a copy of its own: a placement wakes components, which may change the list
+  // the level came from, or build again and replace currentLevel.
+  LevelItem level = levelIn;
+  const std::string who = "Level " + engine::ValueReader::Quoted(level.levelname);
+  engine::FieldRules::Enforce(level, who);
   currentRunway = &runway;
-  currentLevel = &level;
+  currentLevel = level;
   runWayWide = runway.runWayWide;
 
   DictPool* pool = editor ? nullptr : DictPool::instance.Get();
@@ -50,15 +57,17 @@ ObstacleGenerator& ObstacleGenerator::Generate(const LevelItem& level, RunwayGen
     if (!source) continue;
     std::unique_ptr<IObstacleFilter> filter = ObstacleFilterFactory::CreateFilter(item.setting);
     if (!filter) {
-      engine::Log::Error("Level \"" + level.levelname + "\": obstacleSetting[" +
+      engine::Log::Error(who + ": obstacleSetting[" +
                          std::to_string(i) + "] has filterType " +
                          std::to_string(static_cast<int32_t>(item.setting.filterType)) +
                          ", which no placement rule knows; it is skipped");
       continue;
     }
+    // A pooled object comes inactive and wakes once placed; a plain authoring copy is
+    // placed active, as the walking floors search only active objects for their members.
     GameObject& object = pool ? pool->Create(*source, &container, false, false)
                               : scene().Instantiate(*source, &container, /*worldPositionStays*/ true);
-    if (!pool) object.SetActive(false);
+    if (!pool && !editor) object.SetActive(false);
     if (!filter->Evaluate(object.transform(), runway, *this)) {
       // Unplaced, it would stand wherever the template stands; it is taken away instead.
       if (pool) {
@@ -79,18 +88,12 @@ Vector3 ObstacleGenerator::PointsToPoint(const ::Points& point, ObstaclePosition
     GameObject* marker = markers.empty() ? nullptr : markers.front().Get();
     return marker ? marker->transform().Position() : Vector3(0.0f);
   };
-  switch (obP) {
-    case ObstaclePosition::Left: return first(point.left);
-    case ObstaclePosition::Right: return first(point.right);
-    case ObstaclePosition::Random: {
-      const int32_t levelSeed = currentLevel ? currentLevel->map.seed : 0;
-      // The sum wraps on overflow like the 32-bit arithmetic the layouts were made with.
-      const auto seed = static_cast<int32_t>(static_cast<uint32_t>(levelSeed) +
-                                             static_cast<uint32_t>(index));
-      return PointToRandom(first(point.center), seed);
-    }
-    default: return first(point.center);
-  }
+  const Vector3 marker = first(point.Lane(obP));
+  if (obP != ObstaclePosition::Random) return marker;
+  // The sum wraps on overflow like the 32-bit arithmetic the layouts were made with.
+  const auto seed = static_cast<int32_t>(static_cast<uint32_t>(currentLevel.map.seed) +
+                                         static_cast<uint32_t>(index));
+  return PointToRandom(marker, seed);
 }
 
 Vector3 ObstacleGenerator::PointToRandom(const Vector3& pos, int32_t seed) const {

@@ -19,13 +19,15 @@ class ObstacleGenerator final : public engine::Behaviour {
 
   float runWayWide = 0.0f;  // copied from the runway generator at each Generate
   engine::Ref<RunwayGenerator> currentRunway;
-  const LevelItem* currentLevel = nullptr;  // the level of the last Generate
+  LevelItem currentLevel;  // the level of the last Generate, copied: its list may change
 
   // Replaces the container and places every item of `level` in list order (an item
   // without a template is skipped). Play mode gives the old container's objects back to
   // DictPool::instance and takes the new ones from it, inactive until placed; authoring
   // mode destroys the old container at once and makes plain copies that keep the
-  // template's placement as world values. `level` must outlive the placer's use of it.
+  // template's placement as world values and stay active while they are placed. Values
+  // outside their fields' rules are held to them, with an error-log line each. A counted
+  // obstacle's setting is valid during its ObstaclePassNumber call only.
   ObstacleGenerator& Generate(const LevelItem& level, RunwayGenerator& runway, bool editor = false);
   // The world position lane `obP` of `point` offers: its first marker, or for Random a
   // point of the W × W square around the centre marker drawn from the level seed plus

@@ -10,7 +10,7 @@ struct ObstacleItem {
   ObstacleSetting setting;
 
   void Fields(engine::FieldVisitor& v) {
-    v("obj", obj);
+    v("obj", obj, engine::Template{});
     v("setting", setting);
   }
 };

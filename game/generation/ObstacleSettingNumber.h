@@ -5,12 +5,16 @@
 // A placement that also hands the obstacle a count and a distance, whose meaning belongs
 // to the obstacle.
 struct ObstacleSettingNumber : ObstacleSettingSimple {
-  int32_t count = 0;      // authoring range 0 to 100
-  float distance = 0.0f;  // authoring range 0 to 100
+  // The authoring range of both, kept because the obstacle makes `count` members.
+  static constexpr int32_t kMaxCount = 100;
+  static constexpr float kMaxDistance = 100.0f;
+
+  int32_t count = 0;
+  float distance = 0.0f;
 
   void Fields(engine::FieldVisitor& v) override {
     ObstacleSettingSimple::Fields(v);
-    v("count", count);
-    v("distance", distance);
+    v("count", count, engine::Range{0, kMaxCount});
+    v("distance", distance, engine::Range{0, kMaxDistance});
   }
 };

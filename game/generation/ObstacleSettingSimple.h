@@ -7,8 +7,8 @@
 
 // Where one obstacle stands.
 struct ObstacleSettingSimple {
-  // The laid piece that carries it, counted from 0 (authoring range 1 to 100); for a Random
-  // lane it is also added to the level seed.
+  // The laid piece that carries it, counted from 0; for a Random lane it is also added to
+  // the level seed.
   int32_t index = 0;
   ObstaclePosition postion = ObstaclePosition::Random;
   bool flip = false;  // face backward: local rotation 180° about the vertical axis
@@ -17,7 +17,7 @@ struct ObstacleSettingSimple {
 
   virtual ~ObstacleSettingSimple() = default;
   virtual void Fields(engine::FieldVisitor& v) {
-    v("index", index);
+    v("index", index, engine::Min{0});
     v("postion", postion);
     v("flip", flip);
     v("wide", wide);

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/path/BezierPath.h"
+#include "engine/scene/FieldRules.h"
 #include "engine/scene/Scene.h"
 
 using engine::GameObject;
@@ -36,9 +37,9 @@ void CollectMarkers(Transform& root, const std::string& lane, std::vector<Ref<Ga
 
 ::Points CollectPoints(Transform& piece) {
   ::Points points;
-  CollectMarkers(piece, "left", points.left);
-  CollectMarkers(piece, "right", points.right);
-  CollectMarkers(piece, "center", points.center);
+  CollectMarkers(piece, ::Points::LaneName(ObstaclePosition::Left), points.left);
+  CollectMarkers(piece, ::Points::LaneName(ObstaclePosition::Right), points.right);
+  CollectMarkers(piece, ::Points::LaneName(ObstaclePosition::Center), points.center);
   return points;
 }
 
@@ -52,7 +53,7 @@ void AppendPositions(const std::vector<Ref<GameObject>>& markers, std::vector<Ve
 }  // namespace Helper
 
 void RunwayGenerator::Fields(engine::FieldVisitor& v) {
-  v("runWayWide", runWayWide);
+  v("runWayWide", runWayWide, engine::Range{kMinWidth, kMaxWidth});
   v("allRunwayItems", allRunwayItems);
   v("runwayStart", runwayStart);
   v("runwayEnd", runwayEnd);
@@ -97,7 +98,13 @@ Vector3 RunwayGenerator::SetToPosition(Transform* before, Transform& me) const {
          (start ? start->LocalPosition() : Vector3(0.0f));
 }
 
-RunwayGenerator& RunwayGenerator::Generate(const Runway& runway, bool editor) {
+RunwayGenerator& RunwayGenerator::Generate(const Runway& request, bool editor) {
+  // Content keeps its fields' rules when it loads; a caller's values are held to them here.
+  const std::string who = "RunwayGenerator \"" + gameObject().Name() + "\"";
+  engine::FieldRules::Enforce(*this, who);
+  currentRunway = request;
+  engine::FieldRules::Enforce(currentRunway, who);
+  const Runway& runway = currentRunway;
   const float w = runWayWide;
   if (GameObject* start = runwayStart.Get()) {
     Transform& t = start->transform();
@@ -106,7 +113,6 @@ RunwayGenerator& RunwayGenerator::Generate(const Runway& runway, bool editor) {
     t.SetLocalPosition({p.x, p.y, -w});
   }
   if (GameObject* end = runwayEnd.Get()) ScaleTo(end->transform());
-  currentRunway = &runway;
 
   Transform* container = transform().Find(kContainerName);
   if (editor) {
@@ -127,22 +133,17 @@ RunwayGenerator& RunwayGenerator::Generate(const Runway& runway, bool editor) {
 
   const auto templateCount = static_cast<int32_t>(allRunwayItems.size());
   if (runway.length > 0 && templateCount == 0) {
-    engine::Log::Error("RunwayGenerator \"" + gameObject().Name() +
-                       "\": allRunwayItems is empty, so none of the " +
+    engine::Log::Error(who + ": allRunwayItems is empty, so none of the " +
                        std::to_string(runway.length) + " pieces can be laid");
   }
   for (int32_t n = 0; n < runway.length && templateCount > 0; ++n) {
     // After three quarters of a circle the same way, entry 0 fills in without a draw, so
     // the draws that follow continue the sequence where it stopped.
     const int32_t choice = fillerCount < 0 ? 0 : rand.Next(0, templateCount);
-    const RunwayItem& item = allRunwayItems[static_cast<size_t>(choice)];
+    // A copy: the copy of the piece below wakes components, which may change the list.
+    const RunwayItem item = allRunwayItems[static_cast<size_t>(choice)];
     GameObject* source = item.obj.Get();
-    if (!source) {
-      engine::Log::Error("RunwayGenerator \"" + gameObject().Name() + "\": allRunwayItems[" +
-                         std::to_string(choice) + "] has no obj; piece " + std::to_string(n) +
-                         " is left out");
-      continue;
-    }
+    if (!source) continue;  // reported with the rules above
     GameObject& copy = scene().Instantiate(*source, container, /*worldPositionStays*/ true);
     Transform& piece = copy.transform();
     ScaleTo(piece);
@@ -195,9 +196,9 @@ RunwayGenerator& RunwayGenerator::Generate(const Runway& runway, bool editor) {
     decltype(&::Points::left) list;
   };
   const std::array<Lane, 3> lanes{{
-      {"left", "leftObj", pathLeftCreator, &::Points::left},
-      {"center", "centerObj", pathCenterCreator, &::Points::center},
-      {"right", "rightObj", pathRightCreator, &::Points::right},
+      {::Points::LaneName(ObstaclePosition::Left), "leftObj", pathLeftCreator, &::Points::left},
+      {::Points::LaneName(ObstaclePosition::Center), "centerObj", pathCenterCreator, &::Points::center},
+      {::Points::LaneName(ObstaclePosition::Right), "rightObj", pathRightCreator, &::Points::right},
   }};
   for (const Lane& lane : lanes) {
     // Read now, after every piece has been placed and turned.
@@ -217,15 +218,19 @@ RunwayGenerator& RunwayGenerator::Generate(const Runway& runway, bool editor) {
       const std::string why = points.size() < 2
                                   ? " marker(s), fewer than the two a path needs"
                                   : " markers, one of them at a non-finite position";
-      engine::Log::Error("RunwayGenerator \"" + gameObject().Name() + "\": the " + lane.marker +
-                         " lane has " + std::to_string(points.size()) + why +
-                         "; it gets no path");
+      engine::Log::Error(who + ": the " + lane.marker + " lane has " + std::to_string(points.size()) +
+                         why + "; it gets no path");
       continue;
     }
     path->globalNormalsAngle = Helper::kLaneNormalsAngle;
     GameObject& holder = scene().CreateObject(lane.objectName, container);
     auto& creator = holder.AddComponent<engine::PathCreator>();
-    creator.SetPath(std::move(*path));
+    if (!creator.SetPath(std::move(*path))) {
+      // The component said why; a lane without a path has no object either.
+      engine::Log::Error(who + ": the " + lane.marker + " lane is too long to sample; it gets no path");
+      scene().DestroyImmediate(holder);
+      continue;
+    }
     lane.creator = &creator;
   }
   return *this;

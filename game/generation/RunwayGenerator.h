@@ -18,7 +18,11 @@ class RunwayGenerator final : public engine::Behaviour {
  public:
   static constexpr const char* kContainerName = "Generated Runway";
 
-  float runWayWide = 7.0f;  // track width in world units; pieces are authored for 30
+  // The widths a track may have (world units): pieces are authored for 30, and scaled.
+  static constexpr float kMinWidth = 1.0f;
+  static constexpr float kMaxWidth = 30.0f;
+
+  float runWayWide = 7.0f;  // track width in world units, kMinWidth to kMaxWidth
   std::vector<RunwayItem> allRunwayItems;
   engine::Ref<engine::GameObject> runwayStart;
   engine::Ref<engine::GameObject> runwayEnd;
@@ -26,8 +30,8 @@ class RunwayGenerator final : public engine::Behaviour {
   engine::Ref<engine::PathCreator> pathLeftCreator;
   engine::Ref<engine::PathCreator> pathCenterCreator;
   engine::Ref<engine::PathCreator> pathRightCreator;
-  // The request of the last Generate (points into the level list, which outlives it).
-  const Runway* currentRunway = nullptr;
+  // The request of the last Generate, copied: the level list it came from may change.
+  Runway currentRunway;
   std::vector<::Points> Points;  // one per laid piece, in laying order
   // What the last Generate laid, in laying order, one entry per Points record: the copy
   // and the index in allRunwayItems of the template it came from (for dumps and tools).
@@ -39,10 +43,11 @@ class RunwayGenerator final : public engine::Behaviour {
 
   static inline engine::Ref<RunwayGenerator> instance;
 
-  // Lays the track for `runway` (which must outlive the generator's use of it). Authoring
-  // mode (`editor`) rebuilds the container at once; play mode adds to the container found
-  // in the scene, or lays at the scene root without one. With buildPath, a lane with fewer
-  // than two markers gets no path object (one error-log line) and the rest is built.
+  // Lays the track for `runway`. Authoring mode (`editor`) rebuilds the container at once;
+  // play mode adds to the container found in the scene, or lays at the scene root without
+  // one. With buildPath, a lane with fewer than two markers, or too long to sample, gets no
+  // path object (one error-log line) and the rest is built. Values outside their fields'
+  // rules (a width, a length) are held to them, with an error-log line each.
   RunwayGenerator& Generate(const Runway& runway, bool editor = false);
   // Where `me` joins `before`: before's "end" child's world position minus me's "start"
   // child's local position; the origin without `before`.

@@ -13,7 +13,7 @@ struct RunwayItem {
   engine::Vector3 rotation{0.0f};
 
   void Fields(engine::FieldVisitor& v) {
-    v("obj", obj);
+    v("obj", obj, engine::Required{}, engine::Template{});
     v("size", size);
     v("startPoint", startPoint);
     v("endPoint", endPoint);

@@ -7,29 +7,6 @@
 #include "game/generation/ObstacleGenerator.h"
 #include "game/generation/RunwayGenerator.h"
 
-namespace Helper {
-namespace {
-
-const char* LaneName(ObstaclePosition lane) {
-  switch (lane) {
-    case ObstaclePosition::Left: return "left";
-    case ObstaclePosition::Right: return "right";
-    default: return "center";  // Random stands around the centre marker
-  }
-}
-
-const std::vector<engine::Ref<engine::GameObject>>& LaneMarkers(const ::Points& point,
-                                                                 ObstaclePosition lane) {
-  switch (lane) {
-    case ObstaclePosition::Left: return point.left;
-    case ObstaclePosition::Right: return point.right;
-    default: return point.center;
-  }
-}
-
-}  // namespace
-}  // namespace Helper
-
 float SimpleObstacleFilter::CorrectWidth(float x, float wide) {
   if (x > 0.0f) x -= wide / 2.0f;
   if (x < 0.0f) x += wide / 2.0f;
@@ -50,10 +27,10 @@ bool SimpleObstacleFilter::Evaluate(engine::Transform& target, RunwayGenerator& 
     return false;
   }
   const ::Points& point = runway.Points[static_cast<size_t>(s.index)];
-  const auto& markers = Helper::LaneMarkers(point, s.postion);
+  const auto& markers = point.Lane(s.postion);
   if (markers.empty() || !markers.front()) {
     engine::Log::Error("Obstacle \"" + name + "\": piece " + std::to_string(s.index) +
-                       " has no active \"" + Helper::LaneName(s.postion) +
+                       " has no active \"" + ::Points::LaneName(s.postion) +
                        "\" marker; it is not placed");
     return false;
   }

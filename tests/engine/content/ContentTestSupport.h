@@ -8,7 +8,7 @@
 #include "engine/content/ContentBuilder.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/ContentOrigins.h"
-#include "engine/content/ContentRegistry.h"
+#include "engine/scene/ContentRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace testing_support {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/content/ContentRegistry.h"
+#include "engine/scene/ContentRegistry.h"
 #include "tests/engine/content/Probe.h"
 
 namespace testing_support {

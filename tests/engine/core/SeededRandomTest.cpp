@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <vector>
 
 using engine::SeededRandom;
 
@@ -16,6 +18,33 @@ TEST(SeededRandom, FirstDrawsMatchTheKnownValues) {
     SeededRandom rand(c.seed);
     EXPECT_NEAR(rand.NextDouble(), c.first, 1e-15) << "seed " << c.seed;
   }
+}
+
+// Values computed independently of this code, reaching well past the 55-entry wrap of the
+// state, so that a slip in the state update or in either cursor's wrap shows. Draws are
+// numbered from 1, the first draw after construction being draw 1.
+TEST(SeededRandom, LateDrawsMatchValuesFromAnIndependentSource) {
+  SeededRandom reals(42);
+  for (int draw = 1; draw < 1000; ++draw) reals.NextDouble();
+  for (double expected : {0.9668528209286057, 0.9895682348821164, 0.21919754856228715}) {
+    EXPECT_EQ(reals.NextDouble(), expected);
+  }
+
+  SeededRandom ints(7);
+  for (int draw = 1; draw < 191; ++draw) ints.Next(0, 100);
+  std::vector<int32_t> drawn;
+  for (int draw = 191; draw <= 200; ++draw) drawn.push_back(ints.Next(0, 100));
+  EXPECT_EQ(drawn, (std::vector<int32_t>{14, 5, 60, 11, 52, 32, 77, 94, 44, 95}));
+
+  // Raw samples, read back from the real draw, which is the sample over 2147483647.
+  SeededRandom raw(123456);
+  for (int draw = 1; draw < 55; ++draw) raw.NextDouble();
+  std::vector<int64_t> samples;
+  for (int draw = 55; draw <= 60; ++draw) {
+    samples.push_back(std::llround(raw.NextDouble() * 2147483647.0));
+  }
+  EXPECT_EQ(samples, (std::vector<int64_t>{1606730937, 280133122, 927107142, 326142180, 591191086,
+                                           1076957964}));
 }
 
 TEST(SeededRandom, SameSeedSameSequenceAndNegativeSeedMirrorsPositive) {

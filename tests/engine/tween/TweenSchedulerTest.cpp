@@ -351,4 +351,44 @@ TEST_F(TweenTest, FinishedTweensLetGoOfWhatTheirCallbacksCapture) {
   EXPECT_TRUE(killedWatch.expired());
 }
 
+TEST_F(TweenTest, AnOwnersEndKillsItsTweensWithoutCompletingThemAndLetsGoOfTheirCallbacks) {
+  auto owner = std::make_shared<engine::Lifetime>();
+  auto captured = std::make_shared<int>(1);
+  std::weak_ptr<int> watch = captured;
+  int completions = 0;
+  Tween waiting = scheduler.To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f,
+                               owner).SetDelay(0.5f);
+  Tween running = scheduler.To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f,
+                               owner)
+                      .OnComplete([&completions, captured] { completions += *captured; });
+  Tween unowned = TweenValue(1.0f, 1.0f);
+  captured.reset();
+  scheduler.Update(0.1f);
+  const float valueAtEnd = value;
+
+  owner->alive = false;
+  EXPECT_FALSE(waiting.IsActive());
+  EXPECT_FALSE(running.IsActive());
+  EXPECT_TRUE(unowned.IsActive());
+  EXPECT_EQ(scheduler.ActiveCount(), 1u);
+  scheduler.Update(0.1f);
+  EXPECT_TRUE(watch.expired()) << "the dead owner's callbacks are released";
+  Run(2.0f);
+  EXPECT_EQ(completions, 0);
+  EXPECT_FALSE(running.IsComplete());
+  EXPECT_TRUE(unowned.IsComplete());
+  EXPECT_NE(valueAtEnd, 0.0f);
+
+  // An owner that ends inside its own tween's callback stops the rest of that tween.
+  auto selfEnding = std::make_shared<engine::Lifetime>();
+  int updates = 0;
+  scheduler.To([] { return 0.0f; }, [&](float) { selfEnding->alive = false; }, 1.0f, 0.1f,
+               selfEnding)
+      .OnUpdate([&] { ++updates; })
+      .OnComplete([&] { ++completions; });
+  Run(0.5f);
+  EXPECT_EQ(updates, 0);
+  EXPECT_EQ(completions, 0);
+}
+
 }  // namespace

@@ -7,39 +7,14 @@
 #include "engine/scene/Scene.h"
 #include "game/common/Common.h"
 #include "game/flow/LevelController.h"
+#include "tests/support/Scripted.h"
 
 using Helper::Common;
 using engine::Scene;
 using engine::SeededRandom;
 using engine::Vector2;
 using engine::Vector3;
-
-TEST(Invoke, CallsOnceAfterTheDurationUnlessKilled) {
-  Scene scene;
-  int a = 0, b = 0, killed = 0;
-  Common::Invoke(0.2f, [&] { ++a; });
-  Common::Invoke(0.2f, [&] { ++b; });
-  auto cancel = Common::Invoke(0.2f, [&] { ++killed; });
-  for (int i = 0; i < 9; ++i) scene.Frame(0.02f);
-  EXPECT_EQ(a, 0);
-  cancel.Kill();
-  scene.Frame(0.02f);  // 0.2 s have passed
-  EXPECT_EQ(a, 1);
-  EXPECT_EQ(b, 1);
-  scene.Simulate(1.0f);
-  EXPECT_EQ(a, 1);
-  EXPECT_EQ(killed, 0);
-}
-
-TEST(Invoke, WithUpdatesCallsTheUpdateEveryFrameThenTheCallback) {
-  Scene scene;
-  int updates = 0;
-  bool done = false;
-  Common::Invoke(0.1f, [&] { ++updates; }, [&] { done = true; });
-  scene.Simulate(0.2f);
-  EXPECT_TRUE(done);
-  EXPECT_EQ(updates, 5);
-}
+using testing_support::Scripted;
 
 TEST(RandomSeed, DrawsFromTheGivenTheLevelsOrAFixedGenerator) {
   // Without a level controller every call restarts the generator of 1319.
@@ -123,11 +98,27 @@ TEST(SteeringArithmetic, MaxWideTouchMoveAndLayers) {
                        Wide{-0.5f, 1, -0.5f}, Wide{3, 7, 3}, Wide{-9, 7, -3.5f}}) {
     EXPECT_EQ(Common::MaxWide(c.x, c.max), c.expected) << c.x << " " << c.max;
   }
-  EXPECT_NEAR(Common::TouchMoveDistance(static_cast<float>(engine::Screen::width), 7, 1.8f), 13.6f, 1e-5f);
-  EXPECT_NEAR(Common::TouchMoveDistance(engine::Screen::width / 2.0f, 7, 1.8f), 6.8f, 1e-5f);
+  const engine::Screen phone{1080, 1920};
+  EXPECT_NEAR(Common::TouchMoveDistance(phone, 1080.0f, 7, 1.8f), 13.6f, 1e-5f);
+  EXPECT_NEAR(Common::TouchMoveDistance(phone, 540.0f, 7, 1.8f), 6.8f, 1e-5f);
+  EXPECT_EQ(Common::TouchMoveDistance(engine::Screen{0, 0}, 540.0f, 7, 1.8f), 0.0f);
   EXPECT_TRUE(Common::CompareLayer(9, 1u << 9));
   EXPECT_TRUE(Common::CompareLayer(41, 1u << 9));
   EXPECT_FALSE(Common::CompareLayer(8, 1u << 9));
+}
+
+TEST(SteeringArithmetic, TouchMoveReadsTheScreenOfTheSceneWhoseCodeRuns) {
+  Scene scene;
+  scene.screen() = {1080, 1920};
+  float moved = 0.0f;
+  Scripted::OnUpdate(scene.CreateObject("input"), [&](Scripted&) {
+    moved = Common::TouchMoveDistance(1080.0f, 7, 1.8f);
+  });
+  scene.Frame(0.02f);
+  EXPECT_NEAR(moved, 13.6f, 1e-5f);
+  // Outside any scene, the default portrait screen.
+  EXPECT_NEAR(Common::TouchMoveDistance(static_cast<float>(engine::Screen{}.width), 7, 1.8f),
+              13.6f, 1e-5f);
 }
 
 TEST(SetTimer, ClockTextWithoutLeadingZeros) {

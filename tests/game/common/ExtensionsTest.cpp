@@ -2,6 +2,7 @@
 
 #include "engine/scene/Scene.h"
 #include "game/common/Extensions.h"
+#include "tests/support/Scripted.h"
 
 using engine::Scene;
 using engine::Transform;
@@ -67,4 +68,21 @@ TEST(Extensions, HideAndClearChildren) {
   EXPECT_EQ(root.transform().ChildCount(), 2);  // destroyed at the end of the frame
   scene.Frame(0.01f);
   EXPECT_EQ(root.transform().ChildCount(), 0);
+}
+
+TEST(Extensions, HideChildrenCopesWithChildrenThatLeaveWhenHidden) {
+  // The first of three children moves to the root when it is disabled, as a casualty
+  // leaving the stretcher does: every child is still hidden, and the mover stays at the root.
+  Scene scene;
+  auto& root = scene.CreateObject("root");
+  std::vector<engine::GameObject*> children;
+  for (const char* name : {"leaver", "b", "c"}) {
+    children.push_back(&scene.CreateObject(name, &root.transform()));
+  }
+  auto& leaver = children[0]->AddComponent<testing_support::Scripted>();
+  leaver.onDisable = [](testing_support::Scripted& self) { self.transform().SetParent(nullptr); };
+  Extensions::HideChildren(root.transform());
+  for (engine::GameObject* child : children) EXPECT_FALSE(child->ActiveSelf()) << child->Name();
+  EXPECT_EQ(root.transform().ChildCount(), 2);
+  EXPECT_EQ(children[0]->transform().Parent(), nullptr);
 }

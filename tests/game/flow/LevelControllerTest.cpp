@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/core/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
@@ -76,7 +76,7 @@ TEST(LevelController, CreationReadsOrClearsTheStoredIndex) {
       EXPECT_EQ(prefs.GetInt("other"), 9) << c.name;
     }
     EXPECT_EQ(LevelController::instance.Get(), level.controller);
-    EXPECT_FLOAT_EQ(engine::PhysicsSettings::defaultMaxDepenetrationVelocity, 1.5f);
+    EXPECT_FLOAT_EQ(engine::PhysicsWorld::Of(level.scene).Settings().defaultMaxDepenetrationVelocity, 1.5f);
   }
 }
 
@@ -127,7 +127,7 @@ TEST(LevelController, BuildReportsMissingLevelsAndRunwayAndStops) {
     engine::LogCapture log;
     level.controller->BuildLevel();
     EXPECT_EQ(log.ErrorLines(), (std::vector<std::string>{"Put some level information"}));
-    EXPECT_EQ(level.holder->nowLevel, nullptr);
+    EXPECT_FALSE(level.holder->nowLevel);
   }
   {
     LevelScene level(prefs);
@@ -135,7 +135,7 @@ TEST(LevelController, BuildReportsMissingLevelsAndRunwayAndStops) {
     engine::LogCapture log;
     level.controller->BuildLevel();
     EXPECT_EQ(log.ErrorLines(), (std::vector<std::string>{"No RunwayGenerator"}));
-    EXPECT_EQ(level.holder->nowLevel, nullptr);
+    EXPECT_FALSE(level.holder->nowLevel);
   }
 }
 
@@ -147,7 +147,9 @@ TEST(LevelController, BuildReseedsTheSharedGeneratorAndHandsOverTheLevel) {
   controller.BuildLevel();
   engine::SeededRandom expected(101);
   EXPECT_EQ(controller.Rand.NextDouble(), expected.NextDouble());
-  EXPECT_EQ(level.holder->nowLevel, &controller.levelList[1]);
+  EXPECT_EQ(controller.builtIndex, 1);
+  ASSERT_TRUE(level.holder->nowLevel);
+  EXPECT_EQ(level.holder->nowLevel->map.seed, 101);
   EXPECT_EQ(level.holder->currentMap.Get(), controller.map.Get());
   // A second build restarts the same sequence.
   controller.BuildLevel();
@@ -166,7 +168,8 @@ TEST(LevelController, AnIndexOutsideTheListBuildsTheLastLevelWithOneErrorLine) {
     engine::LogCapture log;
     controller.BuildLevel();
     EXPECT_EQ(log.ErrorLines().size(), 1u) << c.index;
-    EXPECT_EQ(level.holder->nowLevel, &controller.levelList[2]) << c.index;
+    EXPECT_EQ(controller.builtIndex, 2) << c.index;
+    EXPECT_EQ(level.holder->nowLevel->map.seed, 102) << c.index;
   }
   // A stored index past the list, as after an update that removed levels.
   testing_support::TempDir dir;
@@ -176,6 +179,25 @@ TEST(LevelController, AnIndexOutsideTheListBuildsTheLastLevelWithOneErrorLine) {
   auto& controller = level.Make(4, false);
   engine::LogCapture log;
   level.scene.Frame(0.02f);  // the holder's first frame builds
-  EXPECT_EQ(level.holder->nowLevel, &controller.levelList[3]);
+  EXPECT_EQ(controller.builtIndex, 3);
+  EXPECT_EQ(controller.levelIndex, 9);
+  EXPECT_EQ(level.holder->nowLevel->map.seed, 103);
   EXPECT_EQ(log.ErrorLines().size(), 1u);
+}
+
+TEST(LevelController, WhatTheBuildKeptOutlivesAChangeOfTheLevelList) {
+  PrefStore prefs;
+  LevelScene level(prefs);
+  auto& controller = level.Make(3, true, 2);
+  controller.levelList[2].levelname = "Last";
+  controller.levelList[2].map.length = 0;
+  controller.BuildLevel();
+  // Levels removed, and the list's storage given back, as a tool editing levels would.
+  controller.levelList.clear();
+  controller.levelList.shrink_to_fit();
+  controller.levelList.resize(40);
+  ASSERT_TRUE(level.holder->nowLevel);
+  EXPECT_EQ(level.holder->nowLevel->levelname, "Last");
+  EXPECT_EQ(level.holder->nowLevel->map.seed, 102);
+  EXPECT_EQ(controller.map->currentRunway.seed, 102);
 }

@@ -29,9 +29,10 @@ Holder& MakeGame(Scene& scene) {
 TEST(MapManager, FirstFrameBuildsAndStartEndRaiseTheEventInOrder) {
   Scene scene;
   auto& holder = MakeGame<MapManager>(scene);
-  EXPECT_EQ(holder.nowLevel, nullptr);
+  EXPECT_FALSE(holder.nowLevel);
   scene.Frame(0.02f);
-  EXPECT_EQ(holder.nowLevel, &LevelController::instance->levelList[0]);
+  ASSERT_TRUE(holder.nowLevel);
+  EXPECT_EQ(holder.nowLevel->map.seed, LevelController::instance->levelList[0].map.seed);
 
   std::vector<std::string> heard;
   holder.gameType.Add([&](bool v) { heard.push_back(std::string("a") + (v ? "1" : "0")); });
@@ -55,7 +56,7 @@ TEST(MapManager, PathManagerKeepsNoLevelButStillStartsAndEnds) {
   Scene scene;
   auto& holder = MakeGame<PathManager>(scene);
   scene.Frame(0.02f);
-  EXPECT_EQ(holder.nowLevel, nullptr);
+  EXPECT_FALSE(holder.nowLevel);
   EXPECT_FALSE(holder.currentMap);
   int events = 0;
   holder.gameType.Add([&](bool) { ++events; });

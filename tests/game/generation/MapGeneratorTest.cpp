@@ -263,45 +263,66 @@ TEST(MapGenerator, SameDescriptionSameMapAndOneContainer) {
 }
 
 TEST(MapGenerator, NavigationFloorAndMasksFrameTheGridUpToTheLargestMap) {
-  MapScene s(false);
-  GameObject& floor = s.scene.CreateObject("NavFloor");
-  s.generator->navmeshFloor = &floor.transform();
-  s.generator->navmeshMaskPrefab = &s.scene.CreateTemplate("Mask").transform();
-  s.generator->maxMapSize = {10, 12};
-  s.generator->GenerateMap(MakeMap(4, 6, 0, 1));
-
-  ExpectVec(floor.transform().LocalScale(), {8, 12, 2});
-  const auto masks = s.Named("Mask");
-  ASSERT_EQ(masks.size(), 4u);
-  // w = (10 + 4) / 4 × 2 = 7, h = (12 + 6) / 4 × 2 = 9.
-  const struct {
+  struct Mask {
     Vector3 position;
     Vector3 scale;
-  } expected[] = {
-      {{-7, 0, 0}, {6, 2, 12}},
-      {{7, 0, 0}, {6, 2, 12}},
-      // Forward and back take their width from maxMapSize.y as well as their depth.
-      {{0, 0, 9}, {24, 2, 6}},
-      {{0, 0, -9}, {24, 2, 6}},
   };
-  for (size_t i = 0; i < 4; ++i) {
-    ExpectVec(masks[i]->Position(), expected[i].position);
-    ExpectVec(masks[i]->LocalScale(), expected[i].scale);
+  struct Case {
+    const char* name;
+    int columns, rows;
+    Vector3 floorScale;
+    Mask masks[4];
+  };
+  const Case cases[] = {
+      // w = (10 + 4) / 4 × 2 = 7, h = (12 + 6) / 4 × 2 = 9. Forward and back take their
+      // width from maxMapSize.y as well as their depth.
+      {"4 × 6", 4, 6, {8, 12, 2},
+       {{{-7, 0, 0}, {6, 2, 12}}, {{7, 0, 0}, {6, 2, 12}}, {{0, 0, 9}, {24, 2, 6}}, {{0, 0, -9}, {24, 2, 6}}}},
+      // A map without tiles still sizes the floor and places the masks, which then fill
+      // the whole largest map: w = 10 / 4 × 2 = 5, h = 12 / 4 × 2 = 6.
+      {"0 × 0", 0, 0, {0, 0, 2},
+       {{{-5, 0, 0}, {10, 2, 0}}, {{5, 0, 0}, {10, 2, 0}}, {{0, 0, 6}, {24, 2, 12}}, {{0, 0, -6}, {24, 2, 12}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapScene s(false);
+    GameObject& floor = s.scene.CreateObject("NavFloor");
+    s.generator->navmeshFloor = &floor.transform();
+    s.generator->navmeshMaskPrefab = &s.scene.CreateTemplate("Mask").transform();
+    s.generator->maxMapSize = {10, 12};
+    engine::LogCapture log;
+    s.generator->GenerateMap(MakeMap(c.columns, c.rows, 0.5f, 1));
+    EXPECT_TRUE(log.ErrorLines().empty()) << log.ErrorLines()[0];
+
+    ExpectVec(floor.transform().LocalScale(), c.floorScale);
+    EXPECT_EQ(s.Named("Tile").size(), static_cast<size_t>(c.columns * c.rows));
+    const auto masks = s.Named("Mask");
+    ASSERT_EQ(masks.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      ExpectVec(masks[i]->Position(), c.masks[i].position);
+      ExpectVec(masks[i]->LocalScale(), c.masks[i].scale);
+    }
   }
 }
 
-TEST(MapGenerator, ADescriptionOutsideItsRangesIsReportedNotACrash) {
+TEST(MapGenerator, ADescriptionOutsideItsRangesIsHeldToThemAndReported) {
   MapScene s;
   engine::LogCapture log;
-  s.generator->GenerateMap(MakeMap(0, 5, 0.5f, 1));
-  EXPECT_TRUE(log.HasError("mapSize (0, 5) has no tiles"));
+  s.generator->GenerateMap(MakeMap(-3, 5, 0.5f, 1));
+  EXPECT_TRUE(log.HasError("MapGenerator \"Map\": mapSize.x is -3, outside 0 to 256; using 0"))
+      << log.ErrorLines()[0];
   EXPECT_EQ(s.Container()->ChildCount(), 0);
 
   // Above 1 every tile is tried once, never twice: a second draw of an obstacle's cell
   // would otherwise clear its mark and let later draws wall tiles off.
   const Map greedy = MakeMap(6, 6, 3.0f, 2);
   s.generator->GenerateMap(greedy);
-  EXPECT_TRUE(log.HasError("obstaclePercent 3.000000 is outside 0 to 1; it is read as 1"));
+  EXPECT_TRUE(log.HasError("obstaclePercent is 3, outside 0 to 1; using 1"));
   EXPECT_EQ(s.generator->floodFillCount, 35);
   EXPECT_EQ(CutOffCells(greedy, s.ObstacleCells()), 0);
+
+  // A side past the largest map would take minutes and gigabytes.
+  s.generator->GenerateMap(MakeMap(100000, 2, 0.0f, 3));
+  EXPECT_TRUE(log.HasError("mapSize.x is 100000, outside 0 to 256; using 256"));
+  EXPECT_EQ(s.Named("Tile").size(), 512u);
 }

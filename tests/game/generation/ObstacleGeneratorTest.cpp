@@ -32,14 +32,14 @@ class CountedFloor final : public engine::Behaviour, public INumberObstacle {
   int calls = 0;
   int32_t count = -1;
   float distance = -1;
-  const ObstacleSettingNumber* setting = nullptr;
+  int32_t settingIndex = -1;  // the handed setting's index, read during the call
   bool activeAtCall = true;
   Vector3 positionAtCall{0.0f};
   void ObstaclePassNumber(int32_t c, float d, const ObstacleSettingNumber& s) override {
     ++calls;
     count = c;
     distance = d;
-    setting = &s;
+    settingIndex = s.index;
     activeAtCall = gameObject().ActiveSelf();
     positionAtCall = transform().Position();
   }
@@ -144,9 +144,8 @@ TEST(SimpleObstacleFilter, UsesTheFirstMarkerOfItsLaneAndReadsOtherValuesAsCentr
 TEST(SimpleObstacleFilter, RandomLaneDependsOnlyOnTheLevelSeedPlusIndex) {
   MarkerTrack m;
   m.Marker(m.piece().center, {1, 2, 40});
-  LevelItem level;
+  LevelItem& level = m.placer->currentLevel;
   level.map.seed = 100;
-  m.placer->currentLevel = &level;
   const float w = m.placer->runWayWide;
   ASSERT_FLOAT_EQ(w, 7.0f);
 
@@ -243,7 +242,8 @@ TEST(ObstacleGenerator, PlacesItemsInOrderSkippingThoseWithoutTemplate) {
   t.level->levelList = {level};
   t.level->BuildLevel();
 
-  EXPECT_EQ(t.obstacles->currentLevel, &t.level->levelList[0]);
+  EXPECT_EQ(t.obstacles->currentLevel.map.seed, 3);
+  EXPECT_EQ(t.obstacles->currentLevel.obstacleSetting.size(), 3u);
   EXPECT_EQ(t.obstacles->currentRunway, t.runway);
   EXPECT_FLOAT_EQ(t.obstacles->runWayWide, 7.0f);
   const Transform* container = Container(*t.obstacles);
@@ -288,13 +288,38 @@ TEST(ObstacleGenerator, CountedSettingHandsOverItsCountOncePlacedAndBeforeActiva
   EXPECT_EQ(floor->calls, 1);
   EXPECT_EQ(floor->count, 6);
   EXPECT_FLOAT_EQ(floor->distance, 2.5f);
-  EXPECT_EQ(floor->setting, &t.level->levelList[0].obstacleSetting[0].setting.number);
+  EXPECT_EQ(floor->settingIndex, 2);  // the number setting, not the simple one
   EXPECT_FALSE(floor->activeAtCall);
   ExpectVec(floor->positionAtCall, {0, 0, 7 * 2 + 3.5f});
   EXPECT_TRUE(container->GetChild(0)->gameObject().ActiveSelf());
   // The template without a counted component is only positioned.
   ExpectVec(container->GetChild(1)->Position(), {0, 0, 7 * 2 + 3.5f});
   EXPECT_EQ(container->GetChild(2)->gameObject().GetComponent<CountedFloor>()->calls, 0);
+}
+
+TEST(ObstacleGenerator, AnAuthoringCopyIsActiveWhenItIsHandedItsCount) {
+  // The walking floors look for their members among active objects only.
+  TrackScene t({{"Straight", 0}});
+  t.barrier->AddComponent<CountedFloor>();
+  LevelItem level;
+  level.map = {3, 3};
+  ObstacleItem counted = Item(t.barrier, 1, ObstaclePosition::Center);
+  counted.setting.filterType = ObstacleSetting::FilterType::Number;
+  counted.setting.number.index = 1;
+  counted.setting.number.postion = ObstaclePosition::Center;
+  counted.setting.number.count = 4;
+  level.obstacleSetting = {counted};
+  t.level->levelList = {level};
+  t.level->BuildLevelEditor();
+
+  const Transform* container = Container(*t.obstacles);
+  ASSERT_EQ(container->ChildCount(), 1);
+  const auto* floor = container->GetChild(0)->gameObject().GetComponent<CountedFloor>();
+  ASSERT_NE(floor, nullptr);
+  EXPECT_EQ(floor->calls, 1);
+  EXPECT_EQ(floor->count, 4);
+  EXPECT_TRUE(floor->activeAtCall);
+  ExpectVec(floor->positionAtCall, {0, 0, 7 * 1 + 3.5f});
 }
 
 TEST(ObstacleGenerator, PlayRebuildReturnsTheObstaclesToThePoolAndTakesThemAgain) {

@@ -159,7 +159,8 @@ TEST(RunwayGenerator, StraightPiecesChainEndToStartAndKeepTheirOwnRotation) {
   Runway request{4, 12};
   t.runway->Generate(request);
 
-  EXPECT_EQ(t.runway->currentRunway, &request);
+  EXPECT_EQ(t.runway->currentRunway.length, 4);
+  EXPECT_EQ(t.runway->currentRunway.seed, 12);
   ASSERT_EQ(t.runway->Points.size(), 4u);
   const Transform* container = t.runway->transform().Find(RunwayGenerator::kContainerName);
   ASSERT_EQ(container, nullptr);  // play mode without a container: at the scene root

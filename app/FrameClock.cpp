@@ -1,0 +1,15 @@
+#include "app/FrameClock.h"
+
+FrameClock::FrameClock() : _start(std::chrono::steady_clock::now()), _last(_start) {}
+
+float FrameClock::Tick() {
+  const auto now = std::chrono::steady_clock::now();
+  const std::chrono::duration<float> delta = now - _last;
+  _last = now;
+  return delta.count();
+}
+
+double FrameClock::Elapsed() const {
+  const std::chrono::duration<double> since = std::chrono::steady_clock::now() - _start;
+  return since.count();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace engine {
+
+class ContentRegistry;
+
+// Makes the render components known to content: MeshRenderer, DirectionalLight,
+// Environment, WorldText.
+void RegisterRenderTypes(ContentRegistry& registry);
+
+}  // namespace engine

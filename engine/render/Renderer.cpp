@@ -1,0 +1,374 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <numeric>
+
+#include "engine/render/Billboard.h"
+#include "engine/render/ColorSpace.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Environment.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/render/WorldText.h"
+#include "engine/render/detail/FrameInput.h"
+#include "engine/render/detail/GlRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Overlay.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+namespace {
+
+detail::GlDialect DialectOf(const Window& window) {
+  return window.IsGles() ? detail::GlDialect::Es30 : detail::GlDialect::Core33;
+}
+
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+}  // namespace
+
+void Renderer::Bucket::MarkDirty(size_t index) {
+  if (dirtyBegin == dirtyEnd) {
+    dirtyBegin = index;
+    dirtyEnd = index + 1;
+  } else {
+    dirtyBegin = std::min(dirtyBegin, index);
+    dirtyEnd = std::max(dirtyEnd, index + 1);
+  }
+}
+
+Renderer& Renderer::Attach(Scene& scene, Window& window, const Settings& settings) {
+  assert(!scene.GetSystem<Renderer>() && "a scene has one renderer");
+  // The interpolator first: it records each step's poses after the physics world.
+  PoseInterpolator::Of(scene);
+  Renderer& renderer = scene.AddSystem<Renderer>(scene, window, settings);
+  for (Transform* root : scene.Roots()) {
+    root->ForEachDescendant([&](Transform& t) {
+      for (const auto& component : t.gameObject().Components()) {
+        if (!component->IsActiveAndEnabled()) continue;
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(component.get())) renderer.Add(*mesh);
+        else if (auto* light = dynamic_cast<DirectionalLight*>(component.get())) renderer.Add(*light);
+        else if (auto* air = dynamic_cast<Environment*>(component.get())) renderer.Add(*air);
+        else if (auto* text = dynamic_cast<WorldText*>(component.get())) renderer.Add(*text);
+      }
+    });
+  }
+  return renderer;
+}
+
+Renderer* Renderer::Of(const Scene& scene) { return scene.GetSystem<Renderer>(); }
+
+Renderer::Renderer(Scene& scene, Window& window, const Settings& settings)
+    : _scene(scene),
+      _window(window),
+      _poses(PoseInterpolator::Of(scene)),
+      _gl(std::make_unique<detail::GlRenderer>(
+          DialectOf(window), detail::GlRenderer::Settings{settings.msaaSamples, settings.shadowMapSize})) {}
+
+Renderer::~Renderer() {
+  for (WorldText* text : _texts) text->_renderer = nullptr;
+  for (Bucket& bucket : _buckets) {
+    for (MeshRenderer* owner : bucket.owners) {
+      _poses.Release(owner->_pose);
+      owner->_renderer = nullptr;
+      owner->_bucket = -1;
+    }
+  }
+}
+
+bool Renderer::Ok() const { return _gl->Ok(); }
+const std::string& Renderer::Error() const { return _gl->Error(); }
+
+int Renderer::BucketOf(const MeshRenderer& renderer) {
+  return 2 * static_cast<int>(renderer.Mesh()) + (renderer.CastsShadows() ? 0 : 1);
+}
+
+void Renderer::WriteStyle(const MeshRenderer& renderer, detail::MeshInstance& instance) const {
+  float flags = 0.0f;
+  if (renderer.ReceivesShadows()) flags += detail::MeshInstance::kReceivesShadows;
+  if (renderer.Unlit()) flags += detail::MeshInstance::kUnlit;
+  instance.color = glm::vec4(SrgbToLinear(renderer.Color()), flags);
+}
+
+void Renderer::Add(MeshRenderer& renderer) {
+  if (renderer._renderer) return;
+  const int b = BucketOf(renderer);
+  Bucket& bucket = _buckets[static_cast<size_t>(b)];
+  renderer._renderer = this;
+  renderer._bucket = b;
+  renderer._slot = static_cast<uint32_t>(bucket.owners.size());
+  renderer._pose = _poses.Track(renderer.transform());
+  bucket.owners.push_back(&renderer);
+  detail::MeshInstance instance{};
+  WriteStyle(renderer, instance);
+  bucket.instances.push_back(instance);
+  _layoutChanged = true;
+}
+
+void Renderer::Remove(MeshRenderer& renderer) {
+  if (renderer._renderer != this) return;
+  Bucket& bucket = _buckets[static_cast<size_t>(renderer._bucket)];
+  const uint32_t slot = renderer._slot;
+  assert(slot < bucket.owners.size() && bucket.owners[slot] == &renderer && "a renderer out of its bucket");
+  // Swap with the last one, which takes the freed place.
+  MeshRenderer* last = bucket.owners.back();
+  bucket.owners[slot] = last;
+  bucket.instances[slot] = bucket.instances.back();
+  last->_slot = slot;
+  bucket.owners.pop_back();
+  bucket.instances.pop_back();
+  _poses.Release(renderer._pose);
+  renderer._pose = {};
+  renderer._renderer = nullptr;
+  renderer._bucket = -1;
+  _layoutChanged = true;
+}
+
+void Renderer::Restyle(MeshRenderer& renderer) {
+  if (renderer._renderer != this) return;
+  if (BucketOf(renderer) != renderer._bucket) {
+    Remove(renderer);
+    Add(renderer);
+    return;
+  }
+  Bucket& bucket = _buckets[static_cast<size_t>(renderer._bucket)];
+  WriteStyle(renderer, bucket.instances[renderer._slot]);
+  bucket.MarkDirty(renderer._slot);
+}
+
+void Renderer::Add(DirectionalLight& light) {
+  Erase(_lights, &light);
+  _lights.push_back(&light);
+}
+void Renderer::Remove(DirectionalLight& light) { Erase(_lights, &light); }
+void Renderer::Add(Environment& environment) {
+  Erase(_environments, &environment);
+  _environments.push_back(&environment);
+}
+void Renderer::Remove(Environment& environment) { Erase(_environments, &environment); }
+void Renderer::Add(BillboardSet& set) {
+  Erase(_billboards, &set);
+  _billboards.push_back(&set);
+}
+void Renderer::Remove(BillboardSet& set) { Erase(_billboards, &set); }
+void Renderer::Add(WorldText& text) {
+  if (text._renderer) return;
+  text._renderer = this;
+  _texts.push_back(&text);
+}
+void Renderer::Remove(WorldText& text) {
+  if (text._renderer != this) return;
+  text._renderer = nullptr;
+  Erase(_texts, &text);
+}
+
+size_t Renderer::MeshCount() const {
+  size_t count = 0;
+  for (const Bucket& bucket : _buckets) count += bucket.owners.size();
+  return count;
+}
+
+void Renderer::GatherMeshes(std::vector<detail::MeshDraw>& draws) {
+  size_t total = 0;
+  for (const Bucket& bucket : _buckets) total += bucket.owners.size();
+  if (_gl->ReserveInstances(total)) _layoutChanged = true;
+
+  size_t offset = 0;
+  for (int p = 0; p < kPrimitiveCount; ++p) {
+    detail::MeshDraw draw;
+    draw.mesh = static_cast<Primitive>(p);
+    draw.first = static_cast<uint32_t>(offset);
+    for (int casts = 0; casts < 2; ++casts) {
+      Bucket& bucket = _buckets[static_cast<size_t>(2 * p + casts)];
+      for (size_t i = 0; i < bucket.owners.size(); ++i) {
+        bool changed = false;
+        const Matrix4& m = _poses.DrawnMatrix(bucket.owners[i]->_pose, &changed);
+        if (!changed) continue;
+        detail::MeshInstance& instance = bucket.instances[i];
+        for (int r = 0; r < 3; ++r) instance.rows[r] = glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
+        bucket.MarkDirty(i);
+      }
+      if (_layoutChanged) {
+        _gl->UploadInstances(offset, bucket.instances);
+      } else if (bucket.dirtyEnd > bucket.dirtyBegin) {
+        _gl->UploadInstances(offset + bucket.dirtyBegin,
+                             std::span<const detail::MeshInstance>(bucket.instances).subspan(
+                                 bucket.dirtyBegin, bucket.dirtyEnd - bucket.dirtyBegin));
+      }
+      bucket.dirtyBegin = bucket.dirtyEnd = 0;
+      if (casts == 0) draw.casters = static_cast<uint32_t>(bucket.owners.size());
+      offset += bucket.owners.size();
+    }
+    draw.count = static_cast<uint32_t>(offset) - draw.first;
+    if (draw.count > 0) draws.push_back(draw);
+  }
+  _layoutChanged = false;
+}
+
+void Renderer::UseAtlas(const FontAtlas& atlas) {
+  if (_atlas == &atlas && _atlasVersion == atlas.version) return;
+  _gl->SetAtlas(atlas.width, atlas.height, atlas.pixels);
+  _atlas = &atlas;
+  _atlasVersion = atlas.version;
+}
+
+void Renderer::GatherText(const CameraView& view, Font& font) {
+  // Glyphs are laid out at a fixed pixel size and scaled to metres.
+  constexpr float kLayoutPixels = 64.0f;
+  const Vector3 cameraRight = view.rotation * math::kRight;
+  const Vector3 cameraUp = view.rotation * math::kUp;
+  const Vector3 forward = view.rotation * math::kForward;
+  const FontAtlas& atlas = font.Atlas();
+  for (WorldText* text : _texts) {
+    WorldText::Cache& cache = text->_cache;
+    if (cache.font != &font || cache.generation != font.Generation() || cache.text != text->text ||
+        cache.align != text->align) {
+      TextSettings settings;
+      settings.pixelSize = kLayoutPixels;
+      settings.align = text->align;
+      font.Layout(text->text, settings, cache.layout);
+      cache.font = &font;
+      cache.generation = font.Generation();
+      cache.text = text->text;
+      cache.align = text->align;
+    }
+    const TextLayout& layout = cache.layout;
+    if (layout.glyphs.empty()) continue;
+    const float metres = text->size / kLayoutPixels;
+    // The block's centre on the object's origin: glyphs are placed from its left-top corner.
+    const Vector2 offset(-0.5f * layout.size.x, 0.5f * layout.size.y);
+    const Matrix4 world = text->transform().LocalToWorldMatrix();
+    Vector3 origin = Vector3(world[3]);
+    Vector3 right = Vector3(world[0]) * metres;
+    Vector3 up = Vector3(world[1]) * metres;
+    if (text->faceCamera) {
+      right = cameraRight * glm::length(Vector3(world[0])) * metres;
+      up = cameraUp * glm::length(Vector3(world[1])) * metres;
+    }
+    const glm::vec4 color(SrgbToLinear(text->color), text->opacity);
+    const Vector2 texel(1.0f / static_cast<float>(std::max(atlas.width, 1)),
+                        1.0f / static_cast<float>(std::max(atlas.height, 1)));
+    for (const GlyphQuad& glyph : layout.glyphs) {
+      const Vector2 centre = (glyph.min + glyph.max) * 0.5f + offset;
+      const Vector2 half = (glyph.max - glyph.min) * 0.5f;
+      const Vector3 position = origin + right * centre.x + up * centre.y;
+      _sprites.push_back({glm::vec4(position, detail::SpriteInstance::kGlyph), glm::vec4(right * half.x, 0.0f),
+                          glm::vec4(up * half.y, 0.0f),
+                          glm::vec4(glyph.uvMin * texel, glyph.uvMax * texel), color});
+      _spriteDepth.push_back(glm::dot(position - view.position, forward));
+    }
+  }
+}
+
+void Renderer::GatherOverlay(const UiDrawList& overlay) {
+  _overlay.clear();
+  // The list is measured in the scene's screen; the picture may differ (a resize this frame).
+  const Vector2 pixels(static_cast<float>(_window.DrawableWidth()), static_cast<float>(_window.DrawableHeight()));
+  const Vector2 scale = overlay.screenSize.x > 0.0f && overlay.screenSize.y > 0.0f ? pixels / overlay.screenSize
+                                                                                   : Vector2(1.0f);
+  Vector2 texel(1.0f);
+  if (overlay.atlas) {
+    UseAtlas(*overlay.atlas);
+    texel = Vector2(1.0f / static_cast<float>(std::max(overlay.atlas->width, 1)),
+                    1.0f / static_cast<float>(std::max(overlay.atlas->height, 1)));
+  }
+  _overlay.reserve(overlay.quads.size());
+  for (const UiQuad& quad : overlay.quads) {
+    if (quad.rect.Empty()) continue;
+    const Vector2 min = quad.rect.min * scale;
+    const Vector2 size = quad.rect.Size() * scale;
+    const bool atlas = quad.texture == UiTexture::FontAtlas;
+    _overlay.push_back({glm::vec4(min, size), glm::vec4(quad.uvMin * texel, quad.uvMax * texel),
+                        glm::vec4(quad.color.r, quad.color.g, quad.color.b, quad.color.a),
+                        glm::vec4(atlas ? 0.0f : quad.cornerRadius * scale.y, atlas ? 1.0f : 0.0f, 0.0f, 0.0f)});
+  }
+}
+
+void Renderer::GatherSprites(const CameraView& view) {
+  _sprites.clear();
+  _spriteDepth.clear();
+  const Vector3 right = view.rotation * math::kRight;
+  const Vector3 up = view.rotation * math::kUp;
+  const Vector3 forward = view.rotation * math::kForward;
+  for (const BillboardSet* set : _billboards) {
+    const float shape = set->shape == BillboardShape::SoftDisc ? detail::SpriteInstance::kSoftDisc
+                                                               : detail::SpriteInstance::kSolid;
+    for (const Billboard& b : set->billboards) {
+      const float half = 0.5f * b.size;
+      const float angle = glm::radians(b.rotation);
+      const Vector3 u = (right * std::cos(angle) + up * std::sin(angle)) * half;
+      const Vector3 v = (up * std::cos(angle) - right * std::sin(angle)) * half;
+      _sprites.push_back({glm::vec4(b.position, shape), glm::vec4(u, 0.0f), glm::vec4(v, 0.0f),
+                          glm::vec4(0.0f, 0.0f, 1.0f, 1.0f),
+                          glm::vec4(SrgbToLinear(b.color), std::clamp(b.opacity, 0.0f, 1.0f))});
+      _spriteDepth.push_back(glm::dot(b.position - view.position, forward));
+    }
+  }
+  if (!_texts.empty()) {
+    if (Font* font = Overlay::Of(_scene).TextFont()) {
+      GatherText(view, *font);
+      UseAtlas(font->Atlas());
+    }
+  }
+  // Far to near, so nearer quads blend over farther ones.
+  _spriteOrder.resize(_sprites.size());
+  std::iota(_spriteOrder.begin(), _spriteOrder.end(), 0u);
+  std::sort(_spriteOrder.begin(), _spriteOrder.end(),
+            [this](uint32_t a, uint32_t b) { return _spriteDepth[a] > _spriteDepth[b]; });
+  _sortedSprites.resize(_sprites.size());
+  for (size_t i = 0; i < _spriteOrder.size(); ++i) _sortedSprites[i] = _sprites[_spriteOrder[i]];
+}
+
+void Renderer::Draw(const CameraView& view, const UiDrawList* overlay) {
+  if (!_gl->Ok()) return;
+  detail::SceneLighting lighting;
+  if (!_lights.empty()) {
+    const DirectionalLight& sun = *_lights.back();
+    lighting.towardLight = -glm::normalize(sun.transform().Forward());
+    lighting.lightColor = SrgbToLinear(sun.color) * sun.intensity;
+    lighting.shadows = sun.shadows;
+    lighting.shadowStrength = sun.shadowStrength;
+    lighting.shadowDistance = sun.shadowDistance;
+  } else {
+    lighting.towardLight = glm::normalize(Vector3(0.3f, 1.0f, -0.4f));
+    lighting.lightColor = Vector3(0.9f);
+  }
+  if (!_environments.empty()) {
+    const Environment& air = *_environments.back();
+    lighting.skyZenith = SrgbToLinear(air.skyZenith);
+    lighting.skyHorizon = SrgbToLinear(air.skyHorizon);
+    lighting.ambientSky = SrgbToLinear(air.ambientSky) * air.ambientIntensity;
+    lighting.ambientGround = SrgbToLinear(air.ambientGround) * air.ambientIntensity;
+    lighting.fogColor = SrgbToLinear(air.fogColor);
+    lighting.fogStart = air.fogStart;
+    lighting.fogEnd = air.fogEnd;
+    lighting.fogStrength = air.fogStrength;
+  }
+
+  std::vector<detail::MeshDraw> draws;
+  draws.reserve(kPrimitiveCount);
+  GatherMeshes(draws);
+  GatherSprites(view);
+  _overlay.clear();
+  if (overlay) GatherOverlay(*overlay);
+
+  detail::FrameInput frame;
+  frame.view = view;
+  frame.lighting = lighting;
+  frame.meshes = draws;
+  frame.sprites = _sortedSprites;
+  frame.overlay = _overlay;
+  _stats = _gl->Render(frame, _window.DrawableWidth(), _window.DrawableHeight());
+}
+
+void Renderer::Present() { _gl->Present(_window.DrawableWidth(), _window.DrawableHeight()); }
+
+Image Renderer::ReadPixels() const { return _gl->ReadPixels(); }
+
+}  // namespace engine

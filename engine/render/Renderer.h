@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/CameraView.h"
+#include "engine/render/Image.h"
+#include "engine/render/PoseInterpolator.h"
+#include "engine/render/Primitive.h"
+#include "engine/render/RenderStats.h"
+#include "engine/scene/SceneSystem.h"
+
+namespace engine {
+
+class DirectionalLight;
+class Environment;
+class Font;
+class MeshRenderer;
+class Scene;
+class Window;
+class WorldText;
+struct BillboardSet;
+struct FontAtlas;
+struct UiDrawList;
+
+namespace detail {
+class GlRenderer;
+struct MeshInstance;
+struct MeshDraw;
+struct SpriteInstance;
+struct OverlayInstance;
+}  // namespace detail
+
+// The scene's renderer: draws what the scene's render components show, from a camera
+// view, into a window. Components join it while they are enabled on active objects and
+// leave when they stop, so a frame never walks the scene. Mesh instances are kept in
+// buckets by mesh (shadow casters first), so each pass draws a mesh's instances in one
+// call whatever their number, and only instances that moved or changed are sent again.
+//
+// Headless scenes have no renderer; Of() answers null there and nothing in the logic may
+// need one.
+class Renderer final : public SceneSystem {
+ public:
+  struct Settings {
+    int msaaSamples = 4;       // 0: no multisampling
+    int shadowMapSize = 2048;  // texels a side
+  };
+
+  // Adds a renderer to `scene` that draws into `window` (whose GL context must outlive
+  // the scene). Render components already enabled in the scene join it.
+  static Renderer& Attach(Scene& scene, Window& window, const Settings& settings);
+  static Renderer& Attach(Scene& scene, Window& window) { return Attach(scene, window, Settings{}); }
+  static Renderer* Of(const Scene& scene);
+
+  Renderer(Scene& scene, Window& window, const Settings& settings);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // False when the GL side could not be built (a shader the driver refused); Error says why.
+  bool Ok() const;
+  const std::string& Error() const;
+
+  // Draws the frame from `view` at the window's drawable size: the scene (shadows, lit
+  // meshes, sky, billboards and world text) and then the overlay's quads, if given.
+  void Draw(const CameraView& view, const UiDrawList* overlay = nullptr);
+  // Puts the drawn frame into the window; Window::Present then shows it.
+  void Present();
+  // The last drawn frame, rows from the top, at the drawable size.
+  Image ReadPixels() const;
+  const RenderStats& Stats() const { return _stats; }
+
+  // Joining and leaving, called by the components themselves.
+  void Add(MeshRenderer& renderer);
+  void Remove(MeshRenderer& renderer);
+  void Restyle(MeshRenderer& renderer);
+  void Add(DirectionalLight& light);
+  void Remove(DirectionalLight& light);
+  void Add(Environment& environment);
+  void Remove(Environment& environment);
+  // A set stays added until removed; its billboards are read at every Draw.
+  void Add(BillboardSet& set);
+  void Remove(BillboardSet& set);
+  void Add(WorldText& text);
+  void Remove(WorldText& text);
+
+  size_t MeshCount() const;
+
+ private:
+  struct Bucket {
+    std::vector<MeshRenderer*> owners;
+    std::vector<detail::MeshInstance> instances;
+    size_t dirtyBegin = 0, dirtyEnd = 0;  // instances to send again, [begin, end)
+    void MarkDirty(size_t index);
+  };
+  static constexpr int kBucketCount = 2 * kPrimitiveCount;
+  static int BucketOf(const MeshRenderer& renderer);
+  void WriteStyle(const MeshRenderer& renderer, detail::MeshInstance& instance) const;
+  void GatherMeshes(std::vector<detail::MeshDraw>& draws);
+  void GatherSprites(const CameraView& view);
+  void GatherText(const CameraView& view, Font& font);
+  void GatherOverlay(const UiDrawList& overlay);
+  void UseAtlas(const FontAtlas& atlas);
+
+  Scene& _scene;
+  Window& _window;
+  PoseInterpolator& _poses;
+  std::unique_ptr<detail::GlRenderer> _gl;
+  std::array<Bucket, kBucketCount> _buckets;
+  bool _layoutChanged = true;
+  std::vector<DirectionalLight*> _lights;
+  std::vector<Environment*> _environments;
+  std::vector<BillboardSet*> _billboards;
+  std::vector<WorldText*> _texts;
+  std::vector<detail::OverlayInstance> _overlay;
+  const FontAtlas* _atlas = nullptr;  // the one on the GPU, and its version there
+  uint32_t _atlasVersion = 0;
+  std::vector<detail::SpriteInstance> _sprites;
+  std::vector<float> _spriteDepth;
+  std::vector<uint32_t> _spriteOrder;
+  std::vector<detail::SpriteInstance> _sortedSprites;
+  RenderStats _stats;
+};
+
+}  // namespace engine

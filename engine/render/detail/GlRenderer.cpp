@@ -1,0 +1,461 @@
+#include "engine/render/detail/GlRenderer.h"
+
+#include "engine/render/detail/Gl.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/MeshData.h"
+#include "engine/render/detail/ShadowFit.h"
+
+namespace engine::detail {
+namespace {
+
+// The uniform block "Frame" of the shaders, std140: matrices, then vec4s only, so the C++
+// layout matches without padding rules.
+struct FrameBlock {
+  glm::mat4 viewProjection;
+  glm::mat4 lightViewProjection;
+  glm::mat4 inverseViewProjection;
+  glm::vec4 cameraPosition;
+  glm::vec4 cameraRight;
+  glm::vec4 cameraUp;
+  glm::vec4 lightDirection;
+  glm::vec4 lightColor;
+  glm::vec4 ambientSky;
+  glm::vec4 ambientGround;
+  glm::vec4 fogColor;
+  glm::vec4 fog;
+  glm::vec4 skyZenith;
+  glm::vec4 skyHorizon;
+  glm::vec4 shadow;
+  glm::vec4 viewport;
+};
+static_assert(sizeof(FrameBlock) == 3 * 64 + 13 * 16, "FrameBlock mirrors the shaders' block");
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+constexpr GLuint kMeshInstanceAttribute = 2;  // rows at 2, 3, 4; colour at 5
+
+}  // namespace
+
+GlRenderer::GlRenderer(GlDialect dialect, const Settings& settings)
+    : _settings(settings) {
+  std::string error;
+  if (!_opaque.Build(dialect, OpaqueShader(), "uShadowMap", error) ||
+      !_shadow.Build(dialect, ShadowShader(), nullptr, error) ||
+      !_sky.Build(dialect, SkyShader(), nullptr, error) ||
+      !_sprite.Build(dialect, SpriteShader(), "uAtlas", error) ||
+      !_overlay.Build(dialect, OverlayShader(), "uAtlas", error)) {
+    _error = error;
+    return;
+  }
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  _settings.msaaSamples = std::clamp(_settings.msaaSamples, 0, static_cast<int>(maxSamples));
+  if (_settings.msaaSamples == 1) _settings.msaaSamples = 0;
+
+  glGenBuffers(1, &_frameBlock);
+  glBindBuffer(GL_UNIFORM_BUFFER, _frameBlock);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+
+  glGenBuffers(1, &_instanceBuffer);
+  BuildMeshes();
+
+  // Sprites and overlay quads: instance attributes only; the corner comes from the
+  // vertex id. Attribute 0 is always an enabled array, as WebGL prefers.
+  const auto makeQuadStream = [](unsigned& vao, unsigned& buffer, int attributes, GLsizei stride) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &buffer);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (int i = 0; i < attributes; ++i) {
+      glEnableVertexAttribArray(static_cast<GLuint>(i));
+      glVertexAttribPointer(static_cast<GLuint>(i), 4, GL_FLOAT, GL_FALSE, stride, Offset(static_cast<size_t>(i) * 16));
+      glVertexAttribDivisor(static_cast<GLuint>(i), 1);
+    }
+    glBindVertexArray(0);
+  };
+  makeQuadStream(_spriteVao, _spriteBuffer, 5, sizeof(SpriteInstance));
+  makeQuadStream(_overlayVao, _overlayBuffer, 4, sizeof(OverlayInstance));
+  glGenVertexArrays(1, &_emptyVao);
+
+  // The shadow map: a depth texture compared in the sampler (filtered, so each lookup
+  // blends four comparisons), and a framebuffer that writes depth only.
+  glGenTextures(1, &_shadowMap);
+  glBindTexture(GL_TEXTURE_2D, _shadowMap);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _settings.shadowMapSize, _settings.shadowMapSize,
+               0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &_shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowMap, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  // Until a font arrives the atlas is one covered texel, so solid quads still draw.
+  const unsigned char full = 255;
+  SetAtlas(1, 1, std::span<const unsigned char>(&full, 1));
+}
+
+GlRenderer::~GlRenderer() {
+  ReleaseTargets();
+  for (Mesh& mesh : _meshes) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vertices);
+    glDeleteBuffers(1, &mesh.indices);
+  }
+  glDeleteBuffers(1, &_instanceBuffer);
+  glDeleteVertexArrays(1, &_spriteVao);
+  glDeleteBuffers(1, &_spriteBuffer);
+  glDeleteVertexArrays(1, &_overlayVao);
+  glDeleteBuffers(1, &_overlayBuffer);
+  glDeleteVertexArrays(1, &_emptyVao);
+  glDeleteBuffers(1, &_frameBlock);
+  glDeleteFramebuffers(1, &_shadowFbo);
+  glDeleteTextures(1, &_shadowMap);
+  glDeleteTextures(1, &_atlas);
+}
+
+void GlRenderer::BuildMeshes() {
+  for (int i = 0; i < kPrimitiveCount; ++i) {
+    const MeshData data = MeshData::Build(static_cast<Primitive>(i));
+    Mesh& mesh = _meshes[static_cast<size_t>(i)];
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vertices);
+    glGenBuffers(1, &mesh.indices);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), Offset(sizeof(Vector3)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    for (GLuint a = kMeshInstanceAttribute; a < kMeshInstanceAttribute + 4; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    mesh.indexCount = static_cast<int>(data.indices.size());
+  }
+}
+
+bool GlRenderer::ReserveInstances(size_t count) {
+  if (count <= _instanceCapacity) return false;
+  _instanceCapacity = std::max<size_t>({count + count / 2, 256, _instanceCapacity * 2});
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity * sizeof(MeshInstance)),
+               nullptr, GL_DYNAMIC_DRAW);
+  return true;
+}
+
+void GlRenderer::UploadInstances(size_t first, std::span<const MeshInstance> instances) {
+  if (instances.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(MeshInstance)),
+                  static_cast<GLsizeiptr>(instances.size_bytes()), instances.data());
+  _uploaded += instances.size_bytes();
+}
+
+void GlRenderer::UploadStream(unsigned buffer, size_t& capacity, const void* data, size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity) {
+    capacity = std::max(bytes + bytes / 2, size_t{4096});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+  _uploaded += bytes;
+}
+
+void GlRenderer::SetAtlas(int width, int height, std::span<const unsigned char> coverage) {
+  if (!_atlas) glGenTextures(1, &_atlas);
+  glBindTexture(GL_TEXTURE_2D, _atlas);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlRenderer::BuildTargets(int width, int height) {
+  if (_targets.width == width && _targets.height == height && _targets.resolveFbo) return;
+  ReleaseTargets();
+  _targets.width = width;
+  _targets.height = height;
+  _targets.samples = _settings.msaaSamples;
+
+  glGenFramebuffers(1, &_targets.resolveFbo);
+  glGenRenderbuffers(1, &_targets.resolveColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, _targets.resolveColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, _targets.resolveFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targets.resolveColor);
+  if (_targets.samples == 0) {
+    // Without multisampling the scene draws straight into the resolved picture.
+    glGenRenderbuffers(1, &_targets.resolveDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _targets.resolveDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _targets.resolveDepth);
+    return;
+  }
+  glGenFramebuffers(1, &_targets.msaaFbo);
+  glGenRenderbuffers(1, &_targets.msaaColor);
+  glGenRenderbuffers(1, &_targets.msaaDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, _targets.msaaColor);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, _targets.samples, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, _targets.msaaDepth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, _targets.samples, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, _targets.msaaFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targets.msaaColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _targets.msaaDepth);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::ReleaseTargets() {
+  glDeleteFramebuffers(1, &_targets.msaaFbo);
+  glDeleteRenderbuffers(1, &_targets.msaaColor);
+  glDeleteRenderbuffers(1, &_targets.msaaDepth);
+  glDeleteFramebuffers(1, &_targets.resolveFbo);
+  glDeleteRenderbuffers(1, &_targets.resolveColor);
+  glDeleteRenderbuffers(1, &_targets.resolveDepth);
+  _targets = {};
+}
+
+void GlRenderer::BindInstances(unsigned vao, size_t first) {
+  // No base-instance draws in GL ES: each draw points the instance attributes at its
+  // mesh's stretch of the one buffer instead.
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+  const size_t base = first * sizeof(MeshInstance);
+  for (GLuint i = 0; i < 4; ++i) {
+    glVertexAttribPointer(kMeshInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          Offset(base + i * 16));
+  }
+}
+
+RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height) {
+  RenderStats stats;
+  if (!Ok() || width <= 0 || height <= 0) return stats;
+  BuildTargets(width, height);
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const SceneLighting& light = frame.lighting;
+
+  const Matrix4 viewProjection = frame.view.ProjectionMatrix(aspect) * frame.view.ViewMatrix();
+  const ShadowFit fit = ShadowFit::Fit(frame.view, aspect, light.shadowDistance, light.towardLight,
+                                       _settings.shadowMapSize);
+  FrameBlock block;
+  block.viewProjection = viewProjection;
+  block.lightViewProjection = fit.viewProjection;
+  block.inverseViewProjection = glm::inverse(viewProjection);
+  block.cameraPosition = glm::vec4(frame.view.position, 1.0f);
+  block.cameraRight = glm::vec4(frame.view.rotation * math::kRight, 0.0f);
+  block.cameraUp = glm::vec4(frame.view.rotation * math::kUp, 0.0f);
+  block.lightDirection = glm::vec4(light.towardLight, light.shadows ? light.shadowStrength : 0.0f);
+  block.lightColor = glm::vec4(light.lightColor, 1.0f);
+  block.ambientSky = glm::vec4(light.ambientSky, 1.0f);
+  block.ambientGround = glm::vec4(light.ambientGround, 1.0f);
+  block.fogColor = glm::vec4(light.fogColor, 1.0f);
+  block.fog = glm::vec4(light.fogStart, light.fogEnd, light.fogStrength, 0.0f);
+  block.skyZenith = glm::vec4(light.skyZenith, 1.0f);
+  block.skyHorizon = glm::vec4(light.skyHorizon, 1.0f);
+  // Receivers look up the map a little off their surface (about two texels along the
+  // normal), which keeps flat ground free of acne without lifting shadows off their casters.
+  block.shadow = glm::vec4(1.0f / static_cast<float>(_settings.shadowMapSize), fit.texelSize * 2.0f,
+                           light.shadowDistance * 0.8f, light.shadowDistance);
+  block.viewport = glm::vec4(static_cast<float>(width), static_cast<float>(height), 0.0f, 0.0f);
+  glBindBuffer(GL_UNIFORM_BUFFER, _frameBlock);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, _frameBlock);
+
+  _drewShadows = false;
+  if (light.shadows && light.shadowStrength > 0.0f) DrawShadows(frame, stats);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, _targets.samples ? _targets.msaaFbo : _targets.resolveFbo);
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  DrawOpaque(frame, stats);
+  DrawSky(stats);
+  DrawSprites(frame, stats);
+  DrawOverlay(frame, stats);
+
+  if (_targets.samples) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _targets.resolveFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(0);
+  stats.uploadedBytes = _uploaded;
+  _uploaded = 0;
+  return stats;
+}
+
+void GlRenderer::DrawShadows(const FrameInput& frame, RenderStats& stats) {
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  glViewport(0, 0, _settings.shadowMapSize, _settings.shadowMapSize);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  // Both faces go into the map (planes and wedges have open sides); the slope-scaled
+  // offset keeps lit faces from shadowing themselves.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(_shadow.Id());
+  for (const MeshDraw& draw : frame.meshes) {
+    if (draw.casters == 0) continue;
+    const Mesh& mesh = _meshes[static_cast<size_t>(draw.mesh)];
+    BindInstances(mesh.vao, draw.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(draw.casters));
+    stats.drawCalls += 1;
+    stats.triangles += static_cast<long>(mesh.indexCount / 3) * draw.casters;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  _drewShadows = true;
+}
+
+void GlRenderer::DrawOpaque(const FrameInput& frame, RenderStats& stats) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glUseProgram(_opaque.Id());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _shadowMap);
+  for (const MeshDraw& draw : frame.meshes) {
+    if (draw.count == 0) continue;
+    const Mesh& mesh = _meshes[static_cast<size_t>(draw.mesh)];
+    BindInstances(mesh.vao, draw.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(draw.count));
+    stats.drawCalls += 1;
+    stats.triangles += static_cast<long>(mesh.indexCount / 3) * draw.count;
+    stats.instances += static_cast<int>(draw.count);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlRenderer::DrawSky(RenderStats& stats) {
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(_sky.Id());
+  glBindVertexArray(_emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  stats.drawCalls += 1;
+  stats.triangles += 1;
+  glDepthFunc(GL_LESS);
+}
+
+void GlRenderer::DrawSprites(const FrameInput& frame, RenderStats& stats) {
+  if (frame.sprites.empty()) return;
+  UploadStream(_spriteBuffer, _spriteCapacity, frame.sprites.data(), frame.sprites.size_bytes());
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(_sprite.Id());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _atlas);
+  glBindVertexArray(_spriteVao);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame.sprites.size()));
+  stats.drawCalls += 1;
+  stats.triangles += 2 * static_cast<long>(frame.sprites.size());
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawOverlay(const FrameInput& frame, RenderStats& stats) {
+  if (frame.overlay.empty()) return;
+  UploadStream(_overlayBuffer, _overlayCapacity, frame.overlay.data(), frame.overlay.size_bytes());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(_overlay.Id());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _atlas);
+  glBindVertexArray(_overlayVao);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame.overlay.size()));
+  stats.drawCalls += 1;
+  stats.triangles += 2 * static_cast<long>(frame.overlay.size());
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::Present(int width, int height) {
+  if (!_targets.resolveFbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.resolveFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, _targets.width, _targets.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                    _targets.width == width && _targets.height == height ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Image GlRenderer::ReadPixels() const {
+  Image image;
+  if (!_targets.resolveFbo) return image;
+  image.width = _targets.width;
+  image.height = _targets.height;
+  image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.resolveFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL's rows run from the bottom; pictures run from the top.
+  const size_t row = static_cast<size_t>(image.width) * 4;
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < image.height / 2; ++y) {
+    uint8_t* a = image.rgba.data() + static_cast<size_t>(y) * row;
+    uint8_t* b = image.rgba.data() + static_cast<size_t>(image.height - 1 - y) * row;
+    std::memcpy(swap.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, swap.data(), row);
+  }
+  return image;
+}
+
+std::string GlRenderer::TakeErrors() {
+  std::string errors;
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04x", e);
+    if (!errors.empty()) errors += ", ";
+    errors += code;
+  }
+  return errors;
+}
+
+}  // namespace engine::detail

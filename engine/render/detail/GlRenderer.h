@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+
+#include "engine/render/Image.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/detail/FrameInput.h"
+#include "engine/render/detail/GlProgram.h"
+#include "engine/render/detail/GlShaders.h"
+
+namespace engine::detail {
+
+// The GL side of the renderer: meshes, programs, the streamed instance buffers, the
+// shadow map and the frame's render targets, and the passes in their fixed order:
+//   1. shadow: depth only, shadow casters from the light
+//   2. opaque: lit, fogged, shadowed; one instanced draw per mesh
+//   3. sky: one triangle at the far plane, where nothing opaque was drawn
+//   4. sprites: camera-facing quads and world text, blended, depth tested, not written
+//   5. overlay: the 2D screens, in order, no depth
+// then the multisampled picture is resolved into a plain one, which is what the window
+// shows and what screenshots read. Uses only what OpenGL 3.3 core and OpenGL ES 3.0 share.
+// Needs its context current for its whole life.
+class GlRenderer {
+ public:
+  struct Settings {
+    int msaaSamples = 4;       // 0 or 1: no multisampling
+    int shadowMapSize = 2048;  // texels a side
+  };
+
+  GlRenderer(GlDialect dialect, const Settings& settings);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // False when a shader failed to build (Error() says which and why); nothing draws then.
+  bool Ok() const { return _error.empty(); }
+  const std::string& Error() const { return _error; }
+
+  // Room for `count` mesh instances; true when the buffer was made anew, after which every
+  // instance has to be uploaded again.
+  bool ReserveInstances(size_t count);
+  void UploadInstances(size_t first, std::span<const MeshInstance> instances);
+
+  // The font atlas sprites and overlay text read: 8-bit coverage, rows from the top.
+  void SetAtlas(int width, int height, std::span<const unsigned char> coverage);
+
+  // Draws one frame of `width` × `height` pixels into the frame's targets.
+  RenderStats Render(const FrameInput& frame, int width, int height);
+  // Copies the last frame into the window's own framebuffer (of `width` × `height`).
+  void Present(int width, int height);
+  // The last frame as it was drawn, rows from the top.
+  Image ReadPixels() const;
+
+  // Every GL error raised since the last call, as text; empty when none.
+  static std::string TakeErrors();
+
+ private:
+  struct Mesh {
+    unsigned vao = 0, vertices = 0, indices = 0;
+    int indexCount = 0;
+  };
+  struct Targets {
+    int width = 0, height = 0, samples = 0;
+    unsigned msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    unsigned resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
+  };
+
+  void BuildMeshes();
+  void BuildTargets(int width, int height);
+  void ReleaseTargets();
+  void BindInstances(unsigned vao, size_t first);
+  void UploadStream(unsigned buffer, size_t& capacity, const void* data, size_t bytes);
+  void DrawShadows(const FrameInput& frame, RenderStats& stats);
+  void DrawOpaque(const FrameInput& frame, RenderStats& stats);
+  void DrawSky(RenderStats& stats);
+  void DrawSprites(const FrameInput& frame, RenderStats& stats);
+  void DrawOverlay(const FrameInput& frame, RenderStats& stats);
+
+  Settings _settings;
+  std::string _error;
+  GlProgram _opaque, _shadow, _sky, _sprite, _overlay;
+  std::array<Mesh, kPrimitiveCount> _meshes{};
+  unsigned _instanceBuffer = 0;
+  size_t _instanceCapacity = 0;  // instances
+  unsigned _spriteVao = 0, _spriteBuffer = 0;
+  size_t _spriteCapacity = 0;  // bytes
+  unsigned _overlayVao = 0, _overlayBuffer = 0;
+  size_t _overlayCapacity = 0;  // bytes
+  unsigned _emptyVao = 0;
+  unsigned _frameBlock = 0;
+  unsigned _shadowFbo = 0, _shadowMap = 0;
+  unsigned _atlas = 0;
+  Targets _targets;
+  size_t _uploaded = 0;  // bytes this frame
+  bool _drewShadows = false;
+};
+
+}  // namespace engine::detail

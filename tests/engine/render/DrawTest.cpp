@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitive.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/render/detail/GlRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "tests/support/RenderScenes.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using engine::Image;
+using engine::Primitive;
+using engine::Vector3;
+using testing_support::LitStage;
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 320;
+constexpr Vector3 kRed{0.9f, 0.1f, 0.1f};
+
+int Box() { return static_cast<int>(Primitive::Box); }
+
+float Luminance(Image::Pixel p) { return 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b; }
+
+float DistanceTo(Image::Pixel p, const Vector3& srgb) {
+  return glm::length(Vector3(p.r, p.g, p.b) / 255.0f - srgb);
+}
+
+// A real GL context (OpenGL 3.3 core, then OpenGL ES 3.0), drawn offscreen and read back.
+class DrawTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    window = testing_support::OpenOffscreenWindow(kWidth, kHeight, GetParam(), &error);
+    ASSERT_TRUE(window) << error;
+    scene = std::make_unique<engine::Scene>();
+    renderer = &engine::Renderer::Attach(*scene, *window);
+    ASSERT_TRUE(renderer->Ok()) << renderer->Error();
+  }
+  void TearDown() override {
+    scene.reset();
+    window.reset();
+  }
+  Image DrawFrom(const engine::CameraView& view) {
+    scene->Frame(1.0f / 60.0f);
+    renderer->Draw(view);
+    EXPECT_EQ(engine::detail::GlRenderer::TakeErrors(), "");
+    return renderer->ReadPixels();
+  }
+  Image::Pixel PixelAt(const Image& image, const engine::CameraView& view, const Vector3& world) {
+    const engine::Vector2 p = testing_support::ProjectToPixel(view, world, image.width, image.height);
+    return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::Scene> scene;
+  engine::Renderer* renderer = nullptr;
+};
+
+const engine::CameraView kView = testing_support::LookAt(Vector3(0.0f, 4.0f, -6.0f), Vector3(0.0f, 0.5f, 2.0f));
+
+TEST_P(DrawTest, RedBoxOnGreyPlaneCastsItsShadowAwayFromTheLight) {
+  testing_support::BuildLitStage(*scene);
+  testing_support::AddMesh(*scene, "Red", Box(), Vector3(0.0f, 0.5f, 0.0f), Vector3(1.0f), kRed);
+  const Image image = DrawFrom(kView);
+  ASSERT_EQ(image.width, kWidth);
+  ASSERT_EQ(image.height, kHeight);
+
+  // The box's top face is where the box projects, and it reads red.
+  const Image::Pixel top = PixelAt(image, kView, Vector3(0.0f, 1.0f, 0.0f));
+  EXPECT_GT(top.r, 150);
+  EXPECT_LT(top.g, top.r / 3);
+  EXPECT_LT(top.b, top.r / 3);
+
+  // The sun shines toward +x from 50° up: the shadow lies on the +x side, about 0.84 m
+  // past the box's edge; the same spot on the -x side is lit ground.
+  const float shaded = Luminance(PixelAt(image, kView, Vector3(0.9f, 0.0f, 0.0f)));
+  const float lit = Luminance(PixelAt(image, kView, Vector3(-0.9f, 0.0f, 0.0f)));
+  const float open = Luminance(PixelAt(image, kView, Vector3(2.5f, 0.0f, 0.0f)));
+  EXPECT_LT(shaded, 0.7f * lit);
+  EXPECT_NEAR(open, lit, 0.06f * lit) << "past the shadow the ground is lit again";
+  // Where the box meets the ground on the lit side there is no gap of light or shadow.
+  const float foot = Luminance(PixelAt(image, kView, Vector3(-0.55f, 0.0f, -0.55f)));
+  EXPECT_NEAR(foot, lit, 0.08f * lit) << "no shadow acne on lit ground";
+}
+
+TEST_P(DrawTest, FogTakesFarObjectsTowardItsColour) {
+  testing_support::BuildLitStage(*scene);
+  testing_support::AddMesh(*scene, "Near", Box(), Vector3(-1.0f, 1.0f, 12.0f), Vector3(2.0f), kRed);
+  testing_support::AddMesh(*scene, "Far", Box(), Vector3(0.0f, 1.0f, 100.0f), Vector3(6.0f), kRed);
+  const engine::CameraView view = testing_support::LookAt(Vector3(0.0f, 2.0f, -6.0f), Vector3(0.0f, 1.0f, 20.0f));
+  const Image image = DrawFrom(view);
+  const Image::Pixel near = PixelAt(image, view, Vector3(-1.0f, 1.0f, 11.0f));
+  const Image::Pixel far = PixelAt(image, view, Vector3(0.0f, 1.0f, 97.0f));
+  EXPECT_GT(near.r, 2 * near.b) << "near things keep their colour";
+  EXPECT_LT(DistanceTo(far, LitStage::kFog), 0.5f * DistanceTo(near, LitStage::kFog));
+  EXPECT_GT(far.b, far.r) << "the far red box has mostly turned to the pale blue fog";
+}
+
+// Instancing: the number of draws does not grow with the number of boxes.
+TEST_P(DrawTest, AThousandBoxesOfOneMeshTakeOneDrawPerPass) {
+  testing_support::AddMesh(*scene, "One", Box(), Vector3(0.0f), Vector3(1.0f), kRed);
+  DrawFrom(kView);
+  const engine::RenderStats one = renderer->Stats();
+
+  testing_support::BuildBoxGrid(*scene, 999);
+  DrawFrom(kView);
+  const engine::RenderStats many = renderer->Stats();
+  EXPECT_EQ(many.instances, 1000);
+  EXPECT_EQ(many.drawCalls, one.drawCalls);
+  // Shadow, opaque and sky passes.
+  EXPECT_EQ(many.drawCalls, 3);
+  EXPECT_EQ(many.triangles, 1000 * 12 * 2 + 1);
+}
+
+// Only what changed is sent again: nothing for a still frame, one instance for one box.
+TEST_P(DrawTest, AStillFrameSendsNothingAndAMovedBoxSendsItself) {
+  testing_support::BuildBoxGrid(*scene, 100);
+  engine::MeshRenderer& mover = testing_support::AddMesh(*scene, "Mover", Box(), Vector3(0.0f, 3.0f, 0.0f),
+                                                         Vector3(1.0f), kRed);
+  DrawFrom(kView);
+  EXPECT_GT(renderer->Stats().uploadedBytes, 100u * 64u);
+  DrawFrom(kView);
+  EXPECT_EQ(renderer->Stats().uploadedBytes, 0u);
+  mover.transform().SetPosition(Vector3(0.0f, 3.5f, 0.0f));
+  DrawFrom(kView);
+  EXPECT_EQ(renderer->Stats().uploadedBytes, 64u);
+  mover.SetColor(Vector3(0.1f, 0.9f, 0.1f));
+  DrawFrom(kView);
+  EXPECT_EQ(renderer->Stats().uploadedBytes, 64u);
+}
+
+// A renderer hides with its object, and one made before the renderer is picked up.
+TEST_P(DrawTest, ARendererHidesWithItsObject) {
+  testing_support::BuildLitStage(*scene);
+  engine::MeshRenderer& box = testing_support::AddMesh(*scene, "Red", Box(), Vector3(0.0f, 0.5f, 0.0f),
+                                                       Vector3(1.0f), kRed);
+  const Vector3 top(0.0f, 1.0f, 0.0f);
+  EXPECT_GT(PixelAt(DrawFrom(kView), kView, top).r, 150);
+  box.gameObject().SetActive(false);
+  const Image hidden = DrawFrom(kView);
+  EXPECT_LT(DistanceTo(PixelAt(hidden, kView, top), LitStage::kGrey), 0.25f);
+  box.gameObject().SetActive(true);
+  EXPECT_GT(PixelAt(DrawFrom(kView), kView, top).r, 150);
+  box.SetEnabled(false);
+  EXPECT_EQ(renderer->MeshCount(), 1u) << "only the ground is left";
+}
+
+TEST_P(DrawTest, AScreenshotDecodesAtTheWindowsSize) {
+  testing_support::BuildLitStage(*scene);
+  const Image image = DrawFrom(kView);
+  testing_support::TempDir dir;
+  const auto path = dir.Path() / "shots" / "frame.png";
+  std::string error;
+  ASSERT_TRUE(image.SavePng(path, &error)) << error;
+  const Image decoded = Image::LoadPng(path, &error);
+  ASSERT_EQ(decoded.width, window->DrawableWidth()) << error;
+  ASSERT_EQ(decoded.height, window->DrawableHeight());
+  EXPECT_EQ(decoded.rgba, image.rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialects, DrawTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "GlEs30" : "Gl33Core";
+                         });
+
+// Components made before the renderer join it when it is attached.
+TEST(Renderer, PicksUpRenderersMadeBeforeIt) {
+  std::string error;
+  auto window = testing_support::OpenOffscreenWindow(64, 64, false, &error);
+  ASSERT_TRUE(window) << error;
+  engine::Scene scene;
+  testing_support::BuildBoxGrid(scene, 5);
+  engine::Renderer& renderer = engine::Renderer::Attach(scene, *window);
+  EXPECT_EQ(renderer.MeshCount(), 5u);
+}
+
+}  // namespace
