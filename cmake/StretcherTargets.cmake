@@ -15,14 +15,15 @@ function(stretcher_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# stretcher_test(NAME SOURCES ... [DEPS ...] [NATIVE_ONLY])
+# stretcher_test(NAME SOURCES ... [DEPS ...] [NATIVE_ONLY] [NATIVE_ONLY_CASES pattern ...])
 # A GoogleTest executable registered with ctest. Tests run from the build
 # folder with STRETCHER_SOURCE_DIR pointing at the checkout (for content/).
-# The WebAssembly build runs them under node; NATIVE_ONLY marks a suite that
-# needs a window, GL or a child process: the web build leaves it out, and
-# natively it carries the label "native-only".
+# The WebAssembly build runs them under node. What needs a window, GL or a child
+# process (fork, a death test) stays native: NATIVE_ONLY marks a whole suite,
+# NATIVE_ONLY_CASES the cases of one by gtest patterns ("Suite.Case", "Suite.*").
+# The web build leaves them out; natively they carry the label "native-only".
 function(stretcher_test name)
-  cmake_parse_arguments(ARG "NATIVE_ONLY" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NATIVE_ONLY" "" "SOURCES;DEPS;NATIVE_ONLY_CASES" ${ARGN})
   if(ARG_NATIVE_ONLY AND EMSCRIPTEN)
     return()
   endif()
@@ -36,9 +37,18 @@ function(stretcher_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest_main)
   set(properties ENVIRONMENT "STRETCHER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_NATIVE_ONLY)
-    list(APPEND properties LABELS native-only)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} LABELS native-only)
+  elseif(ARG_NATIVE_ONLY_CASES)
+    list(JOIN ARG_NATIVE_ONLY_CASES ":" cases)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${cases}"
+        PROPERTIES ${properties})
+    if(NOT EMSCRIPTEN)
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${cases}"
+          TEST_LIST ${name}_NATIVE_ONLY PROPERTIES ${properties} LABELS native-only)
+    endif()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # stretcher_bench(NAME SOURCES ... [DEPS ...] [WEB])
