@@ -35,12 +35,12 @@ function(stretcher_test name)
   target_compile_definitions(${name} PRIVATE
       STRETCHER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest_main)
-  set(modification "")
-  if("engine_render" IN_LIST ARG_DEPS OR "engine_sdl" IN_LIST ARG_DEPS)
-    set(modification "${STRETCHER_GRAPHICS_TEST_ENVIRONMENT}")
+  set(properties ENVIRONMENT "STRETCHER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # An empty value would vanish from the list and take the next property's name as its own.
+  if(STRETCHER_GRAPHICS_TEST_ENVIRONMENT AND
+     ("engine_render" IN_LIST ARG_DEPS OR "engine_sdl" IN_LIST ARG_DEPS))
+    list(APPEND properties ENVIRONMENT_MODIFICATION "${STRETCHER_GRAPHICS_TEST_ENVIRONMENT}")
   endif()
-  set(properties ENVIRONMENT "STRETCHER_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                 ENVIRONMENT_MODIFICATION "${modification}")
   if(ARG_NATIVE_ONLY)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} LABELS native-only)
   elseif(ARG_NATIVE_ONLY_CASES)
