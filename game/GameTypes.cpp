@@ -5,6 +5,7 @@
 #include "engine/path/PathTypes.h"
 #include "engine/particles/ParticlesTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/ragdoll/RagdollTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/common/DictPool.h"
@@ -39,6 +40,7 @@ const engine::ContentRegistry& GameTypes::Registry() {
     engine::RegisterUiTypes(r);
     engine::RegisterAnimationTypes(r);
     engine::RegisterParticlesTypes(r);
+    engine::RegisterRagdollTypes(r);
     Register(r);
     return r;
   }();
