@@ -44,12 +44,6 @@ void CollectColliders(const Transform& t, bool first, std::vector<Ref<Collider>>
   for (const Transform* child : t.Children()) CollectColliders(*child, false, out);
 }
 
-// Where a body's centre of mass is by its bone's transform (which code may have moved since
-// the world last saw it), and where a pose of the bone puts it.
-Vector3 CentreOf(const Transform& bone, const Rigidbody& body, const Vector3& position, const Quaternion& rotation) {
-  return position + rotation * (bone.LossyScale() * body.CenterOfMass());
-}
-
 std::string BoneName(const Transform* bone) {
   return bone ? "\"" + bone->gameObject().Name() + "\"" : "none";
 }
@@ -422,15 +416,44 @@ void Puppet::ComputeTargets() const {
     const Transform* up = bone->Parent();
     if (parent >= 0 && up == r->Bone(parent)) {
       const Target& base = _targets[static_cast<size_t>(parent)];
-      target.position = base.position + base.rotation * (up->LossyScale() * local.position);
+      target.position = base.position + base.rotation * (base.scale * local.position);
       target.rotation = base.rotation * local.rotation;
+      target.scale = base.scale * bone->LocalScale();
     } else if (up) {
       target.position = up->TransformPoint(local.position);
       target.rotation = up->Rotation() * local.rotation;
+      target.scale = up->LossyScale() * bone->LocalScale();
     } else {
       target.position = local.position;
       target.rotation = local.rotation;
+      target.scale = bone->LocalScale();
     }
+  }
+}
+
+void Puppet::ComputePoses() const {
+  _poses.resize(muscles.size());
+  for (size_t i = 0; i < muscles.size(); ++i) {
+    const Muscle& m = muscles[i];
+    const Transform* bone = m.bone.Get();
+    const Rigidbody* body = m.rigidbody.Get();
+    Pose& pose = _poses[i];
+    if (!bone || !body || m.rigBone < 0) continue;
+    // Down the muscles from the first, parents first: one read of each transform.
+    if (m.parent >= 0 && bone->Parent() == muscles[static_cast<size_t>(m.parent)].bone.Get()) {
+      const Pose& up = _poses[static_cast<size_t>(m.parent)];
+      pose.position = up.position + up.rotation * (up.scale * bone->LocalPosition());
+      pose.rotation = up.rotation * bone->LocalRotation();
+      pose.scale = up.scale * bone->LocalScale();
+    } else {
+      pose.position = bone->Position();
+      pose.rotation = bone->Rotation();
+      pose.scale = bone->LossyScale();
+    }
+    const Vector3 offset = pose.scale * body->CenterOfMass();
+    const Target& target = _targets[static_cast<size_t>(m.rigBone)];
+    pose.centre = pose.position + pose.rotation * offset;
+    pose.targetCentre = target.position + target.rotation * offset;
   }
 }
 
@@ -463,6 +486,7 @@ void Puppet::Drive(float dt) {
   }
   const bool standing = _balanced && !_regainPending;
   const float weight = standing ? RampWeight() : fallenStrength;
+  if (standing) ComputePoses();
   for (const Muscle& m : muscles) {
     Joint* joint = m.joint.Get();
     const Transform* bone = m.bone.Get();
@@ -498,7 +522,9 @@ void Puppet::Drive(float dt) {
     // Reached once every body is well within the knock-out distance, or given up on: a
     // body that cannot get there (held down) loses its balance and tries again later.
     _reachTime += dt;
-    if (Error().position < 0.5f * knockOutDistance || _reachTime > kMostReachTime + regainTime) _reachTime = -1.0f;
+    float worst = 0.0f;
+    for (const Pose& pose : _poses) worst = std::max(worst, glm::length(pose.centre - pose.targetCentre));
+    if (worst < 0.5f * knockOutDistance || _reachTime > kMostReachTime + regainTime) _reachTime = -1.0f;
   }
   if (_rampTime < 0.0f && _reachTime < 0.0f) CheckBalance();
 }
@@ -516,15 +542,12 @@ void Puppet::Pin(float weight, float dt) {
   for (size_t i = 0; i < muscles.size(); ++i) {
     const Muscle& m = muscles[i];
     Rigidbody* body = m.rigidbody.Get();
-    const Transform* bone = m.bone.Get();
-    if (!body || !bone || m.rigBone < 0) continue;
-    const Target& target = _targets[static_cast<size_t>(m.rigBone)];
-    const Vector3 centre = CentreOf(*bone, *body, target.position, target.rotation);
-    const Vector3 targetVelocity = haveLast ? (centre - _lastTargets[i]) / dt : Vector3(0.0f);
-    _lastTargets[i] = centre;
-    const Vector3 now = CentreOf(*bone, *body, bone->Position(), bone->Rotation());
-    const Vector3 acceleration = omega * omega * (centre - now) +
-                                 2.0f * omega * (targetVelocity - body->Velocity());
+    if (!body || !m.bone || m.rigBone < 0) continue;
+    const Pose& pose = _poses[i];
+    const Vector3 targetVelocity = haveLast ? (pose.targetCentre - _lastTargets[i]) / dt : Vector3(0.0f);
+    _lastTargets[i] = pose.targetCentre;
+    const Vector3 acceleration =
+        omega * omega * (pose.targetCentre - pose.centre) + 2.0f * omega * (targetVelocity - body->Velocity());
     Vector3 force = body->Mass() * (acceleration - gravity);
     const float most = pinStrength * weight * body->Mass() / _totalMass;
     const float size = glm::length(force);
@@ -537,29 +560,23 @@ PoseError Puppet::Error() const {
   PoseError error;
   if (!HasBodies() || !_rig) return error;
   ComputeTargets();
-  for (const Muscle& m : muscles) {
-    const Rigidbody* body = m.rigidbody.Get();
-    const Transform* bone = m.bone.Get();
-    if (!body || !bone || m.rigBone < 0) continue;
-    const Target& target = _targets[static_cast<size_t>(m.rigBone)];
-    const Vector3 centre = CentreOf(*bone, *body, target.position, target.rotation);
-    const Vector3 now = CentreOf(*bone, *body, bone->Position(), bone->Rotation());
-    error.position = std::max(error.position, glm::length(now - centre));
-    error.angle = std::max(error.angle, math::Angle(bone->Rotation(), target.rotation));
+  ComputePoses();
+  for (size_t i = 0; i < muscles.size(); ++i) {
+    const Muscle& m = muscles[i];
+    if (!m.rigidbody || !m.bone || m.rigBone < 0) continue;
+    const Pose& pose = _poses[i];
+    error.position = std::max(error.position, glm::length(pose.centre - pose.targetCentre));
+    error.angle = std::max(error.angle, math::Angle(pose.rotation, _targets[static_cast<size_t>(m.rigBone)].rotation));
   }
   return error;
 }
 
 void Puppet::CheckBalance() {
-  // Targets are this step's (Drive computed them).
-  for (const Muscle& m : muscles) {
-    const Rigidbody* body = m.rigidbody.Get();
-    const Transform* bone = m.bone.Get();
-    if (!body || !bone || m.rigBone < 0) continue;
-    const Target& target = _targets[static_cast<size_t>(m.rigBone)];
-    const Vector3 centre = CentreOf(*bone, *body, target.position, target.rotation);
-    const Vector3 now = CentreOf(*bone, *body, bone->Position(), bone->Rotation());
-    if (glm::length(now - centre) > knockOutDistance) {
+  // Targets and poses are this step's (Drive computed them).
+  for (size_t i = 0; i < muscles.size(); ++i) {
+    const Muscle& m = muscles[i];
+    if (!m.rigidbody || !m.bone || m.rigBone < 0) continue;
+    if (glm::length(_poses[i].centre - _poses[i].targetCentre) > knockOutDistance) {
       LoseBalance();
       return;  // its listeners may have changed anything
     }

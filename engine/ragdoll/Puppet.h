@@ -158,6 +158,16 @@ class Puppet final : public Behaviour {
   struct Target {
     Vector3 position{0.0f};
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 scale{1.0f};  // the bone's own lossy scale, which its children's places take
+  };
+  // A muscle's bone as it is now (which code may have moved since the world last saw its
+  // body), and where its body's centre of mass is now and where the pose puts it.
+  struct Pose {
+    Vector3 position{0.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 scale{1.0f};
+    Vector3 centre{0.0f};
+    Vector3 targetCentre{0.0f};
   };
 
   void Bind();
@@ -169,6 +179,8 @@ class Puppet final : public Behaviour {
   void SetBodies(Bodies bodies);
   // The muscles' targets (world poses of their bones) from the animator's pose.
   void ComputeTargets() const;
+  // The muscles' Poses, per muscle, from the targets computed last.
+  void ComputePoses() const;
   void Drive(float dt);
   void Pin(float weight, float dt);
   void SetMotors(bool enabled, float weight);
@@ -202,6 +214,7 @@ class Puppet final : public Behaviour {
   float _stillTime = 0.0f;  // seconds down and still
   float _totalMass = 0.0f;
   mutable std::vector<Target> _targets;  // per rig bone
+  mutable std::vector<Pose> _poses;      // per muscle
   std::vector<Vector3> _lastTargets;  // per muscle: the centre the pose gave last step
 };
 
