@@ -15,26 +15,51 @@ function(stretcher_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# stretcher_test(NAME SOURCES ... [DEPS ...])
+# stretcher_test(NAME SOURCES ... [DEPS ...] [NATIVE_ONLY])
 # A GoogleTest executable registered with ctest. Tests run from the build
 # folder with STRETCHER_SOURCE_DIR pointing at the checkout (for content/).
+# The WebAssembly build runs them under node; NATIVE_ONLY marks a suite that
+# needs a window, GL or a child process: the web build leaves it out, and
+# natively it carries the label "native-only".
 function(stretcher_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NATIVE_ONLY" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_NATIVE_ONLY AND EMSCRIPTEN)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
+  if(EMSCRIPTEN)
+    stretcher_node_program(${name})
+  endif()
   target_compile_options(${name} PRIVATE ${STRETCHER_WARNINGS})
   target_compile_definitions(${name} PRIVATE
       STRETCHER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "STRETCHER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(properties ENVIRONMENT "STRETCHER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_NATIVE_ONLY)
+    list(APPEND properties LABELS native-only)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
-# stretcher_bench(NAME SOURCES ... [DEPS ...])
-# A Google Benchmark executable; not registered with ctest.
+# stretcher_bench(NAME SOURCES ... [DEPS ...] [WEB])
+# A Google Benchmark executable; not registered with ctest; native only. A WEB one
+# times itself instead (no Google Benchmark) and is built for the web too, to run
+# under node against the native one; it finds the checkout in STRETCHER_SOURCE_DIR.
 function(stretcher_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WEB" "" "SOURCES;DEPS" ${ARGN})
+  if(EMSCRIPTEN AND NOT ARG_WEB)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${STRETCHER_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  if(ARG_WEB)
+    target_compile_definitions(${name} PRIVATE STRETCHER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    if(EMSCRIPTEN)
+      stretcher_node_program(${name})
+    endif()
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  endif()
 endfunction()

@@ -28,7 +28,7 @@ const char* KindName(AnimatorParameterType type) {
 }  // namespace
 
 void Animator::Fields(FieldVisitor& visitor) {
-  visitor("controller", controller);
+  visitor("controller", controller, Required{});
   visitor("rig", rig);
   visitor("speed", speed);
 }

@@ -7,6 +7,8 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/content/ValueReader.h"
+#include "engine/content/WakeMarker.h"
+#include "engine/content/WakeReport.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -36,7 +38,8 @@ class Builder {
  public:
   Builder(const Content& content, const ContentRegistry& registry, Scene& scene,
           ContentOrigins* origins)
-      : _content(content), _registry(registry), _scene(scene), _origins(origins) {}
+      : _content(content), _registry(registry), _scene(scene), _origins(origins),
+        _wakes(scene.GetSystem<WakeReport>()) {}
 
   ContentProblems Run() {
     for (const auto& doc : _content.Documents()) {
@@ -74,6 +77,7 @@ class Builder {
  private:
   void Fail(const JsonDocument& doc, const std::string& pointer, std::string path,
             std::string message) {
+    if (ProblemsFull(_problems)) return;
     _problems.push_back(doc.Problem(pointer, std::move(path), std::move(message)));
   }
 
@@ -118,11 +122,23 @@ class Builder {
     }
   }
 
+  // One more object or component; false past the budget, which is reported once.
+  bool Within(const JsonDocument& doc, const std::string& pointer, const std::string& path) {
+    if (++_made <= ContentBuilder::kMaxObjects) return true;
+    if (_made == ContentBuilder::kMaxObjects + 1) {
+      Fail(doc, pointer, path,
+           "the content holds more than " + std::to_string(ContentBuilder::kMaxObjects) +
+               " game objects and components; nothing past this one is made");
+    }
+    return false;
+  }
+
   // `label` names the entry when it has no usable name ("objects[2]", "children[0]").
   void ReadObject(const JsonDocument& doc, const Json& entry, const std::string& pointer,
                   const std::string& label, const std::string& parentPath, Transform* parent,
                   bool isTemplate) {
     const std::string fallback = parentPath.empty() ? label : parentPath + "/" + label;
+    if (!Within(doc, pointer, fallback)) return;
     if (!entry.is_object()) {
       Fail(doc, pointer, fallback,
            "expected a game object ({\"name\": ..., \"components\": [...]}), " +
@@ -224,6 +240,7 @@ class Builder {
                      const std::string& objectPath, size_t index, std::map<std::string, int>& seen,
                      GameObject& object) {
     const std::string label = objectPath + ".components[" + std::to_string(index) + "]";
+    if (!Within(doc, pointer, label)) return;
     if (!entry.is_object()) {
       Fail(doc, pointer, label,
            "expected a component ({\"type\": ..., \"fields\": {...}}), " + ValueReader::Got(entry));
@@ -254,7 +271,14 @@ class Builder {
     const int ordinal = seen[typeName]++;
     const std::string path =
         objectPath + "." + typeName + (ordinal > 0 ? "[" + std::to_string(ordinal) + "]" : "");
+    WakeMarker* before = _wakes ? &object.AddComponent<WakeMarker>() : nullptr;
     Component& component = object.AddComponent(std::move(made));
+    if (_wakes) {
+      before->origin = _wakes->Register(component);
+      auto& after = object.AddComponent<WakeMarker>();
+      after.origin = before->origin;
+      after.after = true;
+    }
     Declare(doc, entry, pointer, path, component);
 
     if (auto it = entry.find("enabled"); it != entry.end()) {
@@ -313,6 +337,8 @@ class Builder {
   const ContentRegistry& _registry;
   Scene& _scene;
   ContentOrigins* _origins;
+  WakeReport* _wakes;
+  size_t _made = 0;
   ContentProblems _problems;
   std::unordered_map<std::string, Declared> _ids;
   struct Missing {
@@ -329,8 +355,12 @@ class Builder {
 ContentProblems ContentBuilder::Build(const Content& content, const ContentRegistry& registry,
                                       Scene& scene, ContentOrigins* origins) {
   auto build = scene.Build();
-  // Before any collider joins the world, so that no contact of a pass-through pair is seen.
-  PhysicsWorld::Of(scene).SetLayers(content.Layers().Collisions());
+  // Before any collider joins the world, so that no contact of a pass-through pair is seen,
+  // and before any component wakes, so that what code sets then (the level controller's
+  // depenetration limit) stands.
+  PhysicsWorld& world = PhysicsWorld::Of(scene);
+  world.SetLayers(content.Layers().Collisions());
+  world.SetSettings(content.Physics());
   return Builder(content, registry, scene, origins).Run();
 }
 

@@ -22,8 +22,14 @@ namespace engine {
 // A reference field holds an id, or an object's id and a path to one of its descendants
 // ("piece.straight/end"); an object's id stands for its transform or, for a component
 // field, for its first component of that type.
+//
+// At most kMaxObjects game objects and components are made; past them the content is
+// refused with one problem. A scene that carries a WakeReport gets WakeMarkers around
+// every component, so that what a component refuses when it wakes is placed in content.
 class ContentBuilder {
  public:
+  static constexpr size_t kMaxObjects = 100000;
+
   // Run inside one creation scope of the scene (Scene::Load's builder runs in one) so that
   // every field is set before any component wakes. Collects every problem; a value with a
   // problem keeps its default and an entry that cannot be read is left out. Fills

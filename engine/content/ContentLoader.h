@@ -16,11 +16,20 @@ namespace engine {
 //   "$schema"           optional, for editors; not read
 //   "layers"            { "Player": 8, ... }: layer names (layer 0 is "Default")
 //   "ignoreCollisions"  [ ["Casualty", "Casualty"], ... ]: layer pairs that pass through
+//   "physics"           { "substeps": 2, ... }: the physics settings, in one file at most
 //   "objects"           the game objects of the scene
 //   "templates"         objects outside the scene, only ever copied
 // The objects themselves are read when a scene is built from the content (ContentBuilder).
+//
+// Only regular files inside the folder are read: a link is followed when it leads to a file
+// inside the folder, and a link that leads outside, a broken link, a link loop, or a
+// folder, pipe or device named *.json is a problem that names the file. Each file may hold
+// kMaxFileSize bytes and the folder kMaxFolderSize in all.
 class ContentLoader {
  public:
+  static constexpr size_t kMaxFileSize = size_t{4} << 20;
+  static constexpr size_t kMaxFolderSize = size_t{16} << 20;
+
   struct Result {
     std::shared_ptr<const Content> content;  // null only when the folder cannot be read
     ContentProblems problems;                // every problem found, in file order

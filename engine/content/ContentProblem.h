@@ -21,6 +21,11 @@ struct ContentProblem {
 
 using ContentProblems = std::vector<ContentProblem>;
 
+// The most problems one load lists: past it no more are looked for (a broken file may hold
+// millions, each costing the time to place it), and the list says it stopped.
+constexpr size_t kMaxProblems = 200;
+inline bool ProblemsFull(const ContentProblems& problems) { return problems.size() >= kMaxProblems; }
+
 // Orders problems by file, line and column, so that a list reads from the top of each file
 // down; problems at one place keep their order.
 void SortByPlace(ContentProblems& problems);

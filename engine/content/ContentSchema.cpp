@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/content/SchemaBuilder.h"
+#include "engine/physics/PhysicsSettings.h"
 
 namespace engine {
 namespace {
@@ -98,6 +99,18 @@ Json ContentSchema::Generate(const ContentRegistry& registry, const LayerTable* 
                                   {"minimum", -2147483648LL},
                                   {"maximum", 4294967295LL}}})}};
 
+  PhysicsSettings physics;
+  defs["PhysicsSettings"] = SchemaBuilder().Build(physics);
+  defs["PhysicsSettings"]["description"] =
+      "the scene's physics: gravity (units/s²), the default depenetration speed (units/s), "
+      "substeps per physics step and solver iterations per substep";
+  Json& physicsFields = defs["PhysicsSettings"]["properties"];
+  physicsFields["defaultMaxDepenetrationVelocity"]["minimum"] = 0;
+  physicsFields["substeps"]["minimum"] = 1;
+  physicsFields["substeps"]["maximum"] = PhysicsSettings::kMaxSubsteps;
+  physicsFields["solverIterations"]["minimum"] = 1;
+  physicsFields["solverIterations"]["maximum"] = PhysicsSettings::kMaxSolverIterations;
+
   RecordFolder folder;
   std::vector<std::pair<std::string, Json>> records;
   for (const ContentRegistry::RecordType& type : registry.Records()) {
@@ -166,6 +179,7 @@ Json ContentSchema::Generate(const ContentRegistry& registry, const LayerTable* 
          {{"type", "object"},
           {"additionalProperties", {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}}}}},
         {"ignoreCollisions", {{"type", "array"}, {"items", pair}}},
+        {"physics", DefRef("PhysicsSettings")},
         {"objects", {{"type", "array"}, {"items", DefRef("GameObject")}}},
         {"templates", {{"type", "array"}, {"items", DefRef("GameObject")}}}}},
       {"$defs", defs}};

@@ -29,10 +29,12 @@ FieldReader::Found FieldReader::Lookup(std::string_view name) {
 }
 
 void FieldReader::Fail(const Found& at, std::string message) {
+  if (ProblemsFull(_context.problems)) return;
   _context.problems.push_back(_context.document.Problem(at.pointer, at.path, std::move(message)));
 }
 
 void FieldReader::FailMissing(std::string_view name, std::string message) {
+  if (ProblemsFull(_context.problems)) return;
   const Scope& scope = _scopes.back();
   std::string path = scope.element || name.empty()
                          ? scope.path
@@ -44,7 +46,8 @@ void FieldReader::FailMissing(std::string_view name, std::string message) {
 void FieldReader::ReportUnknownKeys() {
   const Scope& scope = _scopes.back();
   if (scope.element) return;
-  for (auto it = scope.value->begin(); it != scope.value->end(); ++it) {
+  for (auto it = scope.value->begin(); it != scope.value->end() && !ProblemsFull(_context.problems);
+       ++it) {
     const std::string& key = it.key();
     if (std::find(scope.declared.begin(), scope.declared.end(), key) != scope.declared.end()) {
       continue;
@@ -229,6 +232,11 @@ void FieldReader::List(std::string_view name, ListAccess& list) {
     return;
   }
   const Json& array = *found.value;
+  if (array.size() > kMaxListLength) {
+    Fail(found, "a list of " + std::to_string(array.size()) + " entries, more than the " +
+                    std::to_string(kMaxListLength) + " a field holds");
+    return;
+  }
   if (required && array.empty()) {
     Fail(found, "expected at least one entry (the field is required), got an empty list");
     return;

@@ -20,6 +20,10 @@ namespace engine {
 // keeps its default.
 class FieldReader final : public FieldVisitor {
  public:
+  // The longest list a field holds: a level list, a path's points. Each entry becomes a
+  // value in memory, and the game's checks walk each one.
+  static constexpr size_t kMaxListLength = 10000;
+
   // The object or component a content id names. Null when none does: with `why` filled,
   // the reader appends the problem at once; with `why` left empty, the miss is already
   // reported and the reader says nothing.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <iterator>
+#include <new>
+#include <unordered_set>
 
 #include "engine/content/ValueReader.h"
 
@@ -32,11 +34,9 @@ class CountingIterator {
     ++*this;
     return before;
   }
+  // (a != b is rewritten to !(a == b))
   friend bool operator==(const CountingIterator& a, const CountingIterator& b) {
     return a._at == b._at;
-  }
-  friend bool operator!=(const CountingIterator& a, const CountingIterator& b) {
-    return a._at != b._at;
   }
 
  private:
@@ -60,8 +60,9 @@ class JsonPositionHandler {
   using string_t = Json::string_t;
   using binary_t = Json::binary_t;
 
-  JsonPositionHandler(JsonDocument& doc, const size_t& consumed, ContentProblems& problems)
-      : _doc(doc), _text(doc._text), _consumed(consumed), _problems(problems) {}
+  JsonPositionHandler(JsonDocument& doc, const std::string& text, const size_t& consumed,
+                      ContentProblems& problems)
+      : _doc(doc), _text(text), _consumed(consumed), _problems(problems) {}
 
   bool null() { return Value(nullptr, LiteralStart(4)); }
   bool boolean(bool value) { return Value(value, LiteralStart(value ? 4 : 5)); }
@@ -78,23 +79,21 @@ class JsonPositionHandler {
 
   bool key(string_t& name) {
     Frame& top = _stack.back();
-    top.key = name;
-    top.memberPointer = JsonDocument::Child(top.pointer, name);
     const size_t start = StringStart();
-    if (top.value->contains(name)) {
+    if (HasKey(top, name)) {
       // Which of two values a reader would take is not obvious to the author: refuse both.
       _duplicate = true;
-      ContentProblem problem;
-      problem.file = _doc._displayName;
-      std::tie(problem.line, problem.column) = _doc.LineColumn(start);
-      problem.message = "the key " + ValueReader::Quoted(name) + " is written twice in one object";
-      _problems.push_back(std::move(problem));
+      if (!ProblemsFull(_problems)) {
+        Report(start, "the key " + ValueReader::Quoted(name) + " is written twice in one object");
+      }
     }
-    _doc._offsets.emplace(top.memberPointer, start);
+    top.key = std::move(name);
+    top.keyStart = start;
     return true;
   }
 
   bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+    if (_stopped) return false;  // the handler stopped the parse and said why
     std::string what = ex.what();
     // nlohmann's text: "[json.exception.parse_error.101] parse error at line 3, column 5:
     // syntax error while parsing ..."; the place is given separately.
@@ -103,69 +102,96 @@ class JsonPositionHandler {
         what = what.substr(colon + 2);
       }
     }
-    ContentProblem problem;
-    problem.file = _doc._displayName;
-    const size_t offset = position > 0 ? position - 1 : 0;
-    std::tie(problem.line, problem.column) = _doc.LineColumn(offset);
-    problem.message = "not valid JSON: " + what;
-    _problems.push_back(std::move(problem));
+    // It quotes the token it read last, which may be a long run of the file.
+    if (what.size() > 160) what = what.substr(0, 150) + "...";
+    Report(position > 0 ? position - 1 : 0, "not valid JSON: " + what);
     return false;
   }
 
   bool HadDuplicate() const { return _duplicate; }
 
  private:
+  // An open object or array.
   struct Frame {
     Json* value;
-    std::string pointer;
-    std::string key;            // the member being read, in an object
-    std::string memberPointer;  // its pointer
+    uint32_t index;  // its place among the document's values
+    std::string key;      // in an object: the member being read
+    size_t keyStart = 0;  // and where its key starts
+    // The keys so far, once an object has enough that looking through it would cost.
+    std::unordered_set<std::string> keys;
   };
+  static constexpr size_t kKeysToHash = 16;
 
-  // Where the value just read starts, and its pointer.
-  std::string PlaceNext(size_t start) {
-    if (_stack.empty()) {
-      _doc._offsets.emplace("", start);
-      return "";
+  static bool HasKey(Frame& frame, const std::string& name) {
+    auto& members = frame.value->get_ref<Json::object_t&>();
+    if (members.size() < kKeysToHash) {
+      return std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.first == name; });
     }
-    Frame& top = _stack.back();
-    if (top.value->is_object()) return top.memberPointer;  // placed at its key already
-    std::string pointer = JsonDocument::Child(top.pointer, top.value->size());
-    _doc._offsets.emplace(pointer, start);
-    return pointer;
+    if (frame.keys.empty()) {
+      for (const auto& member : members) frame.keys.insert(member.first);
+    }
+    return !frame.keys.insert(name).second;
   }
 
-  Json* Insert(Json value) {
+  void Report(size_t offset, std::string message) {
+    ContentProblem problem;
+    problem.file = _doc._displayName;
+    std::tie(problem.line, problem.column) = _doc.LineColumn(offset);
+    problem.message = std::move(message);
+    _problems.push_back(std::move(problem));
+  }
+
+  // Notes the place of the value that starts at `start` (a member at its key), then puts
+  // it into its container, or makes it the root.
+  Json* Insert(Json value, size_t start) {
     if (_stack.empty()) {
+      Place(start);
       _doc._root = std::move(value);
       return &_doc._root;
     }
     Frame& top = _stack.back();
     if (top.value->is_object()) {
-      Json& slot = (*top.value)[top.key];
-      slot = std::move(value);
-      return &slot;
+      Place(top.keyStart);
+      // Appended, not looked up: the keys are checked above, and ordered_json's own
+      // insertion would look through every key, making a wide object cost its width squared.
+      auto& members = top.value->get_ref<Json::object_t&>();
+      members.Container::emplace_back(std::move(top.key), std::move(value));
+      return &members.back().second;
     }
+    Place(start);
     top.value->push_back(std::move(value));
     return &top.value->back();
   }
 
+  void Place(size_t start) {
+    _doc._starts.push_back(static_cast<uint32_t>(start));
+    _doc._sizes.push_back(1);
+  }
+
   bool Value(Json value, size_t start) {
-    PlaceNext(start);
-    Insert(std::move(value));
+    Insert(std::move(value), start);
     return true;
   }
 
   bool Open(Json empty) {
     // The bracket was the last character read.
-    std::string pointer = PlaceNext(_consumed - 1);
+    const size_t start = _consumed - 1;
+    if (_stack.size() >= static_cast<size_t>(JsonDocument::kMaxDepth)) {
+      Report(start, "values are nested deeper than " + std::to_string(JsonDocument::kMaxDepth) +
+                        " levels here; content is never that deep");
+      _stopped = true;
+      return false;
+    }
+    const auto index = static_cast<uint32_t>(_doc._starts.size());
     // The parent gains no member while this one is open, so the pointer stays valid.
-    Json* slot = Insert(std::move(empty));
-    _stack.push_back({slot, std::move(pointer), {}, {}});
+    Json* slot = Insert(std::move(empty), start);
+    _stack.push_back({slot, index, {}, 0, {}});
     return true;
   }
 
   bool Close() {
+    const uint32_t index = _stack.back().index;
+    _doc._sizes[index] = static_cast<uint32_t>(_doc._starts.size()) - index;
     _stack.pop_back();
     return true;
   }
@@ -202,33 +228,42 @@ class JsonPositionHandler {
   ContentProblems& _problems;
   std::vector<Frame> _stack;
   bool _duplicate = false;
+  bool _stopped = false;
 };
-
-JsonDocument::JsonDocument(std::string text, std::string displayName)
-    : _text(std::move(text)), _displayName(std::move(displayName)) {
-  _lineStarts.push_back(0);
-  for (size_t i = 0; i < _text.size(); ++i) {
-    if (_text[i] == '\n') _lineStarts.push_back(i + 1);
-  }
-}
 
 std::unique_ptr<JsonDocument> JsonDocument::Parse(std::string text, std::string displayName,
                                                   ContentProblems& problems) {
-  std::unique_ptr<JsonDocument> doc(new JsonDocument(std::move(text), std::move(displayName)));
-  size_t consumed = 0;
-  JsonPositionHandler handler(*doc, consumed, problems);
-  const char* begin = doc->_text.data();
-  const char* end = begin + doc->_text.size();
-  bool ok = false;
+  if (text.size() > kMaxTextSize) {
+    problems.push_back({std::move(displayName), 0, 0, "",
+                        "the file is " + std::to_string(text.size()) + " bytes, more than " +
+                            std::to_string(kMaxTextSize) + " can be read"});
+    return nullptr;
+  }
+  std::unique_ptr<JsonDocument> doc(new JsonDocument(std::move(displayName)));
   try {
-    ok = Json::sax_parse(CountingIterator(begin, begin, &consumed),
-                         CountingIterator(end, begin, &consumed), &handler);
+    doc->_lineStarts.push_back(0);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n') doc->_lineStarts.push_back(i + 1);
+    }
+    size_t consumed = 0;
+    JsonPositionHandler handler(*doc, text, consumed, problems);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const bool ok = Json::sax_parse(CountingIterator(begin, begin, &consumed),
+                                    CountingIterator(end, begin, &consumed), &handler);
+    if (!ok || handler.HadDuplicate()) return nullptr;
+  } catch (const std::bad_alloc&) {
+    problems.push_back({doc->_displayName, 0, 0, "",
+                        "out of memory while reading it (" + std::to_string(text.size()) +
+                            " bytes of text)"});
+    return nullptr;
   } catch (const std::exception& e) {
     // The handler reports syntax errors itself; this is only a last guard.
     problems.push_back({doc->_displayName, 0, 0, "", std::string("not valid JSON: ") + e.what()});
     return nullptr;
   }
-  if (!ok || handler.HadDuplicate()) return nullptr;
+  doc->_starts.shrink_to_fit();
+  doc->_sizes.shrink_to_fit();
   return doc;
 }
 
@@ -240,12 +275,45 @@ std::pair<int, int> JsonDocument::LineColumn(size_t offset) const {
 }
 
 std::pair<int, int> JsonDocument::Locate(std::string_view pointer) const {
-  std::string at(pointer);
-  while (true) {
-    if (auto it = _offsets.find(at); it != _offsets.end()) return LineColumn(it->second);
-    if (at.empty()) return {1, 1};
-    at.erase(at.rfind('/'));
+  if (_starts.empty()) return {1, 1};
+  // Down the tree from the root, token by token, keeping the place of the deepest value
+  // found: a container's members follow it, each taking its subtree's size.
+  const Json* node = &_root;
+  size_t index = 0;
+  size_t at = 0;
+  while (at < pointer.size()) {
+    const size_t next = std::min(pointer.find('/', at + 1), pointer.size());
+    std::string token(pointer.substr(at + 1, next - at - 1));
+    at = next;
+    for (size_t tilde = token.find('~'); tilde != std::string::npos; tilde = token.find('~', tilde + 1)) {
+      if (tilde + 1 < token.size()) token.replace(tilde, 2, token[tilde + 1] == '1' ? "/" : "~");
+    }
+    size_t position = 0;
+    const Json* child = nullptr;
+    if (node->is_object()) {
+      const auto& members = node->get_ref<const Json::object_t&>();
+      auto found = std::find_if(members.begin(), members.end(),
+                                [&](const auto& member) { return member.first == token; });
+      if (found == members.end()) break;
+      position = static_cast<size_t>(found - members.begin());
+      child = &found->second;
+    } else if (node->is_array()) {
+      if (token.empty() || token.find_first_not_of("0123456789") != std::string::npos ||
+          token.size() > 9) {
+        break;
+      }
+      position = std::stoul(token);
+      if (position >= node->size()) break;
+      child = &(*node)[position];
+    } else {
+      break;
+    }
+    size_t member = index + 1;
+    for (size_t skipped = 0; skipped < position; ++skipped) member += _sizes[member];
+    index = member;
+    node = child;
   }
+  return LineColumn(_starts[index]);
 }
 
 ContentProblem JsonDocument::Problem(std::string_view pointer, std::string path,

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,10 +19,21 @@ using Json = nlohmann::ordered_json;
 
 // One parsed content file that remembers where each value stands in its text, so that a
 // problem found later can name the line and column.
+//
+// Places cost 8 bytes a value: its start in the text and the size of its subtree, in the
+// order the values are written. A JSON pointer is only ever built for a message, and
+// walked through the tree then. The text itself is not kept.
 class JsonDocument {
  public:
-  // Parses `text`. A syntax error or a key written twice in one object appends a problem
-  // (file `displayName`) and gives no document. Never throws.
+  // Values nested deeper than this (objects and arrays inside each other) are refused:
+  // every reader of content walks it recursively.
+  static constexpr int kMaxDepth = 100;
+  // A larger text is refused; places are 32-bit offsets.
+  static constexpr size_t kMaxTextSize = size_t{1} << 30;
+
+  // Parses `text`. A syntax error, a key written twice in one object, nesting past
+  // kMaxDepth or a lack of memory appends a problem (file `displayName`) and gives no
+  // document. Never throws.
   static std::unique_ptr<JsonDocument> Parse(std::string text, std::string displayName,
                                              ContentProblems& problems);
 
@@ -45,13 +55,15 @@ class JsonDocument {
 
  private:
   friend class JsonPositionHandler;
-  JsonDocument(std::string text, std::string displayName);
+  explicit JsonDocument(std::string displayName) : _displayName(std::move(displayName)) {}
 
-  std::string _text;
   std::string _displayName;
   Json _root;
-  std::unordered_map<std::string, size_t> _offsets;  // pointer -> byte offset of its start
-  std::vector<size_t> _lineStarts;                   // byte offset of each line's first byte
+  // Per value, in the order of the text (a container before what it holds): where it
+  // starts (for a member, its key), and how many values its subtree holds, itself included.
+  std::vector<uint32_t> _starts;
+  std::vector<uint32_t> _sizes;
+  std::vector<size_t> _lineStarts;  // byte offset of each line's first byte
 };
 
 }  // namespace engine

@@ -30,14 +30,16 @@ struct EnumNames<EndOfPathInstruction> {
 // Fields: "points" (the anchors, world units) and "globalNormalsAngle" (degrees). They
 // mirror the held path, so content can author a path and a copy of a template carries it;
 // the path is built from them when the component wakes. An empty list means no path; a
-// list that cannot form one (fewer than two points, or a non-finite one) is reported in
-// the error log and leaves the component without a path.
+// list that cannot form one (fewer than two points, or a non-finite one), or one too long
+// to sample, is reported in the error log and leaves the component without a path.
 class PathCreator : public Component {
   ENGINE_COMPONENT(PathCreator)
 
  public:
   // Replaces the path, samples its vertex path, then raises the path-changed notification.
-  void SetPath(BezierPath path);
+  // A path too long to sample (VertexPath::kMaxVertices) is refused with an error-log line
+  // naming the object: the component is then without a path, and false is returned.
+  bool SetPath(BezierPath path);
   // Null until a path is set. Valid until the next SetPath or the component's destruction.
   const BezierPath* Path() const { return _path ? &*_path : nullptr; }
   const VertexPath* GetVertexPath() const { return _vertexPath ? &*_vertexPath : nullptr; }

@@ -39,22 +39,39 @@ Vector3 NormalizedOr(const Vector3& v, const Vector3& fallback) {
 
 }  // namespace
 
-VertexPath::VertexPath(const BezierPath& path, float spacing, float maxAngleError) {
+std::optional<VertexPath> VertexPath::Sample(const BezierPath& path, float spacing,
+                                             float maxAngleError) {
   assert(spacing > 0.0f && std::isfinite(spacing) && "vertex spacing must be a positive length");
   assert(maxAngleError > 0.0f && std::isfinite(maxAngleError) &&
          "the maximum angle error must be a positive angle in degrees");
-  Sample(path, spacing, maxAngleError);
-  ComputeNormals(path.globalNormalsAngle);
+  // A vertex at least every spacing along the chords, which are no longer than the curve:
+  // past the budget already, without walking a step.
+  double chords = 0.0;
+  for (size_t s = 0; s < path.NumSegments(); ++s) {
+    chords += glm::length(glm::dvec3(path.Point(3 * s + 3)) - glm::dvec3(path.Point(3 * s)));
+  }
+  if (!(chords / spacing < static_cast<double>(kMaxVertices))) return std::nullopt;
+  VertexPath vertexPath;
+  if (!vertexPath.SampleCurve(path, spacing, maxAngleError)) return std::nullopt;
+  vertexPath.ComputeNormals(path.globalNormalsAngle);
+  return vertexPath;
 }
 
-void VertexPath::Sample(const BezierPath& path, float spacing, float maxAngleError) {
+bool VertexPath::SampleCurve(const BezierPath& path, float spacing, float maxAngleError) {
   const float cosMaxError = std::cos(glm::radians(maxAngleError));
   // Tangents are taken from the curve's derivative; a zero derivative (a segment of zero
   // length) leaves a hole that is filled once every vertex is known.
   std::vector<bool> known;
   bool lastIsAnchor = false;
 
+  // Also what ends the walk where single precision cannot step on (a step smaller than
+  // the coordinates' own resolution leaves the distance walked unchanged).
+  bool full = false;
   auto emit = [&](const Vector3& position, const Vector3& derivative, bool anchor) {
+    if (_vertices.size() >= kMaxVertices) {
+      full = true;
+      return;
+    }
     const float len = glm::length(derivative);
     _vertices.push_back(position);
     _tangents.push_back(len > kTinyLength ? derivative / len : Vector3(0.0f));
@@ -71,7 +88,7 @@ void VertexPath::Sample(const BezierPath& path, float spacing, float maxAngleErr
   emit(path.Point(0), path.EvaluateDerivative(0, 0.0f), true);
   float sinceLast = 0.0f;  // curve length walked since the last vertex
 
-  for (size_t s = 0; s < path.NumSegments(); ++s) {
+  for (size_t s = 0; s < path.NumSegments() && !full; ++s) {
     const Vector3 p0 = path.Point(3 * s);
     const Vector3 p1 = path.Point(3 * s + 1);
     const Vector3 p2 = path.Point(3 * s + 2);
@@ -84,7 +101,7 @@ void VertexPath::Sample(const BezierPath& path, float spacing, float maxAngleErr
 
     Vector3 prev = p0;
     float tPrev = 0.0f;
-    for (size_t k = 1; k <= steps; ++k) {
+    for (size_t k = 1; k <= steps && !full; ++k) {
       const float t = static_cast<float>(static_cast<double>(k) / static_cast<double>(steps));
       const Vector3 point = path.Evaluate(s, t);
       const float stepLength = glm::length(point - prev);
@@ -101,7 +118,7 @@ void VertexPath::Sample(const BezierPath& path, float spacing, float maxAngleErr
           }
         }
         sinceLast += stepLength;
-        while (sinceLast >= spacing) {
+        while (sinceLast >= spacing && !full) {
           const float over = sinceLast - spacing;
           const float fraction = (stepLength - over) / stepLength;
           const float tVertex = tPrev + (t - tPrev) * fraction;
@@ -120,6 +137,7 @@ void VertexPath::Sample(const BezierPath& path, float spacing, float maxAngleErr
     else emit(anchor, derivative, true);
     sinceLast = 0.0f;
   }
+  if (full) return false;
 
   // Fill the tangents a zero derivative left open: from the chord that arrives at the
   // vertex, else from the vertex before; leading holes from the first known tangent.
@@ -141,6 +159,7 @@ void VertexPath::Sample(const BezierPath& path, float spacing, float maxAngleErr
     _distances[i] = static_cast<float>(total);
   }
   _length = _distances.back();
+  return true;
 }
 
 void VertexPath::ComputeNormals(float globalNormalsAngle) {

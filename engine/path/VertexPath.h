@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -28,8 +29,15 @@ namespace engine {
 // left side; at −90 they point to the right.
 class VertexPath {
  public:
-  // `spacing` in world units and `maxAngleError` in degrees, both above zero.
-  explicit VertexPath(const BezierPath& path, float spacing = 0.1f, float maxAngleError = 0.3f);
+  // The most vertices one path is sampled into (about 40 bytes each): a path whose
+  // anchors lie that many spacings apart is refused rather than sampled.
+  static constexpr size_t kMaxVertices = size_t{1} << 19;
+
+  // `spacing` in world units and `maxAngleError` in degrees, both above zero. Nothing when
+  // the path would take more than kMaxVertices vertices (its anchors too far apart, or
+  // too far out for single precision to step along).
+  static std::optional<VertexPath> Sample(const BezierPath& path, float spacing = 0.1f,
+                                          float maxAngleError = 0.3f);
 
   float Length() const { return _length; }
 
@@ -60,8 +68,10 @@ class VertexPath {
     size_t index;
     float fraction;
   };
+  VertexPath() = default;
   Place PlaceAt(float distance, EndOfPathInstruction end) const;
-  void Sample(const BezierPath& path, float spacing, float maxAngleError);
+  // False when the budget ran out.
+  bool SampleCurve(const BezierPath& path, float spacing, float maxAngleError);
   void ComputeNormals(float globalNormalsAngle);
 
   std::vector<Vector3> _vertices;

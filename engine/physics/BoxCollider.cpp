@@ -8,6 +8,12 @@
 namespace engine {
 
 void BoxCollider::SetSize(const Vector3& size) {
+  if (!(std::isfinite(size.x) && std::isfinite(size.y) && std::isfinite(size.z) && size.x >= 0.0f &&
+        size.y >= 0.0f && size.z >= 0.0f)) {
+    detail::ReportRefused("BoxCollider", gameObject(), "SetSize", detail::Text(size),
+                          "edge lengths are finite and not negative", detail::Text(_size));
+    return;
+  }
   _size = size;
   ShapeChanged();
 }

@@ -1,23 +1,41 @@
 #include "engine/physics/CapsuleCollider.h"
 
-#include <cassert>
+#include <cmath>
 
 #include "engine/physics/detail/FieldReport.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 
+namespace {
+
+bool AcceptSize(const GameObject& object, std::string_view call, float value, float kept) {
+  if (std::isfinite(value) && value >= 0.0f) return true;
+  detail::ReportRefused("CapsuleCollider", object, call, detail::Text(value),
+                        "it takes a finite size of 0 or more", detail::Text(kept));
+  return false;
+}
+
+}  // namespace
+
 void CapsuleCollider::SetRadius(float radius) {
+  if (!AcceptSize(gameObject(), "SetRadius", radius, _radius)) return;
   _radius = radius;
   ShapeChanged();
 }
 
 void CapsuleCollider::SetHeight(float height) {
+  if (!AcceptSize(gameObject(), "SetHeight", height, _height)) return;
   _height = height;
   ShapeChanged();
 }
 
 void CapsuleCollider::SetDirection(int direction) {
-  assert(direction >= 0 && direction <= 2 && "a capsule lies along x (0), y (1) or z (2)");
+  if (direction < 0 || direction > 2) {
+    detail::ReportRefused("CapsuleCollider", gameObject(), "SetDirection", std::to_string(direction),
+                          "it is 0 (x), 1 (y) or 2 (z)", std::to_string(_direction));
+    return;
+  }
   _direction = direction;
   ShapeChanged();
 }

@@ -1,5 +1,7 @@
 #include "engine/physics/CharacterController.h"
 
+#include <cmath>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/FieldReport.h"
 #include "engine/physics/detail/WorldState.h"
@@ -8,7 +10,26 @@
 
 namespace engine {
 
+namespace {
+
+constexpr std::string_view kType = "CharacterController";
+
+bool AcceptSize(const GameObject& object, std::string_view call, float value, float kept) {
+  if (std::isfinite(value) && value >= 0.0f) return true;
+  detail::ReportRefused(kType, object, call, detail::Text(value), "it takes a finite size of 0 or more",
+                        detail::Text(kept));
+  return false;
+}
+
+}  // namespace
+
 CollisionFlags CharacterController::Move(const Vector3& motion) {
+  if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) {
+    detail::ReportRefused(kType, gameObject(), "Move", detail::Text(motion), "it takes finite numbers",
+                          "the position " + detail::Text(transform().Position()));
+    _velocity = Vector3(0.0f);
+    return CollisionFlags::None;
+  }
   if (!IsActiveAndEnabled() || glm::length(motion) < _minMoveDistance) {
     _velocity = Vector3(0.0f);
     return CollisionFlags::None;
@@ -17,19 +38,37 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
 }
 
 void CharacterController::SetHeight(float height) {
+  if (!AcceptSize(gameObject(), "SetHeight", height, _height)) return;
   _height = height;
   ShapeChanged();
 }
 
 void CharacterController::SetRadius(float radius) {
+  if (!AcceptSize(gameObject(), "SetRadius", radius, _radius)) return;
   _radius = radius;
   ShapeChanged();
 }
 
-void CharacterController::SetStepOffset(float stepOffset) { _stepOffset = stepOffset; }
-void CharacterController::SetSkinWidth(float skinWidth) { _skinWidth = skinWidth; }
-void CharacterController::SetSlopeLimit(float degrees) { _slopeLimit = degrees; }
-void CharacterController::SetMinMoveDistance(float distance) { _minMoveDistance = distance; }
+void CharacterController::SetStepOffset(float stepOffset) {
+  if (AcceptSize(gameObject(), "SetStepOffset", stepOffset, _stepOffset)) _stepOffset = stepOffset;
+}
+
+void CharacterController::SetSkinWidth(float skinWidth) {
+  if (AcceptSize(gameObject(), "SetSkinWidth", skinWidth, _skinWidth)) _skinWidth = skinWidth;
+}
+
+void CharacterController::SetSlopeLimit(float degrees) {
+  if (std::isfinite(degrees) && degrees >= 0.0f && degrees <= 90.0f) {
+    _slopeLimit = degrees;
+    return;
+  }
+  detail::ReportRefused(kType, gameObject(), "SetSlopeLimit", detail::Text(degrees),
+                        "it is an angle from 0 to 90 degrees", detail::Text(_slopeLimit));
+}
+
+void CharacterController::SetMinMoveDistance(float distance) {
+  if (AcceptSize(gameObject(), "SetMinMoveDistance", distance, _minMoveDistance)) _minMoveDistance = distance;
+}
 
 ColliderShape CharacterController::Shape() const {
   ColliderShape shape;
@@ -52,7 +91,6 @@ void CharacterController::Fields(FieldVisitor& visitor) {
 }
 
 void CharacterController::Awake() {
-  constexpr std::string_view kType = "CharacterController";
   const GameObject& object = gameObject();
   _radius = detail::CheckedAtLeast(kType, object, "radius", _radius, 0.0f, 0.5f);
   _height = detail::CheckedAtLeast(kType, object, "height", _height, 0.0f, 2.0f);

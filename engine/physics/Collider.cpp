@@ -1,21 +1,17 @@
 #include "engine/physics/Collider.h"
 
-#include <atomic>
 #include <cassert>
+#include <cmath>
 
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/FieldReport.h"
 #include "engine/physics/detail/WorldState.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
-namespace {
-std::atomic<uint32_t> gNextColliderId{1};  // 0 never names a collider
-}  // namespace
-
-Collider::Collider() : _id(gNextColliderId.fetch_add(1, std::memory_order_relaxed)) {}
 
 void Collider::SetTrigger(bool trigger) {
   assert((!trigger || !dynamic_cast<CharacterController*>(this)) &&
@@ -26,6 +22,7 @@ void Collider::SetTrigger(bool trigger) {
 }
 
 void Collider::SetCenter(const Vector3& center) {
+  if (!detail::AcceptFinite(TypeName(), gameObject(), "SetCenter", center, _center)) return;
   _center = center;
   ShapeChanged();
 }

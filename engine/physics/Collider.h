@@ -18,9 +18,11 @@ struct WorldState;
 // Base of every shape that takes part in physics: BoxCollider, SphereCollider,
 // CapsuleCollider and the capsule of a CharacterController.
 //
-// A collider is in the world while it is enabled and its object is active in the live
-// scene (templates never are). It belongs to the nearest Rigidbody on its own object or
-// above it; without one it is static. A trigger pushes nothing: it reports what enters it.
+// A collider is in the world while it is enabled, its object is active in the live scene
+// (templates never are) and its world scale is above zero on every axis. It belongs to the
+// nearest Rigidbody on its own object or above it; without one it is static (until code
+// moves it: then it follows, as a kinematic body does). A trigger pushes nothing: it
+// reports what enters it, also what a character move carries through it between steps.
 //
 // Contacts are reported after the physics step in which they begin, once per pair of
 // colliders, and again after the pair has separated or after either collider has left the
@@ -33,8 +35,6 @@ struct WorldState;
 // OnCollisionEnter otherwise.
 class Collider : public Component {
  public:
-  Collider();
-
   bool IsTrigger() const { return _isTrigger; }
   void SetTrigger(bool trigger);
   // Local to the object, before its scale.
@@ -45,8 +45,9 @@ class Collider : public Component {
   // controller, which is its own thing.
   Rigidbody* AttachedRigidbody() const;
 
-  // Process-wide creation order; contacts that begin in the same step are reported in the
-  // order of their colliders' ids, so that runs repeat exactly.
+  // The order in which colliders first joined their scene's physics world, from 1 (0
+  // until then), counted again from 1 after a reload. Contacts that begin in the same step
+  // are reported in the order of their colliders' ids, so that runs repeat exactly.
   uint32_t Id() const { return _id; }
 
   // The geometry as authored, before the object's scale.
@@ -68,7 +69,7 @@ class Collider : public Component {
  private:
   friend struct detail::WorldState;
   detail::ColliderSlot* _slot = nullptr;  // owned by the world; null while out of it
-  uint32_t _id;
+  uint32_t _id = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/physics/LayerMatrix.h"
 
+#include <bit>
+
 namespace engine {
 
 void LayerMatrix::Set(int a, int b, bool collide) {
@@ -12,6 +14,13 @@ void LayerMatrix::Set(int a, int b, bool collide) {
     _rows[i] &= ~(1u << j);
     _rows[j] &= ~(1u << i);
   }
+}
+
+bool LayerMatrix::Collides(LayerMask a, LayerMask b) const {
+  for (uint32_t bits = a.bits; bits != 0; bits &= bits - 1) {
+    if (_rows[static_cast<size_t>(std::countr_zero(bits))] & b.bits) return true;
+  }
+  return false;
 }
 
 void LayerMatrix::SetRow(int layer, LayerMask mask) {

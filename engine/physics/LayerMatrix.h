@@ -18,6 +18,8 @@ class LayerMatrix {
 
   // Layers are taken mod 32, as layer masks take them.
   bool Collides(int a, int b) const { return (_rows[Index(a)] >> Index(b)) & 1u; }
+  // Whether some layer of `a` collides with some layer of `b`.
+  bool Collides(LayerMask a, LayerMask b) const;
   // Sets both (a, b) and (b, a).
   void Set(int a, int b, bool collide);
   // The layers that `layer` collides with.

@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/QueryTriggers.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/FieldVisitor.h"
@@ -26,24 +27,28 @@ struct WorldState;
 // One physics step (FixedStep, after every behaviour's FixedUpdate), in this order:
 //   1. sync: new and changed colliders and bodies are built; transforms that code moved
 //      since the last step move their static colliders, triggers, controllers and
-//      kinematic bodies, and teleport their dynamic bodies (velocity kept);
+//      kinematic bodies, and teleport their dynamic bodies (velocity kept); whatever rested
+//      on something that moves, changes how it collides or leaves is woken first;
 //   2. spring joints apply their forces;
-//   3. Bullet steps once by the fixed step, gravity PhysicsSettings::gravity along y;
+//   3. Bullet steps `substeps` times over the fixed step (Settings());
 //   4. dynamic bodies write their poses to their transforms, parents before children;
-//   5. the contacts of this step are compared with the last step's, and behaviours hear
-//      the ones that began, in collider id order, from a copied list (hooks may destroy,
-//      disable or create anything).
-// The same scene with the same inputs gives the same poses on every run of the same build.
+//   5. the contacts of this step (and the triggers character moves passed through since
+//      the last one) are compared with the last step's, and behaviours hear the ones that
+//      began, in collider id order, from a copied list (hooks may destroy, disable or
+//      create anything).
+// The same scene with the same inputs gives the same poses on every run of the same build,
+// and after every reload: a reload starts from a fresh Bullet world.
 //
-// Queries (Raycast, Overlap…) and character moves see the world as of the last step's sync
-// (character controllers as of their own last move); SyncTransforms brings it up to date
-// now. The world survives reloads; bodies and colliders leave with their components.
+// Queries (Raycast, Overlap…) and character moves first bring the world up to date with
+// the scene (SyncTransforms, when anything changed), so they see colliders created or
+// moved this frame. The world and its layers and settings survive reloads; bodies and
+// colliders leave with their components.
 class PhysicsWorld final : public SceneSystem {
  public:
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
   static constexpr LayerMask kAllLayers{~uint32_t{0}};
 
-  PhysicsWorld();
+  explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -58,6 +63,11 @@ class PhysicsWorld final : public SceneSystem {
   const LayerMatrix& Layers() const;
   void SetLayers(const LayerMatrix& layers);
   void IgnoreLayerCollision(int a, int b, bool ignore = true);
+
+  // Gravity, substeps, solver iterations and the default depenetration speed. A value
+  // that the world cannot use is refused with an error line, keeping the old one.
+  const PhysicsSettings& Settings() const;
+  void SetSettings(const PhysicsSettings& settings);
 
   // Step 1 of the step above, now.
   void SyncTransforms();
@@ -77,8 +87,10 @@ class PhysicsWorld final : public SceneSystem {
 
   // Counters for tests and benchmarks.
   long StepCount() const;
-  size_t BodyCount() const;      // rigid bodies in the world
-  size_t ColliderCount() const;  // colliders in the world, controllers included
+  // Rigid bodies and colliders (controllers included) in the world: those of no size, and
+  // those whose transform is not finite, are out of it.
+  size_t BodyCount() const;
+  size_t ColliderCount() const;
 
   // For the engine's physics components only.
   detail::WorldState& State() { return *_state; }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/FieldReport.h"
@@ -31,23 +30,46 @@ Vector3 FilterAngular(const Vector3& v, RigidbodyConstraints c) {
 
 btRigidBody* BodyOf(detail::BodySlot* slot) { return slot ? slot->body.get() : nullptr; }
 
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 }  // namespace
 
 
+namespace {
+
+constexpr std::string_view kType = "Rigidbody";
+
+// A finite value at or above `minimum`; otherwise the call is reported as refused.
+bool AcceptAtLeast(const GameObject& object, std::string_view call, float value, float minimum,
+                   float kept, std::string_view rule) {
+  if (std::isfinite(value) && value >= minimum) return true;
+  detail::ReportRefused(kType, object, call, detail::Text(value), rule, detail::Text(kept));
+  return false;
+}
+
+}  // namespace
+
 void Rigidbody::SetMass(float mass) {
-  assert(std::isfinite(mass) && mass > 0.0f && "a rigid body's mass is positive");
+  if (!std::isfinite(mass) || mass <= 0.0f) {
+    detail::ReportRefused(kType, gameObject(), "SetMass", detail::Text(mass),
+                          "a mass is a positive number of kilograms", detail::Text(_mass));
+    return;
+  }
   _mass = mass;
   if (_slot) PhysicsWorld::Of(scene()).State().BodySettings(*this);
 }
 
 void Rigidbody::SetDrag(float drag) {
-  assert(std::isfinite(drag) && drag >= 0.0f && "drag is not negative");
+  if (!AcceptAtLeast(gameObject(), "SetDrag", drag, 0.0f, _drag, "drag is a rate of 0 or more")) return;
   _drag = drag;
   if (_slot) PhysicsWorld::Of(scene()).State().BodySettings(*this);
 }
 
 void Rigidbody::SetAngularDrag(float angularDrag) {
-  assert(std::isfinite(angularDrag) && angularDrag >= 0.0f && "drag is not negative");
+  if (!AcceptAtLeast(gameObject(), "SetAngularDrag", angularDrag, 0.0f, _angularDrag,
+                     "drag is a rate of 0 or more")) {
+    return;
+  }
   _angularDrag = angularDrag;
   if (_slot) PhysicsWorld::Of(scene()).State().BodySettings(*this);
 }
@@ -73,12 +95,17 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
 }
 
 float Rigidbody::MaxDepenetrationVelocity() const {
-  return _maxDepenetrationVelocity < 0.0f ? PhysicsSettings::defaultMaxDepenetrationVelocity
-                                          : _maxDepenetrationVelocity;
+  if (_maxDepenetrationVelocity >= 0.0f) return _maxDepenetrationVelocity;
+  const auto* world = scene().GetSystem<PhysicsWorld>();
+  return world ? world->Settings().defaultMaxDepenetrationVelocity
+               : PhysicsSettings{}.defaultMaxDepenetrationVelocity;
 }
 
 void Rigidbody::SetMaxDepenetrationVelocity(float speed) {
-  assert(speed >= 0.0f && "a depenetration speed is not negative");
+  if (!AcceptAtLeast(gameObject(), "SetMaxDepenetrationVelocity", speed, 0.0f, MaxDepenetrationVelocity(),
+                     "a speed is 0 or more units per second")) {
+    return;
+  }
   _maxDepenetrationVelocity = speed;
   if (_slot) PhysicsWorld::Of(scene()).State().BodySettings(*this);
 }
@@ -89,7 +116,7 @@ Vector3 Rigidbody::Velocity() const {
 }
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
-  if (_isKinematic) return;
+  if (_isKinematic || !detail::AcceptFinite(kType, gameObject(), "SetVelocity", velocity, Velocity())) return;
   if (btRigidBody* body = BodyOf(_slot)) {
     body->setLinearVelocity(detail::ToBt(Filter(velocity, Constraints())));
     body->activate();
@@ -104,7 +131,10 @@ Vector3 Rigidbody::AngularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
-  if (_isKinematic) return;
+  if (_isKinematic ||
+      !detail::AcceptFinite(kType, gameObject(), "SetAngularVelocity", velocity, AngularVelocity())) {
+    return;
+  }
   if (btRigidBody* body = BodyOf(_slot)) {
     body->setAngularVelocity(detail::ToBt(FilterAngular(velocity, Constraints())));
     body->activate();
@@ -115,6 +145,11 @@ void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   if (_isKinematic) return;
+  if (!Finite(force)) {
+    detail::ReportRefused(kType, gameObject(), "AddForce", detail::Text(force), "it takes finite numbers",
+                          "the velocity at " + detail::Text(Velocity()));
+    return;
+  }
   btRigidBody* body = BodyOf(_slot);
   if (!body) {
     const float step = Time::kFixedDeltaTime;
@@ -173,7 +208,6 @@ void Rigidbody::Fields(FieldVisitor& visitor) {
 }
 
 void Rigidbody::Awake() {
-  constexpr std::string_view kType = "Rigidbody";
   const GameObject& object = gameObject();
   if (!std::isfinite(_mass) || _mass <= 0.0f) {
     detail::ReportField(kType, object, "mass", detail::Text(_mass),

@@ -1,10 +1,18 @@
 #include "engine/physics/SphereCollider.h"
 
+#include <cmath>
+
 #include "engine/physics/detail/FieldReport.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 
 void SphereCollider::SetRadius(float radius) {
+  if (!std::isfinite(radius) || radius < 0.0f) {
+    detail::ReportRefused("SphereCollider", gameObject(), "SetRadius", detail::Text(radius),
+                          "it takes a finite size of 0 or more", detail::Text(_radius));
+    return;
+  }
   _radius = radius;
   ShapeChanged();
 }

@@ -126,6 +126,9 @@ class Scene {
   template <class T>
   T* FindObjectOfType() const;
   size_t ObjectCount() const { return _objects.size(); }
+  // Counts every change of a transform's placement or parent and of an object's layer, so
+  // that a system can tell cheaply whether anything moved since it last looked.
+  uint64_t ChangeCount() const { return _changeCount; }
 
  private:
   friend class GameObject;
@@ -182,6 +185,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> _graveyard;  // destroyed, freed at frame end
   std::vector<Ref<GameObject>> _componentsDirty;  // live objects with destroyed components
   bool _behavioursDirty = false;
+  uint64_t _changeCount = 0;
 
   Builder _builder;
   bool _reloadRequested = false;

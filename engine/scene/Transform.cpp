@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iterator>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,6 +15,11 @@ namespace engine {
 
 Transform::Transform(GameObject& owner, std::shared_ptr<Lifetime> life)
     : Object(std::move(life)), _gameObject(&owner) {}
+
+void Transform::Changed() {
+  ++_version;
+  ++_gameObject->scene()._changeCount;
+}
 
 void Transform::SetLocalPosition(const Vector3& position) {
   _localPosition = position;
@@ -146,7 +152,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Transform* Transform::GetChild(int index) const {
-  assert(index >= 0 && index < ChildCount() && "child index out of range");
+  if (index < 0 || index >= ChildCount()) {
+    Log::Error("\"" + _gameObject->Name() + "\" has no child " + std::to_string(index) +
+               " (it has " + std::to_string(ChildCount()) + ")");
+    return nullptr;
+  }
   return _children[static_cast<size_t>(index)];
 }
 

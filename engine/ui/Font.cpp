@@ -53,6 +53,7 @@ struct Font::Impl {
   struct Item {
     int glyph = 0;
     float advance = 0.0f;  // pixels at the layout size
+    float kern = 0.0f;     // pixels between the item before and this one, on one line
     bool space = false;    // a place to break a line
     bool newline = false;
   };
@@ -64,6 +65,10 @@ struct Font::Impl {
   // Scratch space of the last layout, kept to save allocations.
   mutable std::vector<Item> items;
   mutable std::vector<Line> lines;
+  // Kerning of glyph pairs in font units, and glyphs of characters: the font's tables are
+  // slow to search.
+  mutable std::unordered_map<uint64_t, int> kerning;
+  mutable std::unordered_map<char32_t, int> glyphs;
 
   float Scale(float pixelSize) const { return stbtt_ScaleForMappingEmToPixels(&info, pixelSize); }
 
@@ -74,24 +79,30 @@ struct Font::Impl {
     return std::max(1.0f, std::round(pixelSize));
   }
 
-  float Kern(int left, int right, float scale) const {
-    return static_cast<float>(stbtt_GetGlyphKernAdvance(&info, left, right)) * scale;
+  int Kern(int left, int right) const {
+    const uint64_t key = (static_cast<uint64_t>(left) << 32) | static_cast<uint32_t>(right);
+    auto [at, added] = kerning.try_emplace(key, 0);
+    if (added) at->second = stbtt_GetGlyphKernAdvance(&info, left, right);
+    return at->second;
+  }
+
+  int Glyph(char32_t c) const {
+    auto [at, added] = glyphs.try_emplace(c, 0);
+    if (added) at->second = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
+    return at->second;
   }
 
   // The advance from the pen before items[begin] to after items[end - 1], kerning inside.
-  float Width(size_t begin, size_t end, float scale) const {
+  float Width(size_t begin, size_t end) const {
     float width = 0.0f;
-    for (size_t i = begin; i < end; ++i) {
-      if (i > begin) width += Kern(items[i - 1].glyph, items[i].glyph, scale);
-      width += items[i].advance;
-    }
+    for (size_t i = begin; i < end; ++i) width += (i > begin ? items[i].kern : 0.0f) + items[i].advance;
     return width;
   }
 
   // The same without trailing spaces, which a line does not show.
-  float VisibleWidth(size_t begin, size_t end, float scale) const {
+  float VisibleWidth(size_t begin, size_t end) const {
     while (end > begin && items[end - 1].space) --end;
-    return Width(begin, end, scale);
+    return Width(begin, end);
   }
 
   void Decode(std::string_view text, float scale) const {
@@ -116,24 +127,29 @@ struct Font::Impl {
       }
       if (IsControl(c)) continue;
       // 0 is the font's missing-glyph box.
-      item.glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
+      item.glyph = Glyph(c);
       int advance = 0;
       stbtt_GetGlyphHMetrics(&info, item.glyph, &advance, nullptr);
       item.advance = static_cast<float>(advance) * scale;
       item.space = c == U' ' || c == 0x3000;
       items.push_back(item);
     }
+    for (size_t i = 1; i < items.size(); ++i) {
+      items[i].kern = static_cast<float>(Kern(items[i - 1].glyph, items[i].glyph)) * scale;
+    }
   }
 
-  void BreakLines(const TextSettings& settings, float scale) const {
+  void BreakLines(const TextSettings& settings) const {
     lines.clear();
     const bool wrap = settings.wrap && settings.boxWidth > 0.0f;
     size_t begin = 0;
     size_t lastSpace = SIZE_MAX;  // the last space of the current line
+    float width = 0.0f;           // of items[begin, i)
     const auto finish = [&](size_t end, size_t next) {
-      lines.push_back({begin, end, VisibleWidth(begin, end, scale)});
+      lines.push_back({begin, end, VisibleWidth(begin, end)});
       begin = next;
       lastSpace = SIZE_MAX;
+      width = 0.0f;
     };
     for (size_t i = 0; i < items.size();) {
       if (items[i].newline) {
@@ -141,11 +157,10 @@ struct Font::Impl {
         ++i;
         continue;
       }
-      if (items[i].space) {
-        lastSpace = i++;
-        continue;
-      }
-      if (!wrap || i == begin || Width(begin, i + 1, scale) <= settings.boxWidth) {
+      const float step = (i > begin ? items[i].kern : 0.0f) + items[i].advance;
+      if (items[i].space) lastSpace = i;
+      if (items[i].space || !wrap || i == begin || width + step <= settings.boxWidth) {
+        width += step;
         ++i;
         continue;
       }
@@ -158,6 +173,7 @@ struct Font::Impl {
       for (size_t j = begin; j < i; ++j) {
         if (items[j].space) lastSpace = j;
       }
+      width = Width(begin, i);
       // The same glyph again, on the new line.
     }
     // The last line; an empty one after a final line feed.
@@ -285,7 +301,7 @@ Vector2 Font::Measure(std::string_view text, const TextSettings& settings) const
   const float size = Impl::LayoutSize(settings.pixelSize);
   if (size <= 0.0f) return Vector2(0.0f);
   _impl->Decode(text, _impl->Scale(size));
-  _impl->BreakLines(settings, _impl->Scale(size));
+  _impl->BreakLines(settings);
   return {_impl->WidestLine(), _impl->BlockHeight(settings, size)};
 }
 
@@ -300,7 +316,7 @@ void Font::Layout(std::string_view text, const TextSettings& settings, TextLayou
   Impl& impl = *_impl;
   const float scale = impl.Scale(size);
   impl.Decode(text, scale);
-  impl.BreakLines(settings, scale);
+  impl.BreakLines(settings);
   out.widestLine = impl.WidestLine();
   out.size = {settings.boxWidth > 0.0f ? settings.boxWidth : out.widestLine,
               impl.BlockHeight(settings, size)};
@@ -325,7 +341,7 @@ void Font::Layout(std::string_view text, const TextSettings& settings, TextLayou
     }
     for (size_t i = line.begin; i < line.end; ++i) {
       const Impl::Item& item = impl.items[i];
-      if (i > line.begin) pen += impl.Kern(impl.items[i - 1].glyph, item.glyph, scale);
+      if (i > line.begin) pen += item.kern;
       if (!item.space) {
         if (const Impl::Baked* b = impl.Bake(item.glyph, bakeSize); b && b->width > 0) {
           const float x = snap ? std::round(pen) : pen;

@@ -65,7 +65,8 @@ struct FontMetrics {
 // UTF-8 read as U+FFFD, characters the font lacks are drawn as its missing-glyph box, and
 // control characters other than line feeds and tabs are left out; nothing is ever
 // refused. Glyphs are baked at whole pixel sizes up to kMaxBakedSize, so text drawn at the
-// size it was laid out at lands on whole pixels; larger text scales the largest bake.
+// size it was laid out at lands on whole pixels; larger text scales the largest bake. One
+// thread at a time uses a font (even Measure fills its caches).
 class Font {
  public:
   static constexpr const char* kDefaultPath =

@@ -23,10 +23,6 @@ T* Enabled(const GameObject& object) {
   return component && component->IsEnabled() ? component : nullptr;
 }
 
-UiColor Colored(const Vector3& color, const Vector3& tint, float opacity) {
-  return {color.x * tint.x, color.y * tint.y, color.z * tint.z, opacity};
-}
-
 // A text that is too big at `size` pixels for a box.
 bool Overflows(Vector2 needed, Vector2 box) {
   constexpr float kSlack = 0.5f;  // pixels: rounding must not shrink text that fits
@@ -179,28 +175,24 @@ const UiDrawList& Overlay::BuildDrawList() {
   Layout();
   _drawList.Clear();
   _drawList.screenSize = ScreenPixels();
-  Font* font = nullptr;
+  // Text only loads the font when there is some.
+  bool anyText = false;
+  for (const Node& node : _nodes) anyText = anyText || (node.label && !node.label->text.empty());
+  Font* font = anyText ? TextFont() : nullptr;
+  UiPainter painter(_drawList, font);
   for (const Node& node : _nodes) {
-    if (node.panel && node.panel->opacity > 0.0f) {
-      UiQuad quad;
-      quad.rect = node.look.Apply(node.rect);
-      const Vector2 size = quad.rect.Size();
-      quad.cornerRadius = std::min(node.panel->cornerRadius * node.scale * node.look.scale,
-                                   0.5f * std::min(size.x, size.y));
-      quad.color = Colored(node.panel->color, node.look.tint, node.panel->opacity);
-      quad.texture = UiTexture::Solid;
-      if (!quad.rect.Empty()) _drawList.quads.push_back(quad);
+    if (const UiPanel* panel = node.panel) {
+      painter.Panel(node.rect, {panel->color.x, panel->color.y, panel->color.z, panel->opacity},
+                    panel->cornerRadius * node.scale, node.look);
     }
-    if (node.label && !node.label->text.empty() && node.label->opacity > 0.0f) {
-      if (!font) font = TextFont();
-      if (font) AddLabel(node, *font);
+    if (node.label && font && !node.label->text.empty() && node.label->opacity > 0.0f) {
+      AddLabel(node, *font, painter);
     }
   }
-  if (font) _drawList.atlas = &font->Atlas();
   return _drawList;
 }
 
-void Overlay::AddLabel(const Node& node, Font& font) {
+void Overlay::AddLabel(const Node& node, Font& font, UiPainter& painter) {
   UiLabel& label = *node.label;
   const Vector2 box = node.rect.Size();
   if (box.x <= 0.0f || box.y <= 0.0f) return;
@@ -242,29 +234,8 @@ void Overlay::AddLabel(const Node& node, Font& font) {
     cache.lineSpacing = label.lineSpacing;
   }
 
-  const TextLayout& layout = cache.layout;
-  // The block's left-top corner, on whole pixels so that glyphs land on them.
-  float top = node.rect.max.y;
-  if (label.verticalAlign == VerticalAlign::Middle) top = node.rect.Center().y + layout.size.y * 0.5f;
-  else if (label.verticalAlign == VerticalAlign::Bottom) top = node.rect.min.y + layout.size.y;
-  const Vector2 origin{std::round(node.rect.min.x), std::round(top)};
-  const PixelRect clip = node.look.Apply(node.rect);
-  const UiColor color = Colored(label.color, node.look.tint, label.opacity);
-  for (const GlyphQuad& glyph : layout.glyphs) {
-    const PixelRect placed = node.look.Apply({origin + glyph.min, origin + glyph.max});
-    PixelRect cut{glm::max(placed.min, clip.min), glm::min(placed.max, clip.max)};
-    if (cut.Empty() || placed.Empty()) continue;
-    // The texels follow the cut linearly.
-    const Vector2 span = placed.Size();
-    const Vector2 uvSpan = glyph.uvMax - glyph.uvMin;
-    UiQuad quad;
-    quad.rect = cut;
-    quad.uvMin = glyph.uvMin + (cut.min - placed.min) / span * uvSpan;
-    quad.uvMax = glyph.uvMin + (cut.max - placed.min) / span * uvSpan;
-    quad.color = color;
-    quad.texture = UiTexture::FontAtlas;
-    _drawList.quads.push_back(quad);
-  }
+  painter.Glyphs(cache.layout, node.rect, label.verticalAlign,
+                 {label.color.x, label.color.y, label.color.z, label.opacity}, node.look);
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/scene/SceneSystem.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiPainter.h"
 
 namespace engine {
 
@@ -24,9 +25,10 @@ class UiScreen;
 // clicks, and their drawing as a UiDrawList. Headless runs use it the same way (bots click
 // buttons through the input), only nothing draws the list.
 //
-// Each frame's step (BeginFrame, right after the input's) lays the screens out for the
-// scene's screen and takes the pointer: a press arms the topmost button under it, a
-// release over the same button clicks it. Listeners run there, after the overlay is done
+// Each frame's step (BeginFrame, right after the input's) takes the pointer, laying the
+// screens out for the scene's screen when the pointer is pressed, released or holding a
+// button: a press arms the topmost button under it, a release over the same button
+// clicks it. Listeners run there, after the overlay is done
 // with the frame's pointer, so they may hide screens, destroy buttons or reload the scene.
 //
 // Draw order: screens by order (then the one shown later), each one's tree parents before
@@ -70,16 +72,8 @@ class Overlay final : public SceneSystem {
  private:
   friend class UiScreen;
 
-  // How a pressed button's subtree is drawn: points map to point * scale + offset, colours
-  // are multiplied by tint.
-  struct Look {
-    float scale = 1.0f;
-    Vector2 offset{0.0f};
-    Vector3 tint{1.0f};
-    PixelRect Apply(const PixelRect& rect) const {
-      return {rect.min * scale + offset, rect.max * scale + offset};
-    }
-  };
+  // How a pressed button's subtree is drawn.
+  using Look = UiLook;
   // One laid-out object of a shown screen, in draw order.
   struct Node {
     GameObject* object = nullptr;
@@ -100,7 +94,7 @@ class Overlay final : public SceneSystem {
   void Walk(GameObject& object, const PixelRect& parentRect, float scale, int parent, Look look);
   UiButton* HitButton(Vector2 position) const;
   void Disarm();
-  void AddLabel(const Node& node, Font& font);
+  void AddLabel(const Node& node, Font& font, UiPainter& painter);
 
   Scene& _scene;
   Input& _input;

@@ -8,10 +8,9 @@
 #include "engine/scene/FieldVisitor.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiPainter.h"
 
 namespace engine {
-
-enum class VerticalAlign : uint8_t { Top, Middle, Bottom };
 
 template <>
 struct EnumNames<TextAlign> {

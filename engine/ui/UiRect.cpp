@@ -38,7 +38,8 @@ PixelRect UiRect::Place(const PixelRect& parent, float scale) const {
   const Vector2 highAnchor = parent.min + parentSize * anchorMax;
   const Vector2 extent = glm::max(highAnchor - lowAnchor + size * scale, Vector2(0.0f));
   // The point the pivot is placed from lies between the anchors as the pivot lies in the
-  // element, so stretched elements keep their margins.
+  // element: between stretched anchors the pivot decides which sides `size` takes from or
+  // adds to (a centred pivot shares it evenly).
   const Vector2 reference = lowAnchor + (highAnchor - lowAnchor) * pivot;
   PixelRect rect;
   rect.min = reference + position * scale - extent * pivot;

@@ -1,16 +1,26 @@
 #include "game/generation/ContentChecks.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/animation/AnimationChecks.h"
 #include "engine/content/ValueReader.h"
+#include "engine/content/WakeReport.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleChecks.h"
+#include "game/common/DictPool.h"
 #include "game/flow/LevelController.h"
+#include "game/generation/IslandGenerator.h"
+#include "game/generation/MapGenerator.h"
+#include "game/generation/ObstacleGenerator.h"
 #include "game/generation/RunwayGenerator.h"
+#include "game/generation/SceneryBuilder.h"
 
 using engine::ContentOrigins;
+using engine::ContentProblem;
 using engine::ContentProblems;
 using engine::GameObject;
 using engine::Transform;
@@ -34,22 +44,93 @@ bool HasDirectChild(const Transform& parent, const char* name) {
   return false;
 }
 
+// The objects a copy of `object` makes: it and everything under it.
+int64_t ObjectsIn(const GameObject* object) {
+  if (!object) return 0;
+  int64_t count = 0;
+  object->transform().ForEachDescendant([&](Transform&) { ++count; });
+  return count;
+}
+
+template <class T>
+std::vector<T*> ComponentsOf(engine::Scene& scene) {
+  std::vector<T*> found;
+  for (Transform* root : scene.Roots()) {
+    root->gameObject().GetComponentsInChildren(found, /*includeInactive*/ true);
+  }
+  return found;
+}
+
 class Checker {
  public:
-  Checker(engine::Scene& scene, const ContentOrigins& origins) : _scene(scene), _origins(origins) {}
+  Checker(engine::Scene& scene, const ContentOrigins& origins)
+      : _scene(scene), _origins(origins), _wakes(scene.GetSystem<engine::WakeReport>()) {}
 
   ContentProblems Run() {
-    std::vector<LevelController*> controllers;
-    for (Transform* root : _scene.Roots()) {
-      root->gameObject().GetComponentsInChildren(controllers, /*includeInactive*/ true);
+    const std::vector<LevelController*> controllers = ComponentsOf<LevelController>(_scene);
+    if (controllers.empty()) {
+      _problems.push_back({"", 0, 0, "",
+                           "no object has a LevelController, so the game builds no level (is the "
+                           "file that holds the levels missing?)"});
     }
     for (LevelController* controller : controllers) CheckController(*controller);
-    return std::move(_problems);
+    for (SceneryBuilder* scenery : ComponentsOf<SceneryBuilder>(_scene)) CheckScenery(*scenery);
+    WakeTemplates();
+    return Deduplicated();
   }
 
  private:
   void Add(const engine::Object& at, const std::string& field, std::string message) {
+    if (engine::ProblemsFull(_problems)) return;
     _problems.push_back(_origins.ProblemAt(at, field, std::move(message)));
+  }
+
+  // Runs `build` with the error log watched; each line becomes a problem: at the authored
+  // component that wrote it while waking, or else at `at` / `field`, after `what`.
+  template <class Build>
+  void Watched(const engine::Object& at, const std::string& field, const std::string& what,
+               Build&& build) {
+    engine::LogCapture log;
+    if (_wakes) _wakes->Watch(log);
+    build();
+    std::vector<engine::WakeReport::Line> lines;
+    if (_wakes) {
+      lines = _wakes->Collect();
+    } else {
+      for (const std::string& line : log.ErrorLines()) lines.push_back({line, nullptr});
+    }
+    for (const auto& line : lines) {
+      if (engine::ProblemsFull(_problems)) return;
+      if (line.component) {
+        _problems.push_back(engine::WakeReport::ProblemFor(line, _origins));
+      } else {
+        Add(at, field, what + ": " + line.text);
+      }
+    }
+  }
+
+  // Counts what the check builds; false once past its budget, which is reported once.
+  bool Afford(const engine::Object& at, const std::string& field, int64_t objects) {
+    _built += objects;
+    if (_built <= ContentChecks::kMaxObjectsToCheck) return true;
+    if (!_overBudget) {
+      _overBudget = true;
+      Add(at, field,
+          "with this, the content's builds make " + std::to_string(_built) +
+              " objects in all, more than the " + std::to_string(ContentChecks::kMaxObjectsToCheck) +
+              " the check lays; nothing past it is checked");
+    }
+    return false;
+  }
+
+  bool WithinBuild(const engine::Object& at, const std::string& field, const std::string& what,
+                   int64_t objects, const std::string& how) {
+    if (objects <= ContentChecks::kMaxObjectsPerBuild) return true;
+    Add(at, field,
+        what + " would make up to " + std::to_string(objects) + " objects (" + how +
+            "), more than the " + std::to_string(ContentChecks::kMaxObjectsPerBuild) +
+            " one build may make");
+    return false;
   }
 
   void CheckController(LevelController& controller) {
@@ -70,9 +151,25 @@ class Checker {
     RunwayGenerator* map = controller.map.Get();
     if (!map) return;  // the field's rule reports it
 
+    CheckPool(controller);
     const bool piecesSound = CheckPieces(*map, controller);
+    const int32_t editorIndex = controller.levelIndex;
     for (size_t i = 0; i < controller.levelList.size(); ++i) {
       CheckLevel(controller, i, *map, piecesSound);
+    }
+    controller.levelIndex = editorIndex;
+  }
+
+  // Play takes obstacles from the pool; without one they would be plain copies.
+  void CheckPool(LevelController& controller) {
+    if (!controller.obstacleCtrl || !ComponentsOf<DictPool>(_scene).empty()) return;
+    for (const LevelItem& level : controller.levelList) {
+      for (const ObstacleItem& item : level.obstacleSetting) {
+        if (!item.obj) continue;
+        Add(controller, "/obstacleCtrl",
+            "the obstacles are taken from a DictPool, and no object has one");
+        return;
+      }
     }
   }
 
@@ -133,34 +230,55 @@ class Checker {
     return sound;
   }
 
+  // What copying `piece` would copy of the objects that do the copying.
+  static const char* HeldBuilder(const GameObject& piece, const RunwayGenerator& map,
+                                 const ObstacleGenerator* placer) {
+    if (map.transform().IsChildOf(piece.transform())) return "the RunwayGenerator";
+    if (placer && placer->transform().IsChildOf(piece.transform())) return "the ObstacleGenerator";
+    return nullptr;
+  }
+
   void CheckLevel(LevelController& controller, size_t levelIndex, RunwayGenerator& map,
                   bool piecesSound) {
     const LevelItem& level = controller.levelList[levelIndex];
     const std::string levelField = "/levelList/" + std::to_string(levelIndex);
+    const std::string label = LevelLabel(levelIndex, level);
     const int32_t length = level.map.length > 0 ? level.map.length : 0;
+    const ObstacleGenerator* placer = controller.obstacleCtrl.Get();
+    bool sound = piecesSound;
     bool laid = false;
+    int64_t obstacleObjects = 0;
     for (size_t k = 0; k < level.obstacleSetting.size(); ++k) {
       const ObstacleItem& item = level.obstacleSetting[k];
       if (!item.obj) continue;  // skipped by the placer
+      obstacleObjects += ObjectsIn(item.obj.Get());
+      const std::string itemField = levelField + "/obstacleSetting/" + std::to_string(k);
+      const std::string itemLabel = label + ", obstacle " + std::to_string(k) + " (\"" + item.obj->Name() + "\")";
+      if (const char* held = HeldBuilder(*item.obj, map, placer)) {
+        Add(controller, itemField + "/obj",
+            itemLabel + ": the template holds " + held + " itself: every copy would copy it and "
+            "everything it made so far; name a template outside it");
+        sound = false;
+        continue;
+      }
       const bool number = item.setting.filterType == ObstacleSetting::FilterType::Number;
       const ObstacleSettingSimple& s =
           number ? static_cast<const ObstacleSettingSimple&>(item.setting.number)
                  : item.setting.simple;
-      const std::string field = levelField + "/obstacleSetting/" + std::to_string(k) +
-                                "/setting/" + (number ? "number" : "simple");
-      const std::string label = LevelLabel(levelIndex, level) + ", obstacle " + std::to_string(k) +
-                                " (\"" + item.obj->Name() + "\")";
+      const std::string field = itemField + "/setting/" + (number ? "number" : "simple");
       if (s.index < 0 || s.index >= length) {
         Add(controller, field + "/index",
-            label + ": piece " + std::to_string(s.index) + " is not laid; the level lays " +
+            itemLabel + ": piece " + std::to_string(s.index) + " is not laid; the level lays " +
                 std::to_string(length) + " piece" + (length == 1 ? "" : "s") +
                 (length > 0 ? ", numbered 0 to " + std::to_string(length - 1) : ""));
+        sound = false;
         continue;
       }
       if (!piecesSound) continue;
       if (!laid) {
+        if (!Affordable(controller, levelField, label, map, length, obstacleObjects)) return;
         // The same seed lays the same track every time, so this is the track of the game.
-        engine::LogCapture quiet;  // the laying's own reports are the checks' to make
+        engine::LogCapture quiet;  // the build below reports what laying complains about
         map.Generate(level.map, /*editor*/ true);
         laid = true;
       }
@@ -168,11 +286,83 @@ class Checker {
       const auto& markers = map.Points[static_cast<size_t>(s.index)].Lane(s.postion);
       if (markers.empty() || !markers.front()) {
         Add(controller, field + "/postion",
-            label + ": piece " + std::to_string(s.index) + " of the laid track (\"" +
+            itemLabel + ": piece " + std::to_string(s.index) + " of the laid track (\"" +
                 PieceName(map, s.index) + "\") has no active \"" + ::Points::LaneName(s.postion) +
                 "\" marker");
+        sound = false;
       }
     }
+    if (!sound || _overBudget) return;
+    if (!laid && !Affordable(controller, levelField, label, map, length, obstacleObjects)) return;
+    // The whole build, as the game's first frame makes it, but in authoring mode: each
+    // build replaces the last one's containers.
+    controller.levelIndex = static_cast<int32_t>(levelIndex);
+    Watched(controller, levelField, "when " + label + " is built",
+            [&] { controller.BuildLevelEditor(); });
+  }
+
+  // Whether a level's build fits the budgets, counted once per level.
+  bool Affordable(LevelController& controller, const std::string& levelField, const std::string& label,
+                  const RunwayGenerator& map, int32_t length, int64_t obstacleObjects) {
+    int64_t piece = 0;
+    for (const RunwayItem& item : map.allRunwayItems) piece = std::max(piece, ObjectsIn(item.obj.Get()));
+    const int64_t objects = length * piece + obstacleObjects + 4;  // containers and lane paths
+    if (!WithinBuild(controller, levelField + "/map/length", label, objects,
+                     std::to_string(length) + " pieces of up to " + std::to_string(piece) +
+                         " objects each, and the obstacles")) {
+      return false;
+    }
+    return Afford(controller, levelField, objects);
+  }
+
+  void CheckScenery(SceneryBuilder& scenery) {
+    if (IslandGenerator* islands = scenery.islandGenerator.Get()) {
+      int64_t piece = 0;
+      for (const IslandItem& item : islands->allIslandItems) piece = std::max(piece, ObjectsIn(item.obj.Get()));
+      const int64_t length = std::max(0, scenery.island.length);
+      if (!WithinBuild(scenery, "/island/length", "the island row", length * piece + 1,
+                       std::to_string(length) + " islands of up to " + std::to_string(piece) +
+                           " objects each") ||
+          !Afford(scenery, "/island", length * piece + 1)) {
+        return;
+      }
+    }
+    if (MapGenerator* tiles = scenery.mapGenerator.Get()) {
+      const int64_t cells = int64_t{std::max(0, scenery.map.mapSize.x)} * std::max(0, scenery.map.mapSize.y);
+      const int64_t objects = cells * ObjectsIn(tiles->tilePrefab ? &tiles->tilePrefab->gameObject() : nullptr) +
+                              cells * ObjectsIn(tiles->obstaclePrefab ? &tiles->obstaclePrefab->gameObject() : nullptr) +
+                              4 * ObjectsIn(tiles->navmeshMaskPrefab ? &tiles->navmeshMaskPrefab->gameObject() : nullptr) + 1;
+      if (!WithinBuild(scenery, "/map/mapSize", "the tile map", objects,
+                       std::to_string(cells) + " cells, each a tile and perhaps an obstacle") ||
+          !Afford(scenery, "/map", objects)) {
+        return;
+      }
+    }
+    Watched(scenery, "", "when the scenery is built", [&] { scenery.Build(); });
+  }
+
+  // Templates wake only as copies; a copy of each, woken and taken away at once, shows what
+  // their components refuse, even for a template no build of this content copies.
+  void WakeTemplates() {
+    const std::vector<Transform*> roots = _scene.TemplateRoots();
+    for (Transform* root : roots) {
+      if (_overBudget || !Afford(root->gameObject(), "", ObjectsIn(&root->gameObject()))) return;
+      GameObject* copy = nullptr;
+      engine::LogCapture quiet;  // what a copy says as it goes is not the template's
+      Watched(root->gameObject(), "", "when a copy of it wakes",
+              [&] { copy = &_scene.Instantiate(root->gameObject()); });
+      if (copy) _scene.DestroyImmediate(*copy);
+    }
+  }
+
+  ContentProblems Deduplicated() {
+    // A template copied by every level reports the same fault once.
+    std::set<std::tuple<std::string, int, int, std::string, std::string>> seen;
+    ContentProblems out;
+    for (ContentProblem& p : _problems) {
+      if (seen.emplace(p.file, p.line, p.column, p.path, p.message).second) out.push_back(std::move(p));
+    }
+    return out;
   }
 
   static std::string PieceName(RunwayGenerator& map, int32_t index) {
@@ -186,7 +376,10 @@ class Checker {
 
   engine::Scene& _scene;
   const ContentOrigins& _origins;
+  engine::WakeReport* _wakes;
   ContentProblems _problems;
+  int64_t _built = 0;
+  bool _overBudget = false;
 };
 
 }  // namespace

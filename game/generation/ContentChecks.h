@@ -1,20 +1,36 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/content/ContentOrigins.h"
 #include "engine/content/ContentProblem.h"
 #include "engine/scene/Scene.h"
 
-// Load-time checks of what the level build relies on and would otherwise only find in
-// play: an editor-set level index outside the level list; a single level with the loop
-// continuing at level 1; track piece templates without a template, the floor and five more
-// direct children, or "start" and "end"; an end section without "start"; an empty piece
-// list for a level of length above 0; an obstacle on a piece the level does not lay; and
-// an obstacle whose lane has no marker on its piece (found by laying each level, which is
-// deterministic). An empty level list is left to the game, which logs it. The engine's
-// checks of animation and effects (AnimationChecks, ParticleChecks) run here too.
+// Load-time checks of what the game builds and wakes, run in the scratch scene the content
+// was just built into, so that content that passes them plays:
+//   - the level controller: there is one; an editor-set level index outside the list; a
+//     single level with the loop continuing at level 1; obstacles without a pool to come
+//     from;
+//   - track pieces: the floor and five more direct children, "start" and "end"; an end
+//     section without "start"; no pieces for a level that lays some;
+//   - each level: an obstacle on a piece the level does not lay, or whose lane has no
+//     marker there (found by laying the level, which the seed makes the same every time);
+//     a template that holds the generator or placer that copies it; then the whole level is
+//     built as the game builds it, and whatever the build or a waking copy complains about
+//     is a problem of that level;
+//   - the scenery is built, and a copy of every template is woken, for the same reason;
+//   - budgets: a build that would make more than kMaxObjectsPerBuild objects is refused
+//     before it is laid, and the check lays at most kMaxObjectsToCheck objects in all.
+// Problems a component writes to the error log as it wakes are placed at that component
+// when the scene carries a WakeReport (GameContent's does). The engine's checks of
+// animation and effects (AnimationChecks, ParticleChecks) run here too.
 class ContentChecks {
  public:
+  static constexpr int64_t kMaxObjectsPerBuild = 100000;
+  static constexpr int64_t kMaxObjectsToCheck = 2000000;
+
   // `scene` holds content just built by ContentBuilder, with `origins` from that build.
-  // It is a scratch scene: every level is laid in it in authoring mode.
+  // It is a scratch scene: every level is laid in it in authoring mode. Problems without a
+  // place in a file (no level controller at all) have an empty file name.
   static engine::ContentProblems Run(engine::Scene& scene, const engine::ContentOrigins& origins);
 };

@@ -218,15 +218,19 @@ RunwayGenerator& RunwayGenerator::Generate(const Runway& request, bool editor) {
       const std::string why = points.size() < 2
                                   ? " marker(s), fewer than the two a path needs"
                                   : " markers, one of them at a non-finite position";
-      engine::Log::Error("RunwayGenerator \"" + gameObject().Name() + "\": the " + lane.marker +
-                         " lane has " + std::to_string(points.size()) + why +
-                         "; it gets no path");
+      engine::Log::Error(who + ": the " + lane.marker + " lane has " + std::to_string(points.size()) +
+                         why + "; it gets no path");
       continue;
     }
     path->globalNormalsAngle = Helper::kLaneNormalsAngle;
     GameObject& holder = scene().CreateObject(lane.objectName, container);
     auto& creator = holder.AddComponent<engine::PathCreator>();
-    creator.SetPath(std::move(*path));
+    if (!creator.SetPath(std::move(*path))) {
+      // The component said why; a lane without a path has no object either.
+      engine::Log::Error(who + ": the " + lane.marker + " lane is too long to sample; it gets no path");
+      scene().DestroyImmediate(holder);
+      continue;
+    }
     lane.creator = &creator;
   }
   return *this;

@@ -10,7 +10,9 @@ void SceneryBuilder::Fields(engine::FieldVisitor& v) {
   v("map", map);
 }
 
-void SceneryBuilder::Start() {
+void SceneryBuilder::Start() { Build(); }
+
+void SceneryBuilder::Build() {
   if (IslandGenerator* islands = islandGenerator.Get()) islands->Generate(island);
   if (MapGenerator* tiles = mapGenerator.Get()) tiles->GenerateMap(map);
 }

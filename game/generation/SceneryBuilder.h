@@ -18,6 +18,10 @@ class SceneryBuilder final : public engine::Behaviour {
   engine::Ref<MapGenerator> mapGenerator;
   Map map;
 
+  // What the first frame does: the island row, then the tile map, each when its generator
+  // is set. The content check runs it too.
+  void Build();
+
   void Fields(engine::FieldVisitor& v) override;
 
  protected:

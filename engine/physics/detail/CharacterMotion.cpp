@@ -14,29 +14,51 @@ constexpr float kTiny = 1e-5f;
 
 // The nearest solid, colliding, not-self object whose surface faces the motion; surfaces
 // the capsule only grazes or leaves (a floor under a sideways move) are not in the way.
+// With `passes`, triggers it meets are listed there (with the fraction of the cast at
+// which they are met) instead of stopping it.
 struct CastCallback final : btCollisionWorld::ClosestConvexResultCallback {
+  struct Pass {
+    CharacterMotion::TriggerPass pass;
+    float fraction = 0.0f;
+  };
+
   CastCallback(const btVector3& from, const btVector3& to, const btCollisionObject& selfObject,
-               const LayerMatrix& matrix, int ownLayer)
+               const WorldState& world, int ownLayer, std::vector<Pass>* triggerPasses = nullptr)
       : ClosestConvexResultCallback(from, to),
         self(&selfObject),
-        layers(&matrix),
+        state(&world),
         layer(ownLayer),
-        direction((to - from).normalized()) {}
+        direction((to - from).normalized()),
+        passes(triggerPasses) {}
   const btCollisionObject* self;
-  const LayerMatrix* layers;
+  const WorldState* state;
   int layer;
   btVector3 direction;
+  std::vector<Pass>* passes;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object == self) return false;
     const auto* owner = static_cast<const ObjectOwner*>(object->getUserPointer());
-    return owner && owner->solid && !owner->trigger && layers->Collides(layer, owner->layer);
+    if (!owner || !owner->solid || (owner->trigger && !passes)) return false;
+    return state->layers.Collides(LayerMask{1u << (((layer % 32) + 32) % 32)}, owner->layers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorld) override {
     const btVector3 normal =
         normalInWorld ? result.m_hitNormalLocal
                       : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    const auto* owner = static_cast<const ObjectOwner*>(result.m_hitCollisionObject->getUserPointer());
+    if (owner->trigger) {
+      passes->push_back({{result.m_hitCollisionObject, ToVec(result.m_hitPointLocal), ToVec(normal.normalized())},
+                         result.m_hitFraction});
+      return m_closestHitFraction;
+    }
+    // A part of a body on a layer the capsule passes through.
+    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    if (const ColliderSlot* part = WorldState::ColliderOf(*result.m_hitCollisionObject, child);
+        part && !state->layers.Collides(layer, part->layer)) {
+      return m_closestHitFraction;
+    }
     if (normal.dot(direction) > -1e-4f) return m_closestHitFraction;
     return ClosestConvexResultCallback::addSingleResult(result, normalInWorld);
   }
@@ -52,24 +74,32 @@ CharacterMotion::Hit CharacterMotion::Cast(const Vector3& from, const Vector3& d
   const float reach = distance + _params.skinWidth;
   const btVector3 a = ToBt(from);
   const btVector3 b = ToBt(from + direction * reach);
-  CastCallback callback(a, b, _self, _state.layers, _params.layer);
+  std::vector<CastCallback::Pass> passes;
+  CastCallback callback(a, b, _self, _state, _params.layer, _passed ? &passes : nullptr);
   const btTransform start(btQuaternion::getIdentity(), a);
   const btTransform end(btQuaternion::getIdentity(), b);
-  _state.world.convexSweepTest(&_shape, start, end, callback);
-  if (!callback.hasHit()) return hit;
-  hit.hit = true;
-  hit.travel = std::clamp(callback.m_closestHitFraction * reach - _params.skinWidth, 0.0f, distance);
-  hit.point = ToVec(callback.m_hitPointWorld);
-  hit.normal = ToVec(callback.m_hitNormalWorld.normalized());
+  _state.world->convexSweepTest(&_shape, start, end, callback);
+  if (callback.hasHit()) {
+    hit.hit = true;
+    hit.travel = std::clamp(callback.m_closestHitFraction * reach - _params.skinWidth, 0.0f, distance);
+    hit.point = ToVec(callback.m_hitPointWorld);
+    hit.normal = ToVec(callback.m_hitNormalWorld.normalized());
+  }
+  // The triggers met before the capsule stopped.
+  for (const CastCallback::Pass& pass : passes) {
+    if (pass.fraction * reach <= hit.travel + kTiny) _passed->push_back(pass.pass);
+  }
   return hit;
 }
 
-Vector3 CharacterMotion::Move(const Vector3& centre, const Vector3& motion,
-                              CollisionFlags& flags) const {
+Vector3 CharacterMotion::Move(const Vector3& centre, const Vector3& motion, CollisionFlags& flags,
+                              std::vector<TriggerPass>* passed) const {
+  _passed = passed;
   Vector3 at = centre;
   const Vector3 across(motion.x, 0.0f, motion.z);
   if (glm::length(across) > kTiny) at = Horizontal(at, across, flags);
   if (std::abs(motion.y) > kTiny) at = Vertical(at, motion.y, flags);
+  _passed = nullptr;
   return at;
 }
 
@@ -150,9 +180,9 @@ bool CharacterMotion::StandsOver(const Vector3& centre) const {
   };
   const btVector3 from = ToBt(centre);
   const btVector3 to = ToBt(centre - Vector3(0.0f, _params.halfHeight + _params.stepOffset + _params.skinWidth, 0.0f));
-  const CastCallback filter(from, to, _self, _state.layers, _params.layer);
+  const CastCallback filter(from, to, _self, _state, _params.layer);
   Ray ray(from, to, filter);
-  _state.world.rayTest(from, to, ray);
+  _state.world->rayTest(from, to, ray);
   return ray.hasHit() && ray.m_hitNormalWorld.normalized().y() >= _params.slopeCos;
 }
 

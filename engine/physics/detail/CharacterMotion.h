@@ -4,6 +4,8 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/physics/CollisionFlags.h"
 
@@ -22,6 +24,9 @@ struct WorldState;
 // onto the top; the step is taken when the raised cast gets further and it lands on ground
 // it can stand on (an edge counts when the ground under the centre is walkable). The vertical part goes
 // last, as one cast up or down. A move that meets nothing costs one cast.
+//
+// The same casts note every trigger the capsule passes on its way, however thin, so that
+// a fast or repeated move between two steps still enters it.
 class CharacterMotion {
  public:
   struct Params {
@@ -33,13 +38,21 @@ class CharacterMotion {
     int layer = 0;
   };
 
+  // A trigger the capsule touched on its way.
+  struct TriggerPass {
+    const btCollisionObject* object = nullptr;
+    Vector3 point{0.0f};
+    Vector3 normal{0.0f};  // from the trigger toward the capsule
+  };
+
   CharacterMotion(const WorldState& state, const btCollisionObject& self, const btConvexShape& shape,
                   const Params& params)
       : _state(state), _self(self), _shape(shape), _params(params) {}
 
   // The capsule's new centre after moving from `centre` by `motion`; `flags` gains where
-  // it touched.
-  Vector3 Move(const Vector3& centre, const Vector3& motion, CollisionFlags& flags) const;
+  // it touched, and `passed` (when given) the triggers it went through, possibly twice.
+  Vector3 Move(const Vector3& centre, const Vector3& motion, CollisionFlags& flags,
+               std::vector<TriggerPass>* passed = nullptr) const;
 
  private:
   struct Hit {
@@ -63,6 +76,7 @@ class CharacterMotion {
   const btCollisionObject& _self;
   const btConvexShape& _shape;
   Params _params;
+  mutable std::vector<TriggerPass>* _passed = nullptr;  // for the length of one Move
 };
 
 }  // namespace engine::detail

@@ -50,11 +50,25 @@ bool ContactTracker::WasForgotten(uint64_t key) const {
 
 void ContactTracker::Update(const std::vector<Entry>& touching, std::vector<Entry>& begun) {
   const size_t firstBegun = begun.size();
+  const auto isNew = [&](uint64_t key) {
+    return !_previous.Contains(key) || (!_forgotten.empty() && WasForgotten(key));
+  };
   _current.Reset(touching.size());
+  bool passing = false;
   for (const Entry& entry : touching) {
+    if (!entry.lasting) {
+      passing = true;
+      continue;
+    }
     if (!_current.Insert(entry.key)) continue;  // the pair's second manifold
-    if (!_previous.Contains(entry.key) || (!_forgotten.empty() && WasForgotten(entry.key))) {
-      begun.push_back(entry);
+    if (isNew(entry.key)) begun.push_back(entry);
+  }
+  if (passing) {
+    // After the lasting ones, which tell whether a passing pair is still touching.
+    _passing.Reset(touching.size());
+    for (const Entry& entry : touching) {
+      if (entry.lasting || _current.Contains(entry.key) || !_passing.Insert(entry.key)) continue;
+      if (isNew(entry.key)) begun.push_back(entry);
     }
   }
   std::sort(begun.begin() + static_cast<std::ptrdiff_t>(firstBegun), begun.end(),
@@ -69,6 +83,7 @@ void ContactTracker::Forget(uint32_t colliderId) { _forgotten.push_back(collider
 void ContactTracker::Clear() {
   _previous.Reset(0);
   _current.Reset(0);
+  _passing.Reset(0);
   _forgotten.clear();
   _count = 0;
 }

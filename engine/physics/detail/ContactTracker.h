@@ -15,6 +15,10 @@ class ContactTracker {
   struct Entry {
     uint64_t key;      // Key() of the pair
     uint32_t payload;  // the caller's, e.g. a manifold's index
+    // False for a touch that began and ended between two calls (a character move that
+    // passed through a trigger): it begins if the pair was not touching, but the pair is
+    // not touching at the next call unless it is listed again.
+    bool lasting = true;
   };
 
   // The key of a pair, the same either way round. Ids are never 0.
@@ -47,6 +51,7 @@ class ContactTracker {
 
   KeySet _previous;
   KeySet _current;
+  KeySet _passing;  // the pairs of passing touches in one Update
   std::vector<uint32_t> _forgotten;
   size_t _count = 0;
 };

@@ -17,6 +17,29 @@ void ReportField(std::string_view type, const GameObject& object, std::string_vi
   Log::Error(message);
 }
 
+void ReportRefused(std::string_view type, const GameObject& object, std::string_view call,
+                   std::string_view value, std::string_view rule, std::string_view kept) {
+  std::string message;
+  message.append(type).append(" on \"").append(object.Name()).append("\": ");
+  message.append(call).append("(").append(value).append(") refused; ").append(rule);
+  message.append(". Keeping ").append(kept).append(".");
+  Log::Error(message);
+}
+
+bool AcceptFinite(std::string_view type, const GameObject& object, std::string_view call,
+                  const Vector3& value, const Vector3& kept) {
+  if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z)) return true;
+  ReportRefused(type, object, call, Text(value), "it takes finite numbers", Text(kept));
+  return false;
+}
+
+bool AcceptFinite(std::string_view type, const GameObject& object, std::string_view call, float value,
+                  float kept) {
+  if (std::isfinite(value)) return true;
+  ReportRefused(type, object, call, Text(value), "it takes a finite number", Text(kept));
+  return false;
+}
+
 std::string Text(float value) {
   std::ostringstream out;
   out << value;

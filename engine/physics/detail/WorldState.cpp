@@ -1,10 +1,11 @@
 #include "engine/physics/detail/WorldState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
-#include "engine/core/PhysicsSettings.h"
+#include "engine/core/Log.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Collider.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/SpringJoint.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/CharacterMotion.h"
+#include "engine/physics/detail/FieldReport.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -23,10 +25,17 @@ namespace {
 // gives 0.36 between two objects.
 constexpr float kFriction = 0.6f;
 
-float LimitOf(const btCollisionObject& object) {
-  const auto* owner = static_cast<const ObjectOwner*>(object.getUserPointer());
-  return owner ? owner->maxDepenetration : std::numeric_limits<float>::infinity();
-}
+// A world scale below this on any axis counts as zero: the collider or body leaves the
+// world until it grows again (a shape that small has no useful size, and its inertia
+// would be the inverse of nearly nothing).
+constexpr float kSmallestScale = 1e-4f;
+
+// How far around an object's bounds WakeAround looks (units): what rests on it touches
+// within Bullet's contact margins.
+constexpr float kWakeReach = 0.1f;
+
+// A payload bit that marks a touch found by a character move's sweep, not a manifold.
+constexpr uint32_t kSweptPayload = 1u << 31;
 
 int Depth(const Transform& t) {
   int depth = 0;
@@ -39,6 +48,30 @@ bool SameScale(const Vector3& a, const Vector3& b) {
   return d.x <= 1e-6f * std::max(1.0f, std::abs(a.x)) && d.y <= 1e-6f * std::max(1.0f, std::abs(a.y)) &&
          d.z <= 1e-6f * std::max(1.0f, std::abs(a.z));
 }
+
+bool Collapsed(const Vector3& scale) {
+  return !(std::abs(scale.x) >= kSmallestScale && std::abs(scale.y) >= kSmallestScale &&
+           std::abs(scale.z) >= kSmallestScale);
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// Whether the transform's world placement can be given to Bullet; otherwise reports it,
+// naming the object, and the world keeps the pose it has.
+bool Placeable(std::string_view type, const Transform& t) {
+  const Vector3 position = t.Position();
+  const Quaternion rotation = t.Rotation();
+  const Vector3 scale = t.LossyScale();
+  if (Finite(position) && Finite(rotation) && Finite(scale)) return true;
+  Log::Error(std::string(type) + " on \"" + t.gameObject().Name() + "\": its transform is not finite (position " +
+             Text(position) + ", scale " + Text(scale) + "); the physics keeps its last pose.");
+  return false;
+}
+
+std::string_view TypeOf(const Collider& collider) { return collider.TypeName(); }
 
 // Rough volume of a shape, to weigh a compound's parts for its centre of mass.
 float Volume(const btCollisionShape& shape) {
@@ -70,6 +103,17 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
 // Drag as a rate (velocity × e^(−drag × t)) to Bullet's damping ((1 − d)^t).
 float Damping(float drag) { return std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f); }
 
+// The rotation vector (axis × angle in radians) of a unit quaternion, the short way round.
+Vector3 RotationVector(Quaternion q) {
+  if (q.w < 0.0f) q = -q;
+  const Vector3 axis(q.x, q.y, q.z);
+  const float sine = glm::length(axis);
+  if (sine < 1e-9f) return axis * 2.0f;
+  return axis / sine * (2.0f * std::atan2(sine, q.w));
+}
+
+LayerMask MaskOf(int layer) { return LayerMask{1u << (((layer % 32) + 32) % 32)}; }
+
 template <class T>
 void SwapRemove(std::vector<std::unique_ptr<T>>& list, size_t index) {
   if (index + 1 != list.size()) {
@@ -94,30 +138,57 @@ uint64_t ChainSignature(const Transform* from, const Transform* stop) {
   return hash;
 }
 
+void SteppedWorld::Step(btScalar dt, int substeps) {
+  saveKinematicState(dt);
+  applyGravity();
+  const btScalar h = dt / static_cast<btScalar>(substeps);
+  for (int i = 0; i < substeps; ++i) internalSingleStepSimulation(h);
+  synchronizeMotionStates();
+  clearForces();
+}
+
 // ---------------------------------------------------------------------------------------
 // Set-up
 
-WorldState::WorldState()
+WorldState::Bullet::Bullet(const WorldState& state)
     : dispatcher(&configuration),
-      solver(&LimitOf),
+      solver(state),
       world(&dispatcher, &broadphase, &solver, &configuration) {
-  pairFilter.state = this;
+  pairFilter.state = &state;
   world.getPairCache()->setOverlapFilterCallback(&pairFilter);
   // Only what moved needs new bounds; objects that code moves are updated as they move.
   world.setForceUpdateAllAabbs(false);
-  gravity = PhysicsSettings::gravity;
-  world.setGravity(btVector3(0, gravity, 0));
 }
+
+WorldState::Bullet::~Bullet() {
+  assert(world.getNumCollisionObjects() == 0 && "every object leaves before the world goes");
+}
+
+WorldState::WorldState(Scene& owner) : scene(owner) { Restart(); }
 
 WorldState::~WorldState() { Clear(); }
 
+void WorldState::Restart() {
+  Clear();
+  bullet.reset();
+  bullet = std::make_unique<Bullet>(*this);
+  world = &bullet->world;
+  dispatcher = &bullet->dispatcher;
+  world->setGravity(ToBt(settings.gravity));
+  world->getSolverInfo().m_numIterations = settings.solverIterations;
+  nextColliderId = 1;
+  swept.clear();
+  structureDirty = true;
+}
+
 void WorldState::Clear() {
   for (auto& slot : colliders) {
-    RemoveOwnObject(*slot);
+    if (slot->inWorld) world->removeCollisionObject(slot->object.get());
+    slot->inWorld = false;
     slot->collider->_slot = nullptr;
   }
   for (auto& body : bodies) {
-    if (body->body) world.removeRigidBody(body->body.get());
+    if (body->body) world->removeRigidBody(body->body.get());
     body->rigidbody->_slot = nullptr;
   }
   for (auto& joint : joints) joint->joint->_inWorld = false;
@@ -126,10 +197,11 @@ void WorldState::Clear() {
   joints.clear();
   tracker.Clear();
   pending.clear();
+  swept.clear();
 }
 
-bool WorldState::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a,
-                                                     btBroadphaseProxy* b) const {
+bool WorldState::Bullet::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a,
+                                                             btBroadphaseProxy* b) const {
   const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
   const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
   const auto* ownerA = static_cast<const ObjectOwner*>(objectA->getUserPointer());
@@ -143,7 +215,7 @@ bool WorldState::PairWanted(const ObjectOwner& a, const ObjectOwner& b) const {
   const BodySlot* bodyA = a.body ? a.body : (a.collider ? a.collider->body : nullptr);
   const BodySlot* bodyB = b.body ? b.body : (b.collider ? b.collider->body : nullptr);
   if (bodyA && bodyA == bodyB) return false;  // a body and its own triggers
-  if (!layers.Collides(a.layer, b.layer)) return false;
+  if (!layers.Collides(a.layers, b.layers)) return false;
   if (a.mobility == Mobility::Static && b.mobility == Mobility::Static) return false;
   if (a.mobility != Mobility::Dynamic && b.mobility != Mobility::Dynamic && !a.trigger &&
       !b.trigger) {
@@ -152,19 +224,81 @@ bool WorldState::PairWanted(const ObjectOwner& a, const ObjectOwner& b) const {
   return true;
 }
 
+bool WorldState::PointWanted(const btPersistentManifold& manifold, const btManifoldPoint& point) const {
+  const auto* ownerA = static_cast<const ObjectOwner*>(manifold.getBody0()->getUserPointer());
+  const auto* ownerB = static_cast<const ObjectOwner*>(manifold.getBody1()->getUserPointer());
+  if (!ownerA || !ownerB) return true;
+  // With one layer a side, the pair filter has decided already.
+  if (std::popcount(ownerA->layers.bits) <= 1 && std::popcount(ownerB->layers.bits) <= 1) return true;
+  const ColliderSlot* a = ColliderOf(*manifold.getBody0(), point, true);
+  const ColliderSlot* b = ColliderOf(*manifold.getBody1(), point, false);
+  return !a || !b || layers.Collides(a->layer, b->layer);
+}
+
 void WorldState::SetLayers(const LayerMatrix& next) {
   if (next == layers) return;
   layers = next;
   filterDirty = true;
 }
 
+void WorldState::SetSettings(const PhysicsSettings& next) {
+  PhysicsSettings accepted = next;
+  for (const PhysicsSettings::Problem& problem : next.Check()) {
+    // The old value of each refused field stays.
+    PhysicsSettings kept = settings;
+    std::string value;
+    if (problem.field == "gravity") {
+      value = Text(next.gravity);
+      accepted.gravity = kept.gravity;
+    } else if (problem.field == "defaultMaxDepenetrationVelocity") {
+      value = Text(next.defaultMaxDepenetrationVelocity);
+      accepted.defaultMaxDepenetrationVelocity = kept.defaultMaxDepenetrationVelocity;
+    } else if (problem.field == "substeps") {
+      value = std::to_string(next.substeps);
+      accepted.substeps = kept.substeps;
+    } else {
+      value = std::to_string(next.solverIterations);
+      accepted.solverIterations = kept.solverIterations;
+    }
+    Log::Error("Physics settings: \"" + std::string(problem.field) + "\" is " + value + "; " +
+               problem.why + ". Keeping the old value.");
+  }
+  if (accepted.gravity != settings.gravity) gravityDirty = true;
+  settings = accepted;
+  world->getSolverInfo().m_numIterations = settings.solverIterations;
+}
+
 void WorldState::RefreshFilters() {
   for (auto& slot : colliders) {
-    if (slot->inWorld) world.refreshBroadphaseProxy(slot->object.get());
+    if (slot->inWorld) world->refreshBroadphaseProxy(slot->object.get());
   }
   for (auto& body : bodies) {
-    if (body->body) world.refreshBroadphaseProxy(body->body.get());
+    if (body->body) world->refreshBroadphaseProxy(body->body.get());
   }
+  // Pairs that no longer collide leave with the new filter; nothing may sleep on them.
+  for (auto& body : bodies) {
+    if (body->body && !body->body->isKinematicObject()) body->body->activate(true);
+  }
+}
+
+void WorldState::WakeAround(const btCollisionObject& object) {
+  const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+  if (!proxy) return;
+  struct Waker final : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    bool process(const btBroadphaseProxy* other) override {
+      auto* target = static_cast<btCollisionObject*>(other->m_clientObject);
+      btRigidBody* body = btRigidBody::upcast(target);
+      // Only sleepers: waking an awake body would restart its count toward sleep.
+      if (target != self && body && !body->isStaticOrKinematicObject() && !body->isActive()) {
+        body->activate(true);
+      }
+      return true;
+    }
+  } waker;
+  waker.self = &object;
+  const btVector3 reach(kWakeReach, kWakeReach, kWakeReach);
+  bullet->broadphase.aabbTest(proxy->m_aabbMin - reach, proxy->m_aabbMax + reach, waker);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -172,15 +306,19 @@ void WorldState::RefreshFilters() {
 
 void WorldState::AddCollider(Collider& collider) {
   assert(!collider._slot && "a collider joins the world once");
+  // Numbered in the order colliders first join this world, from 1 after every reload.
+  if (collider._id == 0) collider._id = nextColliderId++;
   auto slot = std::make_unique<ColliderSlot>();
   slot->collider = &collider;
   slot->controller = dynamic_cast<CharacterController*>(&collider);
-  slot->id = collider.Id();
+  slot->id = collider._id;
   slot->index = colliders.size();
+  slot->layer = collider.gameObject().Layer();
   slot->owner.collider = slot.get();
   collider._slot = slot.get();
   ColliderSlot& ref = *slot;
   colliders.push_back(std::move(slot));
+  structureDirty = true;
   // A controller may be moved before the next step; it has no body to wait for.
   if (ref.controller) {
     ref.ownerKnown = true;
@@ -192,10 +330,12 @@ void WorldState::RemoveCollider(Collider& collider) {
   ColliderSlot* slot = collider._slot;
   if (!slot) return;
   tracker.Forget(slot->id);
+  std::erase_if(swept, [&](const SweptTouch& t) { return t.controller == slot || t.trigger == slot; });
   Attach(*slot, nullptr);
   RemoveOwnObject(*slot);
   collider._slot = nullptr;
   SwapRemove(colliders, slot->index);
+  structureDirty = true;
 }
 
 void WorldState::ColliderChanged(Collider& collider) {
@@ -209,13 +349,14 @@ void WorldState::ColliderChanged(Collider& collider) {
     DropBody(*slot->body);
   }
   slot->built = false;
+  structureDirty = true;
   if (slot->controller) BuildOwnObject(*slot);
 }
 
 void WorldState::AddBody(Rigidbody& rigidbody) {
   assert(!rigidbody._slot && "a rigid body joins the world once");
   if (rigidbody._maxDepenetrationVelocity < 0.0f) {
-    rigidbody._maxDepenetrationVelocity = PhysicsSettings::defaultMaxDepenetrationVelocity;
+    rigidbody._maxDepenetrationVelocity = settings.defaultMaxDepenetrationVelocity;
   }
   auto slot = std::make_unique<BodySlot>();
   slot->rigidbody = &rigidbody;
@@ -225,6 +366,7 @@ void WorldState::AddBody(Rigidbody& rigidbody) {
   bodies.push_back(std::move(slot));
   ownersDirty = true;  // colliders at and below it may belong to it now
   orderDirty = true;
+  structureDirty = true;
 }
 
 void WorldState::RemoveBody(Rigidbody& rigidbody) {
@@ -245,10 +387,14 @@ void WorldState::RemoveBody(Rigidbody& rigidbody) {
   rigidbody._slot = nullptr;
   SwapRemove(bodies, slot->index);
   orderDirty = true;
+  structureDirty = true;
 }
 
 void WorldState::BodyRebuild(Rigidbody& rigidbody) {
-  if (BodySlot* slot = rigidbody._slot) DropBody(*slot);
+  if (BodySlot* slot = rigidbody._slot) {
+    DropBody(*slot);
+    structureDirty = true;
+  }
 }
 
 void WorldState::BodySettings(Rigidbody& rigidbody) {
@@ -322,7 +468,13 @@ void WorldState::Attach(ColliderSlot& slot, BodySlot* body) {
 // ---------------------------------------------------------------------------------------
 // Building Bullet's objects
 
-void WorldState::BuildShape(ColliderSlot& slot, const Vector3& scale) {
+bool WorldState::BuildShape(ColliderSlot& slot, const Vector3& scale) {
+  slot.scale = scale;
+  slot.collapsed = Collapsed(scale);
+  if (slot.collapsed) {
+    slot.shape.reset();
+    return false;
+  }
   const ColliderShape s = slot.collider->Shape();
   const Vector3 a = glm::abs(scale);
   std::unique_ptr<btCollisionShape> shape;
@@ -351,13 +503,14 @@ void WorldState::BuildShape(ColliderSlot& slot, const Vector3& scale) {
     }
   }
   slot.shape = std::move(shape);
-  slot.scale = scale;
   slot.offset = s.center * scale;
+  return true;
 }
 
 void WorldState::RemoveOwnObject(ColliderSlot& slot) {
   if (!slot.inWorld) return;
-  world.removeCollisionObject(slot.object.get());
+  if (!slot.trigger) WakeAround(*slot.object);
+  world->removeCollisionObject(slot.object.get());
   slot.inWorld = false;
 }
 
@@ -365,24 +518,31 @@ void WorldState::BuildOwnObject(ColliderSlot& slot) {
   RemoveOwnObject(slot);
   Transform& t = slot.collider->transform();
   slot.trigger = slot.collider->IsTrigger();
-  BuildShape(slot, t.LossyScale());
-  if (!slot.object) {
-    slot.object = std::make_unique<btCollisionObject>();
-    slot.object->setUserPointer(&slot.owner);
+  slot.layer = slot.collider->gameObject().Layer();
+  slot.signature = ChainSignature(&t);
+  slot.built = true;
+  if (!Placeable(TypeOf(*slot.collider), t) || !BuildShape(slot, t.LossyScale())) {
+    slot.object.reset();  // out of the world until it is placeable and has a size
+    return;
   }
-  btCollisionObject& object = *slot.object;
-  object.setCollisionShape(slot.shape.get());
-  object.setFriction(kFriction);
+  const bool follows = slot.controller || slot.body || slot.moving;
+  // A rigid body of no mass rather than a bare collision object: when it follows code,
+  // Bullet gives it the velocity of its moves, so that what it carries rides with it.
+  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, slot.shape.get());
+  info.m_friction = kFriction;
+  info.m_restitution = 0.0f;
+  slot.object = std::make_unique<btRigidBody>(info);
+  btRigidBody& object = *slot.object;
+  object.setUserPointer(&slot.owner);
 
   ObjectOwner& owner = slot.owner;
-  owner.layer = slot.collider->gameObject().Layer();
+  owner.layers = MaskOf(slot.layer);
   owner.trigger = slot.trigger;
   owner.solid = true;
   if (slot.controller) owner.mobility = Mobility::Kinematic;
   else if (slot.body) owner.mobility = slot.body->owner.mobility;
-  else owner.mobility = Mobility::Static;
+  else owner.mobility = slot.moving ? Mobility::Kinematic : Mobility::Static;
 
-  const bool follows = slot.controller || slot.body || slot.moving;
   int flags = follows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (slot.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   object.setCollisionFlags(flags);
@@ -391,14 +551,13 @@ void WorldState::BuildOwnObject(ColliderSlot& slot) {
   if (follows) object.forceActivationState(DISABLE_DEACTIVATION);
   else object.forceActivationState(slot.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
 
-  PlaceOwnObject(slot);
-  world.addCollisionObject(&object);
+  PlaceOwnObject(slot, true);
+  world->addCollisionObject(&object);
   slot.inWorld = true;
-  slot.built = true;
-  slot.signature = ChainSignature(&t);
 }
 
-void WorldState::PlaceOwnObject(ColliderSlot& slot) {
+void WorldState::PlaceOwnObject(ColliderSlot& slot, bool teleport) {
+  if (!slot.object) return;
   const Transform& t = slot.collider->transform();
   const Quaternion rotation = t.Rotation();
   // A controller's capsule stays upright; only its centre turns with the object.
@@ -406,8 +565,10 @@ void WorldState::PlaceOwnObject(ColliderSlot& slot) {
       slot.controller ? btTransform(btQuaternion::getIdentity(), ToBt(t.Position() + rotation * slot.offset))
                       : CentrePose(t.Position(), rotation, slot.offset);
   slot.object->setWorldTransform(pose);
-  slot.object->setInterpolationWorldTransform(pose);
-  if (slot.inWorld) world.updateSingleAabb(slot.object.get());
+  // Bullet works out a kinematic object's velocity from where it was at the last step;
+  // a teleport leaves it none.
+  if (teleport) slot.object->setInterpolationWorldTransform(pose);
+  if (slot.inWorld) world->updateSingleAabb(slot.object.get());
 }
 
 void WorldState::DropBody(BodySlot& body) {
@@ -421,7 +582,8 @@ void WorldState::DropBody(BodySlot& body) {
     rb._velocity = ToVec(body.body->getLinearVelocity());
     rb._angularVelocity = ToVec(body.body->getAngularVelocity());
   }
-  world.removeRigidBody(body.body.get());
+  WakeAround(*body.body);
+  world->removeRigidBody(body.body.get());
   body.body.reset();
   body.compound.reset();
 }
@@ -430,47 +592,58 @@ void WorldState::BuildBody(BodySlot& b) {
   DropBody(b);
   Rigidbody& rb = *b.rigidbody;
   Transform& t = rb.transform();
+  b.signature = ChainSignature(&t);
+  b.depth = Depth(t);
+  b.built = true;
+  orderDirty = true;
+  const Vector3 scale = t.LossyScale();
+  b.scale = scale;
+  b.collapsed = Collapsed(scale);
+  TakeCarrier(b);
+  if (b.collapsed || !Placeable("Rigidbody", t)) return;  // out of the world for now
   const Vector3 position = t.Position();
   const Quaternion rotation = t.Rotation();
-  const Vector3 scale = t.LossyScale();
 
+  b.parts.clear();
   for (ColliderSlot* solid : b.solids) {
-    BuildShape(*solid, solid->collider->transform().LossyScale());
+    Transform& ct = solid->collider->transform();
     solid->built = true;
-    solid->localSignature = ChainSignature(&solid->collider->transform(), &t);
+    solid->layer = solid->collider->gameObject().Layer();
+    solid->localSignature = ChainSignature(&ct, &t);
+    if (BuildShape(*solid, ct.LossyScale())) b.parts.push_back(solid);
   }
 
   btCollisionShape* shape = &emptyShape;
   b.offset = Vector3(0.0f);
-  if (b.solids.size() == 1 && &b.solids[0]->collider->gameObject() == &rb.gameObject()) {
-    shape = b.solids[0]->shape.get();
-    b.offset = b.solids[0]->offset;
-  } else if (!b.solids.empty()) {
+  if (b.parts.size() == 1 && &b.parts[0]->collider->gameObject() == &rb.gameObject()) {
+    shape = b.parts[0]->shape.get();
+    b.offset = b.parts[0]->offset;
+  } else if (!b.parts.empty()) {
     // Parts placed in the body's frame, around their volume-weighted centre.
     const Quaternion inverse = glm::inverse(rotation);
-    std::vector<std::pair<Vector3, Quaternion>> parts;
+    std::vector<std::pair<Vector3, Quaternion>> placed;
     Vector3 centre(0.0f);
     float total = 0.0f;
-    for (ColliderSlot* solid : b.solids) {
-      const Transform& ct = solid->collider->transform();
+    for (ColliderSlot* part : b.parts) {
+      const Transform& ct = part->collider->transform();
       const Quaternion childRotation = ct.Rotation();
-      const Vector3 placed = ct.Position() + childRotation * solid->offset;
-      parts.emplace_back(inverse * (placed - position), glm::normalize(inverse * childRotation));
-      const float volume = Volume(*solid->shape);
-      centre += parts.back().first * volume;
+      const Vector3 at = ct.Position() + childRotation * part->offset;
+      placed.emplace_back(inverse * (at - position), glm::normalize(inverse * childRotation));
+      const float volume = Volume(*part->shape);
+      centre += placed.back().first * volume;
       total += volume;
     }
     if (total > 0.0f) {
       centre /= total;
     } else {
       centre = Vector3(0.0f);
-      for (const auto& part : parts) centre += part.first;
-      centre /= static_cast<float>(parts.size());
+      for (const auto& part : placed) centre += part.first;
+      centre /= static_cast<float>(placed.size());
     }
-    b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
-    for (size_t i = 0; i < parts.size(); ++i) {
-      b.compound->addChildShape(ToBt(parts[i].first - centre, parts[i].second),
-                                b.solids[i]->shape.get());
+    b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(placed.size()));
+    for (size_t i = 0; i < placed.size(); ++i) {
+      b.compound->addChildShape(ToBt(placed[i].first - centre, placed[i].second),
+                                b.parts[i]->shape.get());
     }
     shape = b.compound.get();
     b.offset = centre;
@@ -492,19 +665,21 @@ void WorldState::BuildBody(BodySlot& b) {
   body.setUserPointer(&b.owner);
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   if (kinematic) {
+    // It may sleep while code leaves it where it is, so that what rests on it can sleep
+    // too; every move wakes it.
     body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                            btCollisionObject::CF_KINEMATIC_OBJECT);
-    body.setActivationState(DISABLE_DEACTIVATION);
   }
 
   ObjectOwner& owner = b.owner;
   owner.body = &b;
   owner.collider = nullptr;
-  owner.layer = rb.gameObject().Layer();
+  owner.layers = LayerMask{};
+  for (const ColliderSlot* part : b.parts) owner.layers.bits |= MaskOf(part->layer).bits;
   owner.mobility = kinematic ? Mobility::Kinematic : Mobility::Dynamic;
   owner.trigger = false;
-  owner.solid = !b.solids.empty();
-  world.addRigidBody(&body);
+  owner.solid = !b.parts.empty();
+  world->addRigidBody(&body);
   ApplySettings(b);
   if (!kinematic) {
     const btVector3 linear = LinearFactor(rb.Constraints());
@@ -516,15 +691,9 @@ void WorldState::BuildBody(BodySlot& b) {
   for (ColliderSlot* trigger : b.triggers) {
     if (trigger->owner.mobility != owner.mobility) {
       trigger->owner.mobility = owner.mobility;
-      if (trigger->inWorld) world.refreshBroadphaseProxy(trigger->object.get());
+      if (trigger->inWorld) world->refreshBroadphaseProxy(trigger->object.get());
     }
   }
-
-  b.scale = scale;
-  b.signature = ChainSignature(&t);
-  b.depth = Depth(t);
-  b.built = true;
-  orderDirty = true;
 }
 
 void WorldState::ApplySettings(BodySlot& b) {
@@ -539,7 +708,7 @@ void WorldState::ApplySettings(BodySlot& b) {
     body.updateInertiaTensor();
   }
   body.setDamping(Damping(rb._drag), Damping(rb._angularDrag));
-  body.setGravity(btVector3(0, rb._useGravity ? gravity : 0.0f, 0));
+  body.setGravity(rb._useGravity ? ToBt(settings.gravity) : btVector3(0, 0, 0));
   const btVector3 linear = LinearFactor(rb.Constraints());
   const btVector3 angular = AngularFactor(rb.Constraints());
   body.setLinearFactor(linear);
@@ -550,8 +719,57 @@ void WorldState::ApplySettings(BodySlot& b) {
   body.activate();
 }
 
+void WorldState::ApplyGravity() {
+  gravityDirty = false;
+  world->setGravity(ToBt(settings.gravity));
+  for (auto& b : bodies) {
+    if (!b->body || !b->rigidbody->_useGravity) continue;
+    b->body->setGravity(ToBt(settings.gravity));
+    b->body->activate();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Carrying: code that moves a body's parents moves the body with them
+
+void WorldState::TakeCarrier(BodySlot& b) {
+  const Transform* parent = b.rigidbody->transform().Parent();
+  b.carrier = parent;
+  if (!parent) return;
+  b.carrierPosition = parent->Position();
+  b.carrierRotation = parent->Rotation();
+}
+
+void WorldState::Carry(BodySlot& b, const btTransform& pose) {
+  const Transform* parent = b.rigidbody->transform().Parent();
+  if (parent && parent == b.carrier) {
+    // Where the parent's move took the centre: the new centre, seen from the parent's old
+    // pose instead of its new one, is where it was before.
+    const Vector3 position = parent->Position();
+    const Quaternion rotation = parent->Rotation();
+    const Vector3 now = ToVec(pose.getOrigin());
+    const Vector3 before = b.carrierPosition + b.carrierRotation * (glm::inverse(rotation) * (now - position));
+    b.carriedMove += now - before;
+    b.carriedTurn += RotationVector(rotation * glm::inverse(b.carrierRotation));
+  }
+  TakeCarrier(b);
+}
+
 // ---------------------------------------------------------------------------------------
 // Sync: the scene's changes since the last step, into Bullet
+
+bool WorldState::Synced() const {
+  return !structureDirty && !ownersDirty && !filterDirty && syncedChanges == scene.ChangeCount();
+}
+
+void WorldState::MarkSynced() {
+  structureDirty = false;
+  syncedChanges = scene.ChangeCount();
+}
+
+void WorldState::SyncIfChanged() {
+  if (!Synced()) Sync();
+}
 
 void WorldState::Sync() {
   if (ownersDirty) {
@@ -566,12 +784,14 @@ void WorldState::Sync() {
     filterDirty = false;
     RefreshFilters();
   }
+  MarkSynced();
 }
 
 void WorldState::SyncCollider(ColliderSlot& slot) {
   Collider& collider = *slot.collider;
   Transform& t = collider.transform();
   if (!slot.ownerKnown) ResolveOwner(slot);
+  const int layer = collider.gameObject().Layer();
   if (slot.body) {
     // The part of the chain between the collider and its body: a change there may hand the
     // collider to another body, or moves it within its body's shape.
@@ -581,17 +801,27 @@ void WorldState::SyncCollider(ColliderSlot& slot) {
       ResolveOwner(slot);
       if (slot.body == before && !slot.trigger) DropBody(*before);
     }
+    if (slot.body && !slot.trigger) {
+      // Part of a body's shape, built with the body; its layer is the body's to filter by.
+      if (layer != slot.layer) {
+        slot.layer = layer;
+        DropBody(*slot.body);
+      }
+      return;
+    }
   }
-  if (slot.body && !slot.trigger) return;  // part of a body's shape, built with the body
 
-  const int layer = collider.gameObject().Layer();
   if (!slot.built) {
     BuildOwnObject(slot);
     return;
   }
-  if (layer != slot.owner.layer) {
-    slot.owner.layer = layer;
-    world.refreshBroadphaseProxy(slot.object.get());
+  if (layer != slot.layer) {
+    slot.layer = layer;
+    slot.owner.layers = MaskOf(layer);
+    if (slot.inWorld) {
+      if (!slot.trigger) WakeAround(*slot.object);
+      world->refreshBroadphaseProxy(slot.object.get());
+    }
   }
   const uint64_t signature = ChainSignature(&t);
   if (signature == slot.signature) return;
@@ -605,16 +835,18 @@ void WorldState::SyncCollider(ColliderSlot& slot) {
   }
   if (!slot.body && !slot.controller && !slot.moving) {
     // Static until code moved it: from now on Bullet treats it as kinematic, so that it
-    // wakes the bodies it runs into.
+    // wakes the bodies it runs into and carries what rests on it.
     slot.moving = true;
     slot.built = false;
   }
-  if (!slot.built || !SameScale(t.LossyScale(), slot.scale)) {
+  if (!slot.built || !slot.object || !SameScale(t.LossyScale(), slot.scale)) {
     BuildOwnObject(slot);
     return;
   }
-  PlaceOwnObject(slot);
   slot.signature = signature;
+  if (!Placeable(TypeOf(collider), t)) return;
+  if (!slot.trigger) WakeAround(*slot.object);  // what rested on it where it was
+  PlaceOwnObject(slot, slot.controller != nullptr);
 }
 
 void WorldState::SyncBody(BodySlot& b) {
@@ -624,25 +856,11 @@ void WorldState::SyncBody(BodySlot& b) {
   }
   Rigidbody& rb = *b.rigidbody;
   Transform& t = rb.transform();
-  const int layer = rb.gameObject().Layer();
-  if (layer != b.owner.layer) {
-    b.owner.layer = layer;
-    world.refreshBroadphaseProxy(b.body.get());
-  }
   const uint64_t signature = ChainSignature(&t);
   if (signature == b.signature) return;
-  if (!SameScale(t.LossyScale(), b.scale)) {
+  if (!SameScale(t.LossyScale(), b.scale) || !b.body) {
     BuildBody(b);
     return;
-  }
-  const btTransform pose = CentrePose(t.Position(), t.Rotation(), b.offset);
-  btRigidBody& body = *b.body;
-  if (body.isKinematicObject()) {
-    // Bullet works out the kinematic velocity from this move when it steps.
-    body.setWorldTransform(pose);
-  } else {
-    body.setCenterOfMassTransform(pose);  // a teleport: the velocity stays
-    body.activate(true);
   }
   b.signature = signature;
   const int depth = Depth(t);
@@ -650,6 +868,26 @@ void WorldState::SyncBody(BodySlot& b) {
     b.depth = depth;
     orderDirty = true;
   }
+  btRigidBody& body = *b.body;
+  if (!Placeable("Rigidbody", t)) {
+    // A dynamic body writes its last good pose back after the step.
+    if (!body.isKinematicObject()) body.activate(true);
+    TakeCarrier(b);
+    return;
+  }
+  const btTransform pose = CentrePose(t.Position(), t.Rotation(), b.offset);
+  WakeAround(body);  // what rested on it where it was
+  if (body.isKinematicObject()) {
+    // Bullet works out the kinematic velocity from this move when it steps.
+    body.setWorldTransform(pose);
+    body.activate(true);
+    TakeCarrier(b);
+  } else {
+    body.setCenterOfMassTransform(pose);  // a teleport: the velocity stays
+    body.activate(true);
+    Carry(b, pose);
+  }
+  world->updateSingleAabb(&body);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -657,19 +895,27 @@ void WorldState::SyncBody(BodySlot& b) {
 
 void WorldState::Step(float dt) {
   Sync();
-  if (PhysicsSettings::gravity != gravity) {
-    gravity = PhysicsSettings::gravity;
-    world.setGravity(btVector3(0, gravity, 0));
-    for (auto& b : bodies) {
-      if (b->body && b->rigidbody->_useGravity) b->body->setGravity(btVector3(0, gravity, 0));
-    }
-  }
+  if (gravityDirty) ApplyGravity();
   ApplyJoints();
-  // No sub-steps and no interpolation: one Bullet step of exactly dt.
-  world.stepSimulation(dt, 0, dt);
+  for (auto& slot : bodies) {
+    BodySlot& b = *slot;
+    if (b.carriedMove == Vector3(0.0f) && b.carriedTurn == Vector3(0.0f)) continue;
+    b.owner.carried = b.body && !b.body->isKinematicObject();
+    b.owner.carriedLinear = ToBt(b.carriedMove / dt);
+    b.owner.carriedAngular = ToBt(b.carriedTurn / dt);
+  }
+  bullet->world.Step(dt, settings.substeps);
   ++steps;
+  for (auto& slot : bodies) {
+    BodySlot& b = *slot;
+    b.owner.carried = false;
+    b.carriedMove = Vector3(0.0f);
+    b.carriedTurn = Vector3(0.0f);
+  }
   WritePoses();
   CollectContacts();
+  // The poses just written are the world's own.
+  MarkSynced();
   Dispatch();
 }
 
@@ -705,7 +951,9 @@ void WorldState::ApplyJoints() {
     const btVector3 va = VelocityAt(ownBody, ToBt(a));
     const btVector3 vb = otherBody ? VelocityAt(*otherBody, ToBt(b)) : btVector3(0, 0, 0);
     const float stretching = glm::dot(ToVec(vb - va), direction);
-    const btVector3 force = ToBt(direction * (joint.spring * excess + joint.damper * stretching));
+    const Vector3 pull = direction * (joint.spring * excess + joint.damper * stretching);
+    if (!Finite(pull)) continue;  // a joint's own checks report the values behind it
+    const btVector3 force = ToBt(pull);
     ownBody.applyForce(force, ToBt(a) - ownBody.getCenterOfMassPosition());
     ownBody.activate();
     if (otherBody) {
@@ -734,6 +982,8 @@ void WorldState::WritePoses() {
     const Quaternion rotation = ToQuat(pose.getRotation());
     t.SetPositionAndRotation(ToVec(pose.getOrigin()) - rotation * b.offset, rotation);
     b.signature = ChainSignature(&t);
+    // A parent that physics moved did not carry it: only code's moves do.
+    if (b.depth > 0) TakeCarrier(b);
   }
 }
 
@@ -744,10 +994,10 @@ ColliderSlot* WorldState::ColliderOf(const btCollisionObject& object, int childI
   const auto* owner = static_cast<const ObjectOwner*>(object.getUserPointer());
   if (!owner) return nullptr;
   if (!owner->body) return owner->collider;
-  const auto& solids = owner->body->solids;
-  if (solids.size() == 1) return solids[0];
-  if (childIndex < 0 || static_cast<size_t>(childIndex) >= solids.size()) return nullptr;
-  return solids[static_cast<size_t>(childIndex)];
+  const auto& parts = owner->body->parts;
+  if (parts.size() == 1) return parts[0];
+  if (childIndex < 0 || static_cast<size_t>(childIndex) >= parts.size()) return nullptr;
+  return parts[static_cast<size_t>(childIndex)];
 }
 
 ColliderSlot* WorldState::ColliderOf(const btCollisionObject& object, const btManifoldPoint& point,
@@ -757,32 +1007,51 @@ ColliderSlot* WorldState::ColliderOf(const btCollisionObject& object, const btMa
 
 void WorldState::CollectContacts() {
   touching.clear();
-  const int count = dispatcher.getNumManifolds();
+  const int count = dispatcher->getNumManifolds();
   for (int i = 0; i < count; ++i) {
-    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-    if (manifold->getNumContacts() == 0) continue;
-    const btManifoldPoint& point = manifold->getContactPoint(0);
-    const ColliderSlot* a = ColliderOf(*manifold->getBody0(), point, true);
-    const ColliderSlot* b = ColliderOf(*manifold->getBody1(), point, false);
-    if (!a || !b || a == b) continue;
-    touching.push_back({ContactTracker::Key(a->id, b->id), static_cast<uint32_t>(i)});
+    const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+    for (int p = 0; p < manifold->getNumContacts(); ++p) {
+      const btManifoldPoint& point = manifold->getContactPoint(p);
+      if (!PointWanted(*manifold, point)) continue;
+      const ColliderSlot* a = ColliderOf(*manifold->getBody0(), point, true);
+      const ColliderSlot* b = ColliderOf(*manifold->getBody1(), point, false);
+      if (!a || !b || a == b) continue;
+      touching.push_back({ContactTracker::Key(a->id, b->id), static_cast<uint32_t>(i)});
+      break;
+    }
+  }
+  // Triggers that character moves passed through since the last step touched in it; a pair
+  // still touching at the step's end is in a manifold as well.
+  for (size_t i = 0; i < swept.size(); ++i) {
+    touching.push_back({ContactTracker::Key(swept[i].controller->id, swept[i].trigger->id),
+                        kSweptPayload | static_cast<uint32_t>(i), false});
   }
   begun.clear();
   tracker.Update(touching, begun);
   for (const ContactTracker::Entry& entry : begun) {
-    const btPersistentManifold* manifold =
-        dispatcher.getManifoldByIndexInternal(static_cast<int>(entry.payload));
-    int deepest = 0;
-    for (int p = 1; p < manifold->getNumContacts(); ++p) {
-      if (manifold->getContactPoint(p).getDistance() <
-          manifold->getContactPoint(deepest).getDistance()) {
+    PendingContact contact;
+    if (entry.payload & kSweptPayload) {
+      const SweptTouch& touch = swept[entry.payload & ~kSweptPayload];
+      contact.a = touch.controller->collider;
+      contact.b = touch.trigger->collider;
+      contact.trigger = true;
+      contact.point = touch.point;
+      contact.normal = touch.normal;
+      pending.push_back(std::move(contact));
+      continue;
+    }
+    const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(static_cast<int>(entry.payload));
+    int deepest = -1;
+    for (int p = 0; p < manifold->getNumContacts(); ++p) {
+      if (!PointWanted(*manifold, manifold->getContactPoint(p))) continue;
+      if (deepest < 0 || manifold->getContactPoint(p).getDistance() <
+                             manifold->getContactPoint(deepest).getDistance()) {
         deepest = p;
       }
     }
     const btManifoldPoint& point = manifold->getContactPoint(deepest);
     ColliderSlot* a = ColliderOf(*manifold->getBody0(), point, true);
     ColliderSlot* b = ColliderOf(*manifold->getBody1(), point, false);
-    PendingContact contact;
     contact.a = a->collider;
     contact.b = b->collider;
     contact.trigger = a->trigger || b->trigger;
@@ -793,6 +1062,7 @@ void WorldState::CollectContacts() {
                              VelocityAt(*manifold->getBody1(), at));
     pending.push_back(std::move(contact));
   }
+  swept.clear();
 }
 
 namespace {
@@ -846,26 +1116,43 @@ void WorldState::Dispatch() {
 CollisionFlags WorldState::MoveController(CharacterController& controller, const Vector3& motion) {
   ColliderSlot* slot = controller._slot;
   if (!slot || !controller.IsActiveAndEnabled()) return CollisionFlags::None;
+  // Colliders created or moved since the last step stand in the way of this move.
+  SyncIfChanged();
+  const bool wasSynced = Synced();
   Transform& t = controller.transform();
   if (!slot->built || !SameScale(t.LossyScale(), slot->scale)) BuildOwnObject(*slot);
 
   const Vector3 centreOffset = t.Rotation() * slot->offset;
   const Vector3 start = t.Position() + centreOffset;
-  const auto& capsule = static_cast<const btCapsuleShape&>(*slot->shape);
-  CharacterMotion::Params params;
-  params.radius = capsule.getRadius();
-  params.halfHeight = capsule.getHalfHeight() + capsule.getRadius();
-  params.stepOffset = controller._stepOffset;
-  params.skinWidth = controller._skinWidth;
-  params.slopeCos = std::cos(glm::radians(controller._slopeLimit));
-  params.layer = controller.gameObject().Layer();
-  const CharacterMotion mover(*this, *slot->object, capsule, params);
   CollisionFlags flags = CollisionFlags::None;
-  const Vector3 end = mover.Move(start, motion, flags);
+  Vector3 end = start + motion;
+  if (slot->inWorld) {
+    const auto& capsule = static_cast<const btCapsuleShape&>(*slot->shape);
+    CharacterMotion::Params params;
+    params.radius = capsule.getRadius();
+    params.halfHeight = capsule.getHalfHeight() + capsule.getRadius();
+    params.stepOffset = controller._stepOffset;
+    params.skinWidth = controller._skinWidth;
+    params.slopeCos = std::cos(glm::radians(controller._slopeLimit));
+    params.layer = controller.gameObject().Layer();
+    std::vector<CharacterMotion::TriggerPass> passed;
+    const CharacterMotion mover(*this, *slot->object, capsule, params);
+    end = mover.Move(start, motion, flags, &passed);
+    for (const CharacterMotion::TriggerPass& pass : passed) {
+      ColliderSlot* trigger = ColliderOf(*pass.object, -1);
+      if (!trigger || !PairWanted(slot->owner, trigger->owner)) continue;
+      const bool known = std::any_of(swept.begin(), swept.end(), [&](const SweptTouch& s) {
+        return s.controller == slot && s.trigger == trigger;
+      });
+      if (!known) swept.push_back({slot, trigger, pass.point, pass.normal});
+    }
+  }
+  // (A controller of no size is out of the world: it moves through everything.)
 
   t.SetPosition(end - centreOffset);
-  PlaceOwnObject(*slot);
+  PlaceOwnObject(*slot, true);
   slot->signature = ChainSignature(&t);
+  if (wasSynced) MarkSynced();
   const float dt = controller.scene().time().deltaTime;
   controller._velocity = dt > 0.0f ? (end - start) / dt : Vector3(0.0f);
   controller._flags = flags;
@@ -896,7 +1183,7 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override {
     const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
     ColliderSlot* hit = WorldState::ColliderOf(*result.m_collisionObject, child);
-    if (!hit || !mask.Contains(hit->collider->gameObject().Layer())) return m_closestHitFraction;
+    if (!hit || !mask.Contains(hit->layer)) return m_closestHitFraction;
     slot = hit;
     return ClosestRayResultCallback::addSingleResult(result, normalInWorld);
   }
@@ -919,7 +1206,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     const bool probeIsA = a->getCollisionObject() == probe;
     const btCollisionObject& other = *(probeIsA ? b : a)->getCollisionObject();
     ColliderSlot* hit = WorldState::ColliderOf(other, probeIsA ? indexB : indexA);
-    if (hit && mask.Contains(hit->collider->gameObject().Layer())) out->push_back(hit->collider);
+    if (hit && mask.Contains(hit->layer)) out->push_back(hit->collider);
     return 0;
   }
 };
@@ -929,12 +1216,12 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 bool WorldState::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                          float maxDistance, LayerMask mask, QueryTriggers triggers) const {
   const float length = glm::length(direction);
-  if (length <= 0.0f || !(maxDistance > 0.0f)) return false;
+  if (!Finite(origin) || !std::isfinite(length) || length <= 0.0f || !(maxDistance > 0.0f)) return false;
   // Bullet's rays are segments; a very long one keeps float precision at the far end.
   const float reach = std::min(maxDistance, 1.0e5f);
   const Vector3 to = origin + direction / length * reach;
   RayCallback callback(ToBt(origin), ToBt(to), mask, triggers);
-  world.rayTest(ToBt(origin), ToBt(to), callback);
+  world->rayTest(ToBt(origin), ToBt(to), callback);
   if (!callback.hasHit() || !callback.slot) return false;
   hit.collider = callback.slot->collider;
   hit.rigidbody = callback.slot->body ? callback.slot->body->rigidbody : nullptr;
@@ -955,8 +1242,7 @@ void WorldState::Overlap(btCollisionShape& shape, const btTransform& pose,
   callback.mask = mask;
   callback.triggers = triggers;
   callback.out = &out;
-  // contactTest does not change the world, but Bullet does not declare it const.
-  const_cast<btDiscreteDynamicsWorld&>(world).contactTest(&probe, callback);
+  world->contactTest(&probe, callback);
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->Id() < b->Id(); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }

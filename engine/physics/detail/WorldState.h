@@ -12,10 +12,11 @@
 #include "engine/core/Math.h"
 #include "engine/physics/CollisionFlags.h"
 #include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/QueryTriggers.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/detail/ContactTracker.h"
-#include "engine/physics/detail/DepenetrationSolver.h"
+#include "engine/physics/detail/StepSolver.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ namespace engine {
 class CharacterController;
 class Collider;
 class Rigidbody;
+class Scene;
 class SpringJoint;
 class Transform;
 
@@ -39,11 +41,16 @@ enum class Mobility : uint8_t { Static, Kinematic, Dynamic };
 struct ObjectOwner {
   ColliderSlot* collider = nullptr;  // the object of one collider: static, trigger, controller
   BodySlot* body = nullptr;          // or a rigid body, whose solid colliders make its shape
-  int layer = 0;
+  LayerMask layers;                  // the layers of its colliders (a body's parts may differ)
   Mobility mobility = Mobility::Static;
   bool trigger = false;
   bool solid = true;  // false for a body without solid colliders: it meets nothing
   float maxDepenetration = std::numeric_limits<float>::infinity();  // units per second
+  // Set for the step when code moved the body's parents: the velocity that move gives it,
+  // which the solver counts so that what travels with it does not drag it along too.
+  bool carried = false;
+  btVector3 carriedLinear{0, 0, 0};   // units per second, at the centre of mass
+  btVector3 carriedAngular{0, 0, 0};  // radians per second
 };
 
 // A collider in the world. Slots are owned by WorldState; the component points at its slot.
@@ -54,8 +61,9 @@ struct ColliderSlot {
   size_t index = 0;           // in WorldState::colliders
   BodySlot* body = nullptr;   // the body it belongs to (controllers never have one)
   bool trigger = false;       // as the slot was built
-  std::unique_ptr<btCollisionShape> shape;    // for `scale`; a body's shape refers to it
-  std::unique_ptr<btCollisionObject> object;  // own object: static, trigger or controller
+  int layer = 0;              // its object's layer as last synced
+  std::unique_ptr<btCollisionShape> shape;  // for `scale`; a body's shape refers to it
+  std::unique_ptr<btRigidBody> object;      // own object: static, trigger or controller
   ObjectOwner owner;
   Vector3 scale{1.0f};        // lossy scale the shape was built for
   Vector3 offset{0.0f};       // own object: centre from the origin, in the rotated frame
@@ -65,6 +73,7 @@ struct ColliderSlot {
   bool inWorld = false;       // own object added to Bullet's world
   bool moving = false;        // a static object that code has moved
   bool ownerKnown = false;    // `body` has been worked out since the slot changed
+  bool collapsed = false;     // its world scale is zero: out of the world until it grows
 };
 
 // A rigid body in the world.
@@ -73,7 +82,8 @@ struct BodySlot {
   size_t index = 0;  // in WorldState::bodies
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
-  std::vector<ColliderSlot*> solids;  // id order; compound child i is solids[i]
+  std::vector<ColliderSlot*> solids;  // id order
+  std::vector<ColliderSlot*> parts;   // the solids in its shape: compound child i is parts[i]
   std::vector<ColliderSlot*> triggers;
   ObjectOwner owner;
   Vector3 offset{0.0f};  // centre of mass from the origin, in the rotated frame (units)
@@ -81,6 +91,14 @@ struct BodySlot {
   uint64_t signature = 0;
   int depth = 0;  // parents above the transform
   bool built = false;
+  bool collapsed = false;  // its world scale is zero: out of the world until it grows
+  // The parent's world pose when the body last took its transform, to tell how far code
+  // carried it since; `carrier` is null when it has no parent.
+  const Transform* carrier = nullptr;
+  Vector3 carrierPosition{0.0f};
+  Quaternion carrierRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vector3 carriedMove{0.0f};  // how far its carriers moved its centre since the last step
+  Vector3 carriedTurn{0.0f};  // and turned it, as a rotation vector (radians)
 };
 
 struct JointSlot {
@@ -98,10 +116,30 @@ struct PendingContact {
   Vector3 velocity{0.0f};  // a's velocity minus b's at the point
 };
 
+// A trigger that a character move passed through between two steps. The slots stay valid:
+// a collider that leaves the world takes its touches with it.
+struct SweptTouch {
+  ColliderSlot* controller = nullptr;
+  ColliderSlot* trigger = nullptr;
+  Vector3 point{0.0f};
+  Vector3 normal{0.0f};  // from the trigger toward the controller
+};
+
+// Bullet's world with exactly `substeps` equal steps per physics step.
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  // Kinematic objects take their velocity from their whole move over `dt`; forces act
+  // over all of it.
+  void Step(btScalar dt, int substeps);
+};
+
 // Everything behind PhysicsWorld: the Bullet world and the slots of the components in it.
 struct WorldState {
-  WorldState();
+  explicit WorldState(Scene& scene);
   ~WorldState();
+  WorldState(const WorldState&) = delete;
+  WorldState& operator=(const WorldState&) = delete;
 
   // Component entry points.
   void AddCollider(Collider& collider);
@@ -115,10 +153,16 @@ struct WorldState {
   void RemoveJoint(SpringJoint& joint);
   CollisionFlags MoveController(CharacterController& controller, const Vector3& motion);
 
+  // Brings the world up to date with the scene (new, changed and moved components).
   void Sync();
+  // Sync, unless nothing changed since the last one: before every query and move.
+  void SyncIfChanged();
   void Step(float dt);
   void SetLayers(const LayerMatrix& layers);
-  void Clear();
+  void SetSettings(const PhysicsSettings& settings);
+  // After a reload cleared the scene: a fresh Bullet world, so that no pair cache, solver
+  // or broadphase state of the last scene steers the next one.
+  void Restart();
 
   bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                float maxDistance, LayerMask mask, QueryTriggers triggers) const;
@@ -130,20 +174,33 @@ struct WorldState {
                                   bool first);
   static ColliderSlot* ColliderOf(const btCollisionObject& object, int childIndex);
   bool PairWanted(const ObjectOwner& a, const ObjectOwner& b) const;
+  // Whether the two colliders a contact point joins collide: a body's parts keep their
+  // own layers, which the pair filter, seeing whole bodies, cannot tell apart.
+  bool PointWanted(const btPersistentManifold& manifold, const btManifoldPoint& point) const;
 
-  // Bullet, in construction order.
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher;
-  btDbvtBroadphase broadphase;
-  DepenetrationSolver solver;
-  btDiscreteDynamicsWorld world;
-  struct PairFilter final : btOverlapFilterCallback {
-    const WorldState* state = nullptr;
-    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
-  } pairFilter;
+  // Bullet, in construction order; rebuilt by Restart.
+  struct Bullet {
+    explicit Bullet(const WorldState& state);
+    ~Bullet();
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    StepSolver solver;
+    SteppedWorld world;
+    struct PairFilter final : btOverlapFilterCallback {
+      const WorldState* state = nullptr;
+      bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    } pairFilter;
+  };
+
+  Scene& scene;
+  std::unique_ptr<Bullet> bullet;
+  btDiscreteDynamicsWorld* world = nullptr;  // bullet->world
+  btCollisionDispatcher* dispatcher = nullptr;
   btEmptyShape emptyShape;
 
   LayerMatrix layers;
+  PhysicsSettings settings;
   std::vector<std::unique_ptr<ColliderSlot>> colliders;
   std::vector<std::unique_ptr<BodySlot>> bodies;  // parents before children once sorted
   std::vector<std::unique_ptr<JointSlot>> joints;
@@ -151,29 +208,43 @@ struct WorldState {
   std::vector<ContactTracker::Entry> touching;  // reused every step
   std::vector<ContactTracker::Entry> begun;
   std::vector<PendingContact> pending;
-  float gravity = 0.0f;
+  std::vector<SweptTouch> swept;  // since the last step
+  uint32_t nextColliderId = 1;    // 0 never names a collider
   long steps = 0;
+  uint64_t syncedChanges = ~uint64_t{0};  // the scene's transform changes at the last sync
+  bool structureDirty = true;  // a component came, went or changed since the last sync
   bool ownersDirty = false;  // a body came or went: colliders look for their body again
   bool orderDirty = false;   // bodies' depths changed: sort before writing poses
   bool filterDirty = false;  // the layer matrix changed: every pair is filtered again
+  bool gravityDirty = false;
 
  private:
+  void Clear();
   void ResolveOwner(ColliderSlot& slot);
   void Attach(ColliderSlot& slot, BodySlot* body);
   void SyncCollider(ColliderSlot& slot);
   void SyncBody(BodySlot& body);
-  void BuildShape(ColliderSlot& slot, const Vector3& scale);
+  // False (nothing built) when the scale is zero on some axis.
+  bool BuildShape(ColliderSlot& slot, const Vector3& scale);
   void BuildOwnObject(ColliderSlot& slot);
-  void PlaceOwnObject(ColliderSlot& slot);
+  void PlaceOwnObject(ColliderSlot& slot, bool teleport);
   void RemoveOwnObject(ColliderSlot& slot);
   void BuildBody(BodySlot& body);
   void DropBody(BodySlot& body);  // removes it from Bullet, keeping its velocities
   void ApplySettings(BodySlot& body);
+  void ApplyGravity();
+  void TakeCarrier(BodySlot& body);
+  void Carry(BodySlot& body, const btTransform& pose);
   void ApplyJoints();
   void WritePoses();
   void CollectContacts();
   void Dispatch();
   void RefreshFilters();
+  // Wakes every body whose bounds come near the object's, before it leaves the world or
+  // changes how it collides, so that nothing stays asleep in the air above it.
+  void WakeAround(const btCollisionObject& object);
+  bool Synced() const;
+  void MarkSynced();
 };
 
 // The pose Bullet gives a collision object whose transform origin is at `position`, turned

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Math.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "tests/engine/content/ContentTestSupport.h"
 #include "tests/engine/content/Probe.h"
 #include "tests/engine/content/ProbeRegistry.h"
@@ -138,6 +141,33 @@ TEST(ContentBuilder, LayersAndTheCollisionMatrixComeFromEveryFile) {
   EXPECT_FALSE(layers.Collides(9, 9));
   EXPECT_TRUE(layers.Collides(8, 8));
   EXPECT_TRUE(layers.Collides(0, 9));
+}
+
+TEST(ContentBuilder, PhysicsSettingsComeFromOneFileAndReachTheWorldBeforeAnythingWakes) {
+  engine::ContentRegistry registry;
+  registry.AddComponent<engine::BoxCollider>();
+  registry.AddComponent<engine::Rigidbody>();
+  const auto built = BuildContent(
+      {{"a.json", R"({"physics": {"gravity": [0, -5, 0], "substeps": 3, "solverIterations": 20,
+                                  "defaultMaxDepenetrationVelocity": 4}})"},
+       {"b.json", R"({"objects": [{"name": "Crate", "components": [{"type": "BoxCollider"},
+                                                                  {"type": "Rigidbody"}]}]})"}},
+      registry);
+  ASSERT_TRUE(built.problems.empty()) << built.ProblemText();
+  const engine::PhysicsSettings& settings = engine::PhysicsWorld::Of(*built.scene).Settings();
+  EXPECT_EQ(settings.gravity, engine::Vector3(0, -5, 0));
+  EXPECT_EQ(settings.substeps, 3);
+  EXPECT_EQ(settings.solverIterations, 20);
+  // The crate entered the world with the content's default, not the engine's.
+  EXPECT_FLOAT_EQ(built.Find("Crate")->GetComponent<engine::Rigidbody>()->MaxDepenetrationVelocity(), 4.0f);
+
+  const auto twice = BuildContent({{"a.json", R"({"physics": {"substeps": 2}})"},
+                                   {"b.json", R"({"physics": {"substeps": 4}})"}},
+                                  registry);
+  ASSERT_EQ(twice.problems.size(), 1u) << twice.ProblemText();
+  EXPECT_EQ(twice.problems[0].file, "b.json");
+  EXPECT_NE(twice.problems[0].message.find("given in a.json already"), std::string::npos);
+  EXPECT_EQ(twice.content->Physics().substeps, 2);  // the first file's stand
 }
 
 TEST(ContentBuilder, OriginsPointChecksAtTheAuthoredField) {

@@ -54,3 +54,55 @@ TEST(JsonDocument, SyntaxErrorsGiveTheirLineAndColumn) {
     EXPECT_EQ(problems[0].message.find("[json.exception"), std::string::npos);
   }
 }
+
+TEST(JsonDocument, NestingPastTheLimitIsOneProblemAtTheFirstBracketTooDeep) {
+  const int depth = JsonDocument::kMaxDepth + 50;
+  // Arrays and objects both count: each level here is an object holding an array.
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += i % 2 ? "[" : "{\"a\":";
+  engine::ContentProblems problems;
+  EXPECT_FALSE(JsonDocument::Parse(text, "deep.json", problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].file, "deep.json");
+  EXPECT_EQ(problems[0].line, 1);
+  // The bracket that opens level kMaxDepth + 1.
+  size_t offset = 0;
+  for (int level = 0; level < JsonDocument::kMaxDepth; ++level) offset += level % 2 ? 1 : 5;
+  EXPECT_EQ(problems[0].column, static_cast<int>(offset) + 1);
+  EXPECT_NE(problems[0].message.find("nested deeper than 100 levels"), std::string::npos)
+      << problems[0].message;
+
+  // At the limit itself the file reads.
+  std::string deepest(JsonDocument::kMaxDepth, '[');
+  deepest += std::string(JsonDocument::kMaxDepth, ']');
+  engine::ContentProblems none;
+  EXPECT_TRUE(JsonDocument::Parse(deepest, "t.json", none)) << none[0].ToString();
+}
+
+TEST(JsonDocument, WideObjectsAndListsArePlacedAndTheirDuplicatesFound) {
+  // Past the few keys that are compared one by one, keys are looked up in a hash set.
+  std::string text = "{\n";
+  for (int i = 0; i < 5000; ++i) text += "\"k" + std::to_string(i) + "\": [" + std::to_string(i) + "],\n";
+  text += "\"last\": [0, 1, 2, {\"x\": 3}]}";
+  engine::ContentProblems problems;
+  auto doc = JsonDocument::Parse(text, "t.json", problems);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->Locate("/k4999"), std::make_pair(5001, 1));
+  EXPECT_EQ(doc->Locate("/k4999/0"), std::make_pair(5001, 11));
+  EXPECT_EQ(doc->Locate("/last/3/x"), std::make_pair(5002, 20));
+  EXPECT_EQ(doc->Root()["k17"][0], 17);
+
+  const std::string twice = text.substr(0, text.size() - 1) + ", \"k1234\": 1}";
+  engine::ContentProblems found;
+  EXPECT_FALSE(JsonDocument::Parse(twice, "t.json", found));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[0].message.find("the key \"k1234\" is written twice"), std::string::npos);
+}
+
+TEST(JsonDocument, ATokenTooLongToQuoteIsCutInTheMessage) {
+  const std::string text = "{\"a\": " + std::string(100000, 'x') + "}";
+  engine::ContentProblems problems;
+  EXPECT_FALSE(JsonDocument::Parse(text, "t.json", problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_LT(problems[0].message.size(), 200u) << problems[0].message;
+}

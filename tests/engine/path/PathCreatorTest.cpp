@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -90,4 +91,21 @@ TEST(PathCreator, ACopyOfATemplateCarriesItsPathButNotItsListeners) {
   EXPECT_EQ(copiedPath->globalNormalsAngle, 90.0f);
   EXPECT_FLOAT_EQ(copiedVertices->Length(), originalVertices->Length());
   EXPECT_EQ(heard, 0);
+}
+
+TEST(PathCreator, APathTooLongToSampleLeavesItWithoutAPathAndSaysSo) {
+  Scene scene;
+  auto& creator = scene.CreateObject("Drive").AddComponent<PathCreator>();
+  ASSERT_TRUE(creator.SetPath(Line(10.0f)));
+  int heard = 0;
+  creator.Subscribe([&] { ++heard; });
+  engine::LogCapture log;
+  EXPECT_FALSE(creator.SetPath(Line(1e20f)));
+  EXPECT_EQ(creator.Path(), nullptr);
+  EXPECT_EQ(creator.GetVertexPath(), nullptr);
+  EXPECT_EQ(heard, 1);  // the old path is gone: listeners hear it
+  ASSERT_EQ(log.ErrorLines().size(), 1u);
+  EXPECT_NE(log.ErrorLines()[0].find("PathCreator on \"Drive\": field \"points\" spans 1e+20 units"),
+            std::string::npos)
+      << log.ErrorLines()[0];
 }

@@ -46,7 +46,7 @@ float ArcLength(const BezierPath& path) {
 TEST(VertexPath, StraightTwoPointPathIsLinearInDistance) {
   const Vector3 a{1, 2, 3};
   const Vector3 b{7, 2, -5};  // 10 units away
-  const VertexPath vp(PathThrough({a, b}));
+  const VertexPath vp = *VertexPath::Sample(PathThrough({a, b}));
   EXPECT_NEAR(vp.Length(), 10.0f, 1e-4f);
   EXPECT_NEAR(static_cast<float>(vp.NumVertices()), 101.0f, 1.0f);  // one every 0.1
   const Vector3 dir = (b - a) / 10.0f;
@@ -58,7 +58,7 @@ TEST(VertexPath, StraightTwoPointPathIsLinearInDistance) {
 
 TEST(VertexPath, EveryAnchorIsAVertexAndIsReachedAtItsDistance) {
   const BezierPath path = PathThrough(kFlatBend);
-  const VertexPath vp(path);
+  const VertexPath vp = *VertexPath::Sample(path);
   size_t next = 0;
   for (size_t i = 0; i < vp.NumVertices() && next < kFlatBend.size(); ++i) {
     if (vp.Vertex(i) == kFlatBend[next]) {
@@ -79,7 +79,7 @@ TEST(VertexPath, SamplesCurvesAtTheSpacingWithinTheAngleError) {
   const BezierPath path = PathThrough(kTwisting);
   const float arc = ArcLength(path);
   for (const Case c : {Case{0.1f, 0.3f}, Case{0.5f, 2.0f}, Case{2.0f, 10.0f}}) {
-    const VertexPath vp(path, c.spacing, c.maxAngleError);
+    const VertexPath vp = *VertexPath::Sample(path, c.spacing, c.maxAngleError);
     // A chord that leaves the curve's tangent by at most a is shorter than its arc by a
     // fraction of at most about a²/6 (a in radians).
     const float a = glm::radians(c.maxAngleError);
@@ -101,7 +101,7 @@ TEST(VertexPath, SamplesCurvesAtTheSpacingWithinTheAngleError) {
 
 TEST(VertexPath, EndOfPathInstructionsReadPastTheEnds) {
   // Along +x from the origin, so the point's x is the distance read.
-  const VertexPath vp(PathThrough({{0, 0, 0}, {10, 0, 0}}));
+  const VertexPath vp = *VertexPath::Sample(PathThrough({{0, 0, 0}, {10, 0, 0}}));
   struct Case {
     EndOfPathInstruction end;
     float distance;
@@ -132,7 +132,7 @@ TEST(VertexPath, NormalsAreUpOnAFlatPathAndTurnLeftAt90Degrees) {
     bool left;  // false: up
   };
   for (const Case c : {Case{0.0f, false}, Case{90.0f, true}}) {
-    const VertexPath vp(PathThrough(kFlatBend, c.angle));
+    const VertexPath vp = *VertexPath::Sample(PathThrough(kFlatBend, c.angle));
     for (float d = 0.0f; d <= vp.Length(); d += 0.37f) {
       const Vector3 direction = vp.GetDirectionAtDistance(d, EndOfPathInstruction::Stop);
       const Vector3 normal = vp.GetNormalAtDistance(d, EndOfPathInstruction::Stop);
@@ -146,14 +146,14 @@ TEST(VertexPath, NormalsAreUpOnAFlatPathAndTurnLeftAt90Degrees) {
     }
   }
   // Heading +z, the 90° normal is −x: the object lies on its left side.
-  const VertexPath straight(PathThrough({{0, 0, 0}, {0, 0, 5}}, 90.0f));
+  const VertexPath straight = *VertexPath::Sample(PathThrough({{0, 0, 0}, {0, 0, 5}}, 90.0f));
   ExpectVec(straight.GetNormalAtDistance(2.0f), {-1, 0, 0});
   ExpectVec(straight.GetRotationAtDistance(2.0f) * math::kRight, {0, 1, 0});
 }
 
 TEST(VertexPath, NormalsOfATwistingPathStayPerpendicularAndTurnSmoothly) {
   for (float angle : {0.0f, 90.0f, -35.0f}) {
-    const VertexPath vp(PathThrough(kTwisting, angle));
+    const VertexPath vp = *VertexPath::Sample(PathThrough(kTwisting, angle));
     for (size_t i = 0; i < vp.NumVertices(); ++i) {
       EXPECT_NEAR(glm::length(vp.Normal(i)), 1.0f, 1e-4f);
       EXPECT_NEAR(glm::dot(vp.Normal(i), vp.Tangent(i)), 0.0f, 1e-4f);
@@ -172,13 +172,13 @@ TEST(VertexPath, NormalsOfATwistingPathStayPerpendicularAndTurnSmoothly) {
 }
 
 TEST(VertexPath, PathStartingStraightUpTakesThePitchedUp) {
-  const VertexPath vp(PathThrough({{0, 0, 0}, {0, 5, 0}}));
+  const VertexPath vp = *VertexPath::Sample(PathThrough({{0, 0, 0}, {0, 5, 0}}));
   ExpectVec(vp.GetDirectionAtDistance(1.0f), {0, 1, 0});
   ExpectVec(vp.GetNormalAtDistance(1.0f), {0, 0, -1});
 }
 
 TEST(VertexPath, ClosestDistanceOfAPointBesideThePath) {
-  const VertexPath line(PathThrough({{0, 0, 0}, {0, 0, 20}}));
+  const VertexPath line = *VertexPath::Sample(PathThrough({{0, 0, 0}, {0, 0, 20}}));
   struct Case {
     Vector3 point;
     float distance;
@@ -191,7 +191,7 @@ TEST(VertexPath, ClosestDistanceOfAPointBesideThePath) {
   }
 
   // Beside a bend: the closest distance leads back to the nearest point of the polyline.
-  const VertexPath bend(PathThrough(kFlatBend));
+  const VertexPath bend = *VertexPath::Sample(PathThrough(kFlatBend));
   for (float d : {3.0f, 14.0f, 21.5f, 33.0f}) {
     const Vector3 on = bend.GetPointAtDistance(d);
     const Vector3 side = glm::normalize(glm::cross(math::kUp, bend.GetDirectionAtDistance(d)));
@@ -207,7 +207,7 @@ TEST(VertexPath, DegeneratePathsReadWithoutNaN) {
       {{0, 0, 0}, {0, 0, 5}, {0, 0, 0}},             // there and back
   };
   for (const auto& points : cases) {
-    const VertexPath vp(PathThrough(points, 90.0f));
+    const VertexPath vp = *VertexPath::Sample(PathThrough(points, 90.0f));
     for (EndOfPathInstruction end :
          {EndOfPathInstruction::Loop, EndOfPathInstruction::Reverse, EndOfPathInstruction::Stop}) {
       for (float d : {-1.0f, 0.0f, 2.5f, 100.0f}) {
@@ -220,6 +220,29 @@ TEST(VertexPath, DegeneratePathsReadWithoutNaN) {
     }
     EXPECT_TRUE(std::isfinite(vp.GetClosestDistanceAlongPath({1, 1, 1})));
   }
-  EXPECT_EQ(VertexPath(PathThrough(cases[0])).Length(), 0.0f);
-  EXPECT_NEAR(VertexPath(PathThrough(cases[1])).Length(), 5.0f, 1e-4f);
+  EXPECT_EQ(VertexPath::Sample(PathThrough(cases[0]))->Length(), 0.0f);
+  EXPECT_NEAR(VertexPath::Sample(PathThrough(cases[1]))->Length(), 5.0f, 1e-4f);
+}
+
+TEST(VertexPath, APathTooLongForItsVertexBudgetIsRefusedNotWalked) {
+  struct Case {
+    const char* name;
+    std::vector<Vector3> points;
+    bool samples;
+  };
+  const Case cases[] = {
+      // Far past single precision's steps: the walk would make no progress at all.
+      {"points 1e20 apart", {{0, 0, 0}, {1e20f, 0, 0}}, false},
+      {"a million spacings", {{0, 0, 0}, {0, 0, 100000}}, false},
+      {"past the budget over many anchors", {{0, 0, 0}, {0, 0, 30000}, {0, 0, 60000}}, false},
+      {"within it", {{0, 0, 0}, {0, 0, 10000}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<VertexPath> vp = VertexPath::Sample(PathThrough(c.points));
+    ASSERT_EQ(vp.has_value(), c.samples);
+    if (vp) {
+      EXPECT_LE(vp->NumVertices(), VertexPath::kMaxVertices);
+    }
+  }
 }

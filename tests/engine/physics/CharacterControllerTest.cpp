@@ -155,3 +155,74 @@ TEST(CharacterController, WalksUpSlopesWithinItsLimitAndNotSteeperOnes) {
     }
   }
 }
+
+TEST(CharacterController, MovesAndQueriesSeeWhatWasCreatedOrMovedThisFrame) {
+  // A scene that has not stepped yet: its floor and wall were created this frame.
+  PhysicsScene fresh;
+  fresh.Floor();
+  fresh.StaticBox("Wall", Vector3(0, 1.5f, 2), Vector3(4, 3, 1));  // its face at z = 1.5
+  CharacterController& walker = fresh.Controller("Walker", Vector3(0, 0, 0));
+  walker.Move(Vector3(0, 0, 3));
+  EXPECT_LT(walker.transform().Position().z, 1.0f);  // stopped at the wall, not inside it
+  walker.Move(Vector3(0, -1, 0));
+  EXPECT_TRUE(walker.IsGrounded());  // stood on the floor, not through it
+  EXPECT_NEAR(walker.transform().Position().y, 0.0f, walker.SkinWidth());
+  RaycastHit hit;
+  ASSERT_TRUE(fresh.world.Raycast(Vector3(1.5f, 1, -5), Vector3(0, 0, 1), hit));
+  EXPECT_EQ(hit.collider->gameObject().Name(), "Wall");
+
+  // A wall that code moves into the path between two steps.
+  PhysicsScene s;
+  s.Floor();
+  auto& wall = s.StaticBox("Wall", Vector3(10, 1.5f, 2), Vector3(4, 3, 1));
+  CharacterController& c = s.Controller("Walker", Vector3(0, 0, 0));
+  s.Step(3);
+  wall.transform().SetPosition(Vector3(0, 1.5f, 2));
+  c.Move(Vector3(0, 0, 3));
+  EXPECT_LT(c.transform().Position().z, 1.0f);
+}
+
+TEST(CharacterController, EntersEveryTriggerItsMovesPassThroughBetweenSteps) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<float>> moves;  // per step, the z moves made before it
+    int entries;
+  };
+  // A gate 0.1 deep at z = 2; the walker starts at z = 0 (its capsule is 1 across).
+  const Case cases[] = {
+      {"one move far past it", {{4.0f}}, 1},
+      {"in and out again before the step", {{2.0f, -2.0f}}, 1},
+      {"through, back, through in three steps", {{4.0f}, {-4.0f}, {4.0f}}, 3},
+      {"short of it", {{0.9f}}, 0},
+      {"up to it and stopped by a wall in front", {{1.0f, 3.0f}}, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PhysicsScene s;
+    s.Floor();
+    auto& gate = s.StaticBox("Gate", Vector3(0, 1, 2), Vector3(2, 2, 0.1f), true);
+    auto& gateLog = s.Log(gate);
+    if (k.entries == 0 && k.moves[0].size() == 2) s.StaticBox("Wall", Vector3(0, 1, 1.8f), Vector3(3, 2, 0.2f));
+    CharacterController& c = s.Controller("Walker", Vector3(0, 0, 0));
+    auto& walkerLog = s.Log(c.gameObject());
+    s.Step();
+    for (const std::vector<float>& step : k.moves) {
+      for (const float z : step) c.Move(Vector3(0, 0, z));
+      s.Step();
+    }
+    EXPECT_EQ(gateLog.Count("trigger Walker"), k.entries);
+    EXPECT_EQ(walkerLog.Count("trigger Gate"), k.entries);
+  }
+
+  // A gate on a layer that the walker's layer ignores is passed unheard.
+  PhysicsScene s;
+  s.Floor();
+  auto& gate = s.StaticBox("Gate", Vector3(0, 1, 2), Vector3(2, 2, 0.1f), true);
+  gate.SetLayer(3);
+  s.world.IgnoreLayerCollision(3, 0);
+  auto& gateLog = s.Log(gate);
+  CharacterController& c = s.Controller("Walker", Vector3(0, 0, 0));
+  c.Move(Vector3(0, 0, 4));
+  s.Step();
+  EXPECT_TRUE(gateLog.entries.empty());
+}

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/PhysicsSettings.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 using namespace engine;
@@ -8,20 +7,17 @@ using physics_test::PhysicsScene;
 
 namespace {
 
-// Sets the default for the bodies a test creates, and puts the old one back.
-struct DefaultLimit {
-  explicit DefaultLimit(float limit) : kept(PhysicsSettings::defaultMaxDepenetrationVelocity) {
-    PhysicsSettings::defaultMaxDepenetrationVelocity = limit;
-  }
-  ~DefaultLimit() { PhysicsSettings::defaultMaxDepenetrationVelocity = kept; }
-  float kept;
-};
+void SetDefaultLimit(PhysicsWorld& world, float limit) {
+  PhysicsSettings settings = world.Settings();
+  settings.defaultMaxDepenetrationVelocity = limit;
+  world.SetSettings(settings);
+}
 
 // Two unit boxes overlapping by 0.6 along x, floating; returns the fastest speed (units per
 // second) at which their gap opened in one step, and the gap after two seconds.
 std::pair<float, float> Separate(float limit) {
-  DefaultLimit scoped(limit);
   PhysicsScene s;
+  SetDefaultLimit(s.world, limit);
   Rigidbody& a = s.BodyBox("A", Vector3(-0.2f, 5, 0));
   Rigidbody& b = s.BodyBox("B", Vector3(0.2f, 5, 0));
   a.SetUseGravity(false);
@@ -68,10 +64,13 @@ TEST(Depenetration, ABodySunkIntoTheFloorRisesNoFasterThanItsOwnLimit) {
   EXPECT_NEAR(last, 0.5f, 0.02f);
 }
 
-TEST(Depenetration, BodiesTakeTheDefaultWhenTheyEnterTheWorld) {
-  DefaultLimit scoped(1.5f);
+TEST(Depenetration, BodiesTakeTheirWorldsDefaultWhenTheyEnterIt) {
   PhysicsScene s;
+  PhysicsScene other;  // another scene's world keeps its own settings
+  SetDefaultLimit(s.world, 1.5f);
   Rigidbody& body = s.BodyBox("Box", Vector3(0, 1, 0));
-  PhysicsSettings::defaultMaxDepenetrationVelocity = 7.0f;  // later changes do not reach it
+  Rigidbody& elsewhere = other.BodyBox("Box", Vector3(0, 1, 0));
+  SetDefaultLimit(s.world, 7.0f);  // later changes do not reach it
   EXPECT_FLOAT_EQ(body.MaxDepenetrationVelocity(), 1.5f);
+  EXPECT_FLOAT_EQ(elsewhere.MaxDepenetrationVelocity(), PhysicsSettings{}.defaultMaxDepenetrationVelocity);
 }

@@ -25,23 +25,43 @@ class Walk final : public Behaviour {
   CharacterController* _controller = nullptr;
 };
 
+// Moves its object along x every frame, as code moves a kinematic sweeper.
+class Sweep final : public Behaviour {
+  ENGINE_COMPONENT(Sweep)
+ public:
+  void Update() override { transform().SetPosition(transform().Position() + Vector3(0.2f, 0, 0)); }
+};
+
 // A pile of 200 bodies, a kinematic sweeper ploughing through it, 20 walkers and a body
-// hanging on a spring, run for 3 seconds; `nudge` moves one body by a millimetre first.
-uint64_t RunScene(float nudge) {
-  PhysicsScene s;
-  std::vector<Rigidbody*> pile = testing_support::BuildBodyPile(s.scene, 200);
+// hanging on a spring; `nudge` moves one body by a millimetre first.
+void BuildBusyScene(Scene& scene, float nudge) {
+  std::vector<Rigidbody*> pile = testing_support::BuildBodyPile(scene, 200);
   pile[17]->transform().SetPosition(pile[17]->transform().Position() + Vector3(nudge, 0, 0));
-  testing_support::ControllerRun run = testing_support::BuildControllerRun(s.scene, 20, 20);
+  testing_support::ControllerRun run = testing_support::BuildControllerRun(scene, 20, 20);
+  auto build = scene.Build();
   for (CharacterController* c : run.controllers) c->gameObject().AddComponent<Walk>();
-  Rigidbody& sweeper = s.BodyBox("Sweeper", Vector3(-25, 1, 0), Vector3(1, 2, 12), true);
-  Rigidbody& hanging = s.BodyBox("Hanging", Vector3(30, 6, 0));
-  hanging.gameObject().AddComponent<SpringJoint>().spring = 40.0f;
-  hanging.SetVelocity(Vector3(2, 0, 1));
-  for (int frame = 0; frame < 150; ++frame) {
-    sweeper.transform().SetPosition(sweeper.transform().Position() + Vector3(0.2f, 0, 0));
-    s.Step();
-  }
-  return testing_support::PoseHash(s.scene);
+  auto& sweeper = scene.CreateObject("Sweeper");
+  sweeper.transform().SetPosition(Vector3(-25, 1, 0));
+  sweeper.AddComponent<BoxCollider>().SetSize(Vector3(1, 2, 12));
+  sweeper.AddComponent<Rigidbody>().SetKinematic(true);
+  sweeper.AddComponent<Sweep>();
+  auto& hanging = scene.CreateObject("Hanging");
+  hanging.transform().SetPosition(Vector3(30, 6, 0));
+  hanging.AddComponent<BoxCollider>();
+  hanging.AddComponent<Rigidbody>().SetVelocity(Vector3(2, 0, 1));
+  hanging.AddComponent<SpringJoint>().spring = 40.0f;
+}
+
+// Three seconds of frames, then the poses of everything.
+uint64_t RunFrames(Scene& scene) {
+  for (int frame = 0; frame < 150; ++frame) scene.Frame(Time::kFixedDeltaTime);
+  return testing_support::PoseHash(scene);
+}
+
+uint64_t RunScene(float nudge) {
+  Scene scene;
+  BuildBusyScene(scene, nudge);
+  return RunFrames(scene);
 }
 
 }  // namespace
@@ -50,4 +70,18 @@ TEST(Determinism, TheSameSceneAndInputsGiveTheSamePosesOnEveryRun) {
   const uint64_t first = RunScene(0.0f);
   EXPECT_EQ(RunScene(0.0f), first);
   EXPECT_NE(RunScene(0.001f), first);  // the hash does see the bodies
+}
+
+TEST(Determinism, EveryReloadReplaysTheSceneBitForBit) {
+  Scene scene;
+  scene.Load([](Scene& s) { BuildBusyScene(s, 0.0f); });
+  const uint64_t loaded = RunFrames(scene);
+  for (int reload = 1; reload <= 2; ++reload) {
+    SCOPED_TRACE(reload);
+    scene.RequestReload();
+    scene.Frame(Time::kFixedDeltaTime);  // the reload happens at the end of this frame
+    EXPECT_EQ(RunFrames(scene), loaded);
+  }
+  // And the same as a scene built fresh in a process that has run others.
+  EXPECT_EQ(RunScene(0.0f), loaded);
 }

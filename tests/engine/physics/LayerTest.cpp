@@ -76,3 +76,44 @@ TEST(Layers, ALayerChangedAtRunTimeIsFilteredAgain) {
   s.Simulate(0.5f);
   EXPECT_LT(box.transform().Position().y, -0.5f);
 }
+
+TEST(Layers, APartOfABodyCollidesByItsOwnLayer) {
+  // A crate (its object on layer 0) whose two feet are children: the left one on layer 0,
+  // the right one on layer 6, which the floor's layer 7 ignores.
+  PhysicsScene s;
+  s.world.IgnoreLayerCollision(6, 7);
+  s.Floor().SetLayer(7);
+  auto& zone = s.StaticBox("Zone", Vector3(1, 0.25f, 0), Vector3(0.5f, 0.5f, 3), true);
+  zone.SetLayer(7);
+  auto& zoneLog = s.Log(zone);
+  GameObject* crate = nullptr;
+  GameObject* right = nullptr;
+  {
+    auto build = s.scene.Build();
+    crate = &s.scene.CreateObject("Crate");
+    crate->transform().SetPosition(Vector3(0, 0.6f, 0));
+    crate->AddComponent<Rigidbody>().SetConstraints(RigidbodyConstraints::FreezeRotation);
+    auto& left = s.scene.CreateObject("Left", &crate->transform());
+    left.transform().SetLocalPosition(Vector3(-1, 0, 0));
+    left.AddComponent<BoxCollider>();
+    right = &s.scene.CreateObject("Right", &crate->transform());
+    right->transform().SetLocalPosition(Vector3(1, 0, 0));
+    right->AddComponent<BoxCollider>();
+    right->SetLayer(6);
+  }
+  auto& crateLog = s.Log(*crate);
+  s.Simulate(1.0f);
+  EXPECT_NEAR(crate->transform().Position().y, 0.5f, 0.02f);  // held up by its left foot
+  EXPECT_EQ(crateLog.entries, std::vector<std::string>{"collision Floor"});
+  EXPECT_TRUE(zoneLog.entries.empty());  // the right foot stands in the zone unheard
+
+  // With both feet on the ignored layer the crate falls through, and a character move
+  // meets neither foot.
+  crate->transform().Find("Left")->gameObject().SetLayer(6);
+  CharacterController& walker = s.Controller("Walker", Vector3(1, 0, -3));
+  walker.gameObject().SetLayer(7);
+  walker.Move(Vector3(0, 0, 6));
+  EXPECT_NEAR(walker.transform().Position().z, 3.0f, 1e-4f);
+  s.Simulate(1.0f);
+  EXPECT_LT(crate->transform().Position().y, -1.0f);
+}

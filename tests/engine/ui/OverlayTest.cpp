@@ -380,3 +380,32 @@ TEST(OverlayButton, ListenersMayChangeAnythingTheyLike) {
   f.Tap(kInside);
   EXPECT_EQ(builds, 3);
 }
+
+// What is drawn without scene objects (the debug overlay) goes through the same painter.
+TEST(UiPainter, DrawsPanelsAndTextStraightIntoAList) {
+  std::string error;
+  auto font = engine::Font::Load(engine::Font::kDefaultPath, error);
+  ASSERT_TRUE(font) << error;
+  engine::UiDrawList list;
+  list.screenSize = {400, 300};
+  engine::UiPainter painter(list, font.get());
+  const PixelRect box{{20, 200}, {220, 250}};
+  painter.Panel(box, {0, 0, 0, 0.5f}, 500);  // a radius beyond half the height is cut to it
+  painter.Text(box, "fps 59.9\nframe 16.7 ms", {.pixelSize = 30}, engine::VerticalAlign::Top,
+               {1, 1, 1, 1});
+  ASSERT_GE(list.quads.size(), 2u);
+  EXPECT_EQ(list.quads[0].cornerRadius, 25.0f);
+  EXPECT_EQ(list.atlas, &font->Atlas());
+  const TextRaster raster = TextRaster::Of(list);
+  EXPECT_GT(raster.Inside(box), 0);
+  EXPECT_EQ(raster.Outside(box), 0);  // the second line is cut at the box's bottom
+  // Top-aligned: the first line starts at the box's top, within a line's height.
+  float highest = 0;
+  for (const UiQuad& q : list.quads) {
+    if (q.texture == UiTexture::FontAtlas) highest = std::max(highest, q.rect.max.y);
+  }
+  EXPECT_GT(highest, box.max.y - 30);
+
+  engine::UiPainter(list, nullptr).Text(box, "no font, no text", {}, engine::VerticalAlign::Top, {});
+  EXPECT_EQ(TextRaster::Of(list).Inside(box), raster.Inside(box));
+}

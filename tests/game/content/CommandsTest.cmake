@@ -59,7 +59,7 @@ expect_in("${out}" "levels.json:")
 expect_in("${out}" ".setting.simple.postion: unknown value \"Midle\" (expected one of Random, Left, Right, Center)")
 expect_in("${out}" "Level.LevelController.loopLevl: unknown field \"loopLevl\" (did you mean \"loopLevel\"?)")
 expect_in("${out}" "Game.components[0]: unknown component type \"MapManagr\" (did you mean \"MapManager\"?)")
-expect_in("${out}" "when the scene wakes: BoxCollider on \"Cube\": field \"size\"")
+expect_in("${out}" ".BoxCollider.size: when it wakes: BoxCollider on \"Cube\": field \"size\"")
 
 run(--content ${WORK} --prefs ${WORK}/prefs.json autoplay --seconds 1)
 if(NOT status EQUAL 2)

@@ -150,3 +150,144 @@ TEST(ContentChecks, AnEmptyLevelListIsAProblem) {
   EXPECT_EQ(checked.problems[0].path, "Level.LevelController.levelList");
   EXPECT_NE(checked.problems[0].message.find("at least one entry"), std::string::npos);
 }
+
+namespace {
+
+Json& Objects(ContentTexts& texts, const std::string& file) { return texts.File(file)["objects"]; }
+
+Json& ObjectById(ContentTexts& texts, const std::string& file, const std::string& key,
+                 const std::string& id) {
+  for (Json& object : texts.File(file)[key]) {
+    if (object.value("id", "") == id) return object;
+  }
+  throw std::runtime_error("no object " + id);
+}
+
+Json& Scenery(ContentTexts& texts) { return ObjectById(texts, "scenery.json", "objects", "scenery"); }
+
+Json& SceneryFields(ContentTexts& texts, const std::string& type) {
+  for (Json& component : Scenery(texts)["components"]) {
+    if (component["type"] == type) return component["fields"];
+  }
+  throw std::runtime_error("no component " + type);
+}
+
+// A track piece of `count` children (the floor and markers first), added to obstacles.json.
+void AddWideTemplate(ContentTexts& texts, const std::string& id, int count) {
+  const char* first[] = {"Cube", "start", "end", "left", "center", "right"};
+  Json children = Json::array();
+  for (int i = 0; i < count; ++i) {
+    children.push_back({{"name", i < 6 ? std::string(first[i]) : "Part " + std::to_string(i)}});
+  }
+  texts.File("obstacles.json")["templates"].push_back({{"id", id}, {"name", "Wide"}, {"children", children}});
+}
+
+}  // namespace
+
+// What the game would only find once it builds or wakes something: check builds and wakes
+// everything once, and places each complaint in its file.
+TEST(ContentChecks, FindWhatOnlyBuildingOrWakingShows) {
+  const std::string level = "Level.LevelController.";
+  struct Case {
+    const char* name;
+    std::function<void(ContentTexts&)> change;
+    std::string file;     // of the first problem; "content" for the folder
+    std::string path;     // of the first problem
+    std::string message;  // a part of it
+  };
+  const Case cases[] = {
+      {"no level controller at all, as when its file is missing",
+       [](ContentTexts& t) {
+         std::erase_if(t.files, [](const auto& file) { return file.first == "content/levels.json"; });
+       },
+       "content", "", "no object has a LevelController, so the game builds no level"},
+      {"a joined lane of one point",
+       [](ContentTexts& t) {
+         // Level 0 lays no piece, so its lanes join the start and end sections only; the
+         // start section's left marker goes.
+         Levels(t)[0]["map"]["length"] = 0;
+         Levels(t)[0]["obstacleSetting"] = Json::array();
+         Json& start = ObjectById(t, "pieces.json", "objects", "section.start");
+         Child(start, "left")["active"] = false;
+       },
+       "content/levels.json", level + "levelList[0]",
+       "when level 0 (\"1 Warm-up\") is built: RunwayGenerator \"Runway\": the left lane has 1 "
+       "marker(s), fewer than the two a path needs"},
+      {"an obstacle that holds its placer",
+       [](ContentTexts& t) { Levels(t)[2]["obstacleSetting"][0]["obj"] = "obstacles"; },
+       "content/levels.json", level + "levelList[2].obstacleSetting[0].obj",
+       "the template holds the ObstacleGenerator itself"},
+      {"a level too big to build",
+       [](ContentTexts& t) {
+         AddWideTemplate(t, "piece.wide", 200);
+         Runway(t)["allRunwayItems"].push_back({{"obj", "piece.wide"}});
+         Levels(t)[9]["map"]["length"] = 1000;
+       },
+       "content/levels.json", level + "levelList[9].map.length",
+       "would make up to 201008 objects (1000 pieces of up to 201 objects each, and the obstacles)"},
+      {"a tile map too big to build",
+       [](ContentTexts& t) { SceneryFields(t, "SceneryBuilder")["map"]["mapSize"] = {{"x", 256}, {"y", 256}}; },
+       "content/scenery.json", "Scenery.SceneryBuilder.map.mapSize", "the tile map would make up to"},
+      {"an island row without islands",
+       [](ContentTexts& t) { SceneryFields(t, "IslandGenerator")["allIslandItems"] = Json::array(); },
+       "content/scenery.json", "Scenery.SceneryBuilder",
+       "when the scenery is built: IslandGenerator \"Scenery\": allIslandItems is empty"},
+      {"obstacles without a pool",
+       [](ContentTexts& t) {
+         Json& objects = Objects(t, "scene.json");
+         for (size_t i = 0; i < objects.size(); ++i) {
+           if (objects[i].value("id", "") == "pool") objects.erase(i);
+         }
+       },
+       "content/levels.json", level + "obstacleCtrl", "no object has one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContentTexts texts = ContentTexts::Default();
+    c.change(texts);
+    const CheckedContent checked(texts);
+    ASSERT_FALSE(checked.problems.empty());
+    const auto& p = checked.problems[0];
+    EXPECT_EQ(p.file, c.file) << checked.ProblemText();
+    EXPECT_EQ(p.path, c.path) << checked.ProblemText();
+    EXPECT_NE(p.message.find(c.message), std::string::npos) << checked.ProblemText();
+    if (c.file != "content") {
+      EXPECT_GT(p.line, 0);
+    }
+  }
+}
+
+TEST(ContentChecks, ATemplateThatRefusesAValueAsItWakesIsPlacedAtItsField) {
+  // No level copies this template: only waking a copy of each template finds it.
+  ContentTexts texts = ContentTexts::Default();
+  texts.File("obstacles.json")["templates"].push_back(Json::parse(R"(
+      {"id": "obstacle.unused", "name": "Unused", "children": [
+        {"name": "Block", "components": [{"type": "BoxCollider", "fields": {"size": [-1, 2, 2]}}]}]})"));
+  const CheckedContent checked(texts);
+  ASSERT_EQ(checked.problems.size(), 1u) << checked.ProblemText();
+  const auto& p = checked.problems[0];
+  EXPECT_EQ(p.file, "content/obstacles.json");
+  EXPECT_EQ(p.path, "Unused/Block.BoxCollider.size");
+  EXPECT_NE(p.message.find("when it wakes: BoxCollider on \"Block\": field \"size\""), std::string::npos)
+      << p.message;
+  // At the field's key in the file as it was written out.
+  std::string text;
+  for (const auto& [name, dumped] : texts.Dumped()) {
+    if (name == "content/obstacles.json") text = dumped;
+  }
+  const size_t at = text.find("\"size\"");
+  EXPECT_EQ(p.line, 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+TEST(ContentChecks, AComponentThatRefusesAValueInALevelsBuildIsReportedOnceAtItsTemplate) {
+  ContentTexts texts = ContentTexts::Default();
+  for (Json& t : texts.File("obstacles.json")["templates"]) {
+    if (t["id"] != "obstacle.pillar") continue;
+    for (Json& c : t["children"][0]["components"]) {
+      if (c["type"] == "BoxCollider") c["fields"] = {{"size", {1, -3, 1}}};
+    }
+  }
+  const CheckedContent checked(texts);
+  ASSERT_EQ(checked.problems.size(), 1u) << checked.ProblemText();
+  EXPECT_EQ(checked.problems[0].path, "Pillar/Column.BoxCollider.size");
+}

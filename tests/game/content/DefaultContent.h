@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "engine/content/ContentBuilder.h"
-#include "engine/content/ContentLoader.h"
-#include "engine/content/ContentOrigins.h"
 #include "engine/scene/Scene.h"
+#include "game/GameContent.h"
 #include "game/GameTypes.h"
-#include "game/generation/ContentChecks.h"
 #include "tests/support/TempDir.h"
 
 namespace testing_support {
@@ -49,19 +47,17 @@ struct ContentTexts {
 };
 
 // Content loaded, built into a scratch scene and checked, as the game does before it plays.
+// `scene` holds the content built once more, as a game scene would before its first frame.
 struct CheckedContent {
   std::shared_ptr<const engine::Content> content;
   engine::ContentProblems problems;
   std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
-  engine::ContentOrigins origins;
 
   explicit CheckedContent(const ContentTexts& texts) {
-    auto loaded = engine::ContentLoader::LoadTexts(texts.Dumped());
-    content = loaded.content;
-    problems = std::move(loaded.problems);
-    auto built = engine::ContentBuilder::Build(*content, GameTypes::Registry(), *scene, &origins);
-    problems.insert(problems.end(), built.begin(), built.end());
-    if (problems.empty()) problems = ContentChecks::Run(*scene, origins);
+    const GameContent checked = GameContent::FromTexts(texts.Dumped());
+    content = checked.Shared();
+    problems = checked.Problems();
+    if (content) engine::ContentBuilder::Build(*content, GameTypes::Registry(), *scene);
   }
 
   std::string ProblemText() const {
