@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "app/GameContent.h"
+#include "game/GameContent.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
