@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include <sched.h>
+
 #include "game/GameContent.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/Renderer.h"
@@ -210,7 +212,11 @@ void Boxes() {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  std::printf("cores: %u\n", std::thread::hardware_concurrency());
+  // The cores this process may run on (taskset narrows them), of the machine's.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+  std::printf("cores: %d of %u\n", usable, std::thread::hardware_concurrency());
   if (mode == "window") Window();
   else if (mode == "phone") Phone();
   else if (mode == "startup") Startup();

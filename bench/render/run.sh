@@ -15,7 +15,10 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+export LP_NUM_THREADS=${LP_NUM_THREADS:-$(nproc)}
 
+# `taskset -c 0,1 bench/render/run.sh` measures a 2-core machine (Mesa spreads its work over
+# the cores it may use).
 echo "== $(nproc) cores, $(glxinfo -B 2>/dev/null | sed -n 's/^OpenGL renderer string: //p')"
 "$bench" window | tail -n +2
 "$bench" startup | tail -n +2
