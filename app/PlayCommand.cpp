@@ -122,6 +122,9 @@ int RunPlay(const AppOptions& options) {
       ++nextShot;
     }
     if (options.maxSeconds && scene.time().time >= *options.maxSeconds) break;
+    // Without vsync (a virtual display, a driver that ignores it) frames would run as fast
+    // as the CPU goes; 120 a second is smooth on any screen and leaves the machine alone.
+    clock.WaitSinceTick(1.0 / 120.0);
     frameSeconds = clock.Tick();
   }
   return status;
