@@ -35,21 +35,36 @@ function(stretcher_test name)
   target_compile_definitions(${name} PRIVATE
       STRETCHER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest_main)
-  set(properties ENVIRONMENT "STRETCHER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(modification "")
+  if("engine_render" IN_LIST ARG_DEPS OR "engine_sdl" IN_LIST ARG_DEPS)
+    set(modification "${STRETCHER_GRAPHICS_TEST_ENVIRONMENT}")
+  endif()
+  set(properties ENVIRONMENT "STRETCHER_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                 ENVIRONMENT_MODIFICATION "${modification}")
   if(ARG_NATIVE_ONLY)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} LABELS native-only)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native-only ${properties})
   elseif(ARG_NATIVE_ONLY_CASES)
     list(JOIN ARG_NATIVE_ONLY_CASES ":" cases)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${cases}"
         PROPERTIES ${properties})
     if(NOT EMSCRIPTEN)
       gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${cases}"
-          TEST_LIST ${name}_NATIVE_ONLY PROPERTIES ${properties} LABELS native-only)
+          TEST_LIST ${name}_NATIVE_ONLY PROPERTIES LABELS native-only ${properties})
     endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   endif()
 endfunction()
+
+# Tests that open a window load the system's GL driver, whose own allocations stay until
+# the process ends and are unloaded before LeakSanitizer looks: under the sanitizers such
+# tests (those linking engine_render or engine_sdl, and any test that adds this to its
+# ENVIRONMENT_MODIFICATION) are checked for memory errors and undefined behaviour, not leaks.
+if(STRETCHER_SANITIZE)
+  set(STRETCHER_GRAPHICS_TEST_ENVIRONMENT "ASAN_OPTIONS=string_append::detect_leaks=0")
+else()
+  set(STRETCHER_GRAPHICS_TEST_ENVIRONMENT "")
+endif()
 
 # stretcher_bench(NAME SOURCES ... [DEPS ...] [WEB])
 # A Google Benchmark executable; not registered with ctest; native only. A WEB one

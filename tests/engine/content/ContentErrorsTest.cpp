@@ -71,7 +71,7 @@ TEST(ContentErrors, EachKindOfFaultIsReportedAtItsPlaceWithItsPath) {
       {"unknown physics setting", R"({"physics": {"substep": 2}})", "physics.substep",
        "did you mean \"substeps\"", "\"substep\""},
       {"physics setting out of range", R"({"physics": {"substeps": 0}})", "physics.substeps",
-       "a whole number from 1 to 16", "\"substeps\""},
+       "expected an integer from 1 to 16, got 0", "\"substeps\""},
       {"physics setting of the wrong type", R"({"physics": {"gravity": -9.81}})", "physics.gravity",
        "expected [x, y, z]", "\"gravity\""},
       // Objects
