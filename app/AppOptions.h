@@ -17,6 +17,7 @@ struct AppOptions {
   int windowWidth = 540;               // --window WxH, screen units
   int windowHeight = 960;
   bool fullscreen = false;             // --fullscreen
+  bool autoPause = true;               // off with --no-auto-pause: no pause when the focus goes
   std::optional<float> maxSeconds;     // --max-seconds: quit after this much game time
   struct Screenshot {
     std::filesystem::path file;

@@ -17,6 +17,7 @@
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Overlay.h"
+#include "game/flow/GamePause.h"
 #include "game/flow/LevelController.h"
 
 namespace {
@@ -91,6 +92,8 @@ int RunPlay(const AppOptions& options) {
                  renderer.Error().c_str());
     return kExitUsage;
   }
+  GamePause& pause = GamePause::Of(scene);
+  pause.autoPause = options.autoPause;
   scene.Load(content.Builder());
 
   if (options.playLevel) {
@@ -123,7 +126,8 @@ int RunPlay(const AppOptions& options) {
     if (events.quit) break;
     scene.Frame(frameSeconds);
 
-    if (input.KeyPressed(engine::Key::Escape)) break;
+    // Escape pauses and resumes a game; on the start and game-over screens it quits.
+    if (input.KeyPressed(engine::Key::Escape) && !pause.TookEscape()) break;
     if (input.KeyPressed(engine::Key::F11)) window->SetFullscreen(!window->Fullscreen());
     if (input.KeyPressed(engine::Key::F1)) debug.Toggle();
     debug.Update(frameSeconds, renderer);

@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   play->add_option("--window", window, "Window size in screen units, WxH (default 540x960)");
   play->add_flag("--fullscreen", options.fullscreen, "Fill the screen (F11 toggles it)");
+  bool noAutoPause = false;
+  play->add_flag("--no-auto-pause", noAutoPause,
+                 "Do not pause when the window loses the focus (a display without a window manager)");
   play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
       ->check(CLI::PositiveNumber);
   play->add_option("--screenshot", shotFiles, "Save the frame as a PNG at the --at that follows")
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
   }
   for (size_t i = 0; i < shotFiles.size(); ++i) options.screenshots.push_back({shotFiles[i], shotTimes[i]});
   if (playLevel >= 0) options.playLevel = playLevel;
+  options.autoPause = !noAutoPause;
   if (maxSeconds > 0.0f) options.maxSeconds = maxSeconds;
   if (!previewOut.empty()) options.previewOut = previewOut;
 

@@ -87,8 +87,8 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
        [](ContentTexts& t) { Child(Template(t, "piece.posts"), "end")["name"] = "End"; },
        pieces + "allRunwayItems[3].obj", "the track piece \"Posts\" lacks a direct child \"end\""},
       {"a piece without its five children after the floor",
-       [](ContentTexts& t) { RemoveChild(Template(t, "piece.turnLeft"), "right"); },
-       pieces + "allRunwayItems[5].obj",
+       [](ContentTexts& t) { RemoveChild(Template(t, "piece.longStraight"), "right"); },
+       pieces + "allRunwayItems[2].obj",
        "lacks the floor and five more direct children (it has 5)"},
       {"a piece entry without a template",
        [](ContentTexts& t) { Runway(t)["allRunwayItems"][2]["obj"] = nullptr; },
@@ -125,9 +125,10 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
 
 TEST(ContentChecks, FindLanesWithoutAMarkerByLayingTheLevel) {
   ContentTexts texts = ContentTexts::Default();
-  // Only the turns lose their left lane: which obstacles stand on a turn depends on the
-  // pieces each level's seed draws.
-  for (const char* turn : {"piece.turnRight", "piece.turnLeft"}) {
+  // The turns join the played pieces and lose their left lane: which obstacles stand on a
+  // turn depends on the pieces each level's seed draws.
+  for (const auto& [turn, yaw] : {std::pair{"piece.turnRight", 90}, std::pair{"piece.turnLeft", -90}}) {
+    Runway(texts)["allRunwayItems"].push_back({{"obj", turn}, {"rotation", {0, yaw, 0}}});
     Child(Template(texts, turn), "left")["active"] = false;
   }
   const CheckedContent checked(texts);
