@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 
 #include "app/Commands.h"
@@ -23,10 +24,13 @@ int RunAutoplay(const AppOptions& options) {
   scene.Load(content.Builder());
 
   // The bot's part so far: it presses start once the level is built (the first frame),
-  // then lets the game run.
-  const float frameDelta = 1.0f / 60.0f;
+  // then lets the game run. Frames are counted, so the run ends after exactly this many
+  // however game time is summed.
+  constexpr int kFramesPerSecond = 60;
+  const float frameDelta = 1.0f / kFramesPerSecond;
+  const auto total = static_cast<long>(std::ceil(options.seconds * kFramesPerSecond));
   long frames = 0;
-  while (scene.time().time < options.seconds) {
+  while (frames < total) {
     scene.Frame(frameDelta);
     ++frames;
     if (frames == 1) {

@@ -135,6 +135,7 @@ int DebugOverlay::CountAwakeBodies() const {
 void DebugOverlay::Update(float frameSeconds, const engine::Renderer& renderer) {
   _frameMs[static_cast<size_t>(_next)] = frameSeconds * 1000.0f;
   _next = (_next + 1) % kGraphFrames;
+  ++_frames;
   if (!_root) {
     if (!_shown) return;
     Build();
@@ -156,11 +157,13 @@ void DebugOverlay::Update(float frameSeconds, const engine::Renderer& renderer) 
   if (_sinceText < 0.25f) return;
   _sinceText = 0.0f;
   float sum = 0.0f, worst = 0.0f;
-  for (float ms : _frameMs) {
+  const int frames = std::min(_frames, kGraphFrames);
+  for (int i = 0; i < frames; ++i) {
+    const float ms = _frameMs[static_cast<size_t>((_next + kGraphFrames - 1 - i) % kGraphFrames)];
     sum += ms;
     worst = std::max(worst, ms);
   }
-  const float mean = sum / static_cast<float>(kGraphFrames);
+  const float mean = frames > 0 ? sum / static_cast<float>(frames) : 0.0f;
   char line[256];
   std::snprintf(line, sizeof line, "%.0f fps   %.1f ms   worst %.1f ms", mean > 0.0f ? 1000.0f / mean : 0.0f,
                 static_cast<double>(mean), static_cast<double>(worst));

@@ -53,6 +53,7 @@ class DebugOverlay {
   std::array<engine::Ref<engine::UiPanel>, kGraphFrames> _barPanels;
   std::array<float, kGraphFrames> _frameMs{};
   int _next = 0;
+  int _frames = 0;  // frames measured so far
   float _sinceText = 1.0f;  // seconds since the texts were last written
   std::string _statsText;
   std::string _aboutText;

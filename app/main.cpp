@@ -1,6 +1,9 @@
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,8 @@ std::string ParseSize(const std::string& text, int& width, int& height) {
 int main(int argc, char** argv) {
   CLI::App app{"stretcher-run: carry the casualties to safety before the chaser reaches them."};
   app.name("stretcher-run");
-  app.set_version_flag("--version", BuildInfo::VersionLine());
+  bool version = false;
+  app.add_flag("--version", version, "Print the version line and stop");
   AppOptions options;
   options.contentDir = STRETCHER_DEFAULT_CONTENT_DIR;
   std::string prefs;
@@ -63,8 +67,21 @@ int main(int argc, char** argv) {
       ->take_all()->check(CLI::NonNegativeNumber);
 
   auto* autoplay = app.add_subcommand("autoplay", "Play headless: a bot plays and the result is printed");
-  autoplay->add_option("--seconds", options.seconds, "Game time to run at most")
-      ->check(CLI::PositiveNumber);
+  // Checked here rather than by CLI11's ranges, which let NaN through.
+  autoplay->add_option("--seconds", options.seconds, "Game time to run at most (up to 1000000)")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            double seconds = 0.0;
+            const char* begin = text.c_str();
+            char* end = nullptr;
+            seconds = std::strtod(begin, &end);
+            if (end == begin || *end != '\0' || !std::isfinite(seconds) || seconds <= 0.0 ||
+                seconds > AppOptions::kMaxSeconds) {
+              return "expected a number of seconds above 0 and up to 1000000, got " + text;
+            }
+            return {};
+          },
+          "SECONDS"));
   auto* check = app.add_subcommand("check", "Validate every content file and list every problem");
   auto* schema = app.add_subcommand("schema", "Print the JSON Schema of the content format");
   auto* dump = app.add_subcommand("dump-level", "Build level N headless and print it as JSON");
@@ -83,11 +100,13 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);
     return kExitUsage;
+  }
+  if (version) {
+    std::printf("%s\n", BuildInfo::VersionLine().c_str());
+    return kExitDone;
   }
   if (!prefs.empty()) options.prefsFile = prefs;
 
@@ -115,10 +134,16 @@ int main(int argc, char** argv) {
   if (maxSeconds > 0.0f) options.maxSeconds = maxSeconds;
   if (!previewOut.empty()) options.previewOut = previewOut;
 
-  if (*autoplay) return RunAutoplay(options);
-  if (*check) return RunCheck(options);
-  if (*schema) return RunSchema(options);
-  if (*dump) return RunDumpLevel(options);
-  if (*preview) return RunPreview(options);
-  return RunPlay(options);
+  try {
+    if (*autoplay) return RunAutoplay(options);
+    if (*check) return RunCheck(options);
+    if (*schema) return RunSchema(options);
+    if (*dump) return RunDumpLevel(options);
+    if (*preview) return RunPreview(options);
+    return RunPlay(options);
+  } catch (const std::bad_alloc&) {
+    // The content's own budgets keep it from here; say it plainly if it happens anyway.
+    std::fprintf(stderr, "stretcher-run: out of memory\n");
+    return kExitUsage;
+  }
 }

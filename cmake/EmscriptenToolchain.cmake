@@ -8,9 +8,11 @@ get_filename_component(STRETCHER_WEB_DEPS "${STRETCHER_WEB_DEPS}" ABSOLUTE)
 
 set(_stretcher_em_root /usr/share/emscripten)
 set(_stretcher_em_config "${STRETCHER_WEB_DEPS}/emscripten.config")
-if(NOT EXISTS "${_stretcher_em_config}")
-  message(FATAL_ERROR "No ${_stretcher_em_config}: run scripts/web-setup.sh first.")
-endif()
+foreach(needed "${_stretcher_em_root}/emcc.py" "${_stretcher_em_config}")
+  if(NOT EXISTS "${needed}")
+    message(FATAL_ERROR "No ${needed}: run scripts/web-setup.sh first.")
+  endif()
+endforeach()
 
 # The tools are run as Debian's scripts under Debian's Python (their own first line): the
 # wrappers in /usr/bin take whichever python3 comes first on the PATH, and a version

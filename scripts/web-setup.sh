@@ -14,7 +14,7 @@ root=$PWD
 deps=${STRETCHER_WEB_DEPS:-$root/build/wasm-deps}
 jobs=$(nproc)
 
-log() { printf 'web-setup: %s\n' "$*" >&2; }
+log() { printf 'web-setup: [%4d s] %s\n' "$SECONDS" "$*" >&2; }
 
 # The native packages bring the header-only libraries and GoogleTest's sources.
 scripts/setup.sh --no-build

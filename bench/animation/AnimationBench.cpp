@@ -16,6 +16,7 @@
 #include "engine/animation/AnimationWorld.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/SeededRandom.h"
+#include "engine/render/RenderTypes.h"
 #include "tests/support/BuiltContent.h"
 #include "tests/support/PhysicsScenes.h"
 
@@ -42,7 +43,10 @@ struct Result {
 
 Result Run(Mode mode) {
   testing_support::BuiltContent content({testing_support::BuiltContent::File("characters.json")},
-                                        engine::RegisterAnimationTypes);
+                                        [](engine::ContentRegistry& r) {
+                                          engine::RegisterAnimationTypes(r);
+                                          engine::RegisterRenderTypes(r);
+                                        });
   engine::GameObject* humanoid = content.Template("Humanoid");
   if (!humanoid || !content.problems.empty()) {
     std::fprintf(stderr, "%s", testing_support::BuiltContent::Text(content.problems).c_str());

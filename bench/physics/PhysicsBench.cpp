@@ -2,7 +2,9 @@
 //   1. a pile of 1,000 dynamic bodies (boxes and capsules) on a floor, stepped 500 times
 //      through the engine (Scene::Frame with the physics world) and by a bare Bullet world
 //      holding the same bodies with the same settings; goal: at most 1.2 times raw Bullet;
-//   2. 200 character controllers walking through 200 triggers, a move each per step;
+//   2. the same pile through the engine with more substeps and solver iterations (the
+//      scene's physics settings): the cost of each against one substep of 10 iterations;
+//   3. 200 character controllers walking through 200 triggers, a move each per step;
 //      goal: under 5 µs a move.
 // Prints the best of several runs, the ratios and a pose hash of each side. The bare world
 // runs twice: with Bullet's defaults (the baseline of the goal), and with the one world
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -46,8 +49,12 @@ struct EngineRun {
   uint64_t hash = 0;
 };
 
-EngineRun StepEnginePile() {
+EngineRun StepEnginePile(int substeps = 1, int iterations = 10) {
   engine::Scene scene;
+  engine::PhysicsSettings settings;
+  settings.substeps = substeps;
+  settings.solverIterations = iterations;
+  engine::PhysicsWorld::Of(scene).SetSettings(settings);
   std::vector<engine::Rigidbody*> bodies = testing_support::BuildBodyPile(scene, kBodies);
   engine::PhysicsWorld::Of(scene).SyncTransforms();  // Bullet's objects built, as raw's are
   const auto start = Clock::now();
@@ -194,6 +201,25 @@ int main() {
   std::printf("  ratio to raw            %6.3f  (goal <= 1.2)\n", engineBest.seconds / rawBest.seconds);
   std::printf("  ratio to raw, same set  %6.3f  %s\n", engineBest.seconds / rawSameBest.seconds,
               engineBest.hash == rawSameBest.hash ? "same poses bit for bit" : "POSES DIFFER");
+
+  struct Setting {
+    int substeps;
+    int iterations;
+  };
+  const Setting settings[] = {{1, 10}, {2, 10}, {4, 10}, {1, 20}};
+  EngineRun settingBest[std::size(settings)];
+  for (EngineRun& run : settingBest) run.seconds = 1e30;
+  for (int run = 0; run < kRuns; ++run) {
+    for (size_t i = 0; i < std::size(settings); ++i) {
+      Keep(settingBest[i], StepEnginePile(settings[i].substeps, settings[i].iterations));
+    }
+  }
+  std::printf("the pile with more solver work (best of %d):\n", kRuns);
+  for (size_t i = 0; i < std::size(settings); ++i) {
+    std::printf("  substeps %d, iterations %2d  %8.3f ms a step  %5.2f times one substep of 10\n",
+                settings[i].substeps, settings[i].iterations, settingBest[i].seconds * 1e3 / kSteps,
+                settingBest[i].seconds / settingBest[0].seconds);
+  }
 
   ControllerRunResult best;
   best.moveSeconds = 1e30;

@@ -1,9 +1,11 @@
 #include "engine/core/SeededRandom.h"
 
-#include <cassert>
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -50,7 +52,11 @@ int32_t SeededRandom::InternalSample() {
 double SeededRandom::NextDouble() { return InternalSample() * (1.0 / kMBig); }
 
 int32_t SeededRandom::Next(int32_t min, int32_t max) {
-  assert(max >= min && "SeededRandom::Next needs max >= min");
+  if (max < min) {
+    Log::Error("SeededRandom::Next(" + std::to_string(min) + ", " + std::to_string(max) +
+               "): max is below min; the draw gives min and leaves the sequence alone");
+    return min;
+  }
   const int64_t range = static_cast<int64_t>(max) - min;
   return static_cast<int32_t>(static_cast<int64_t>(NextDouble() * static_cast<double>(range)) + min);
 }

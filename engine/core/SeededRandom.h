@@ -18,7 +18,8 @@ class SeededRandom {
   // A real in [0, 1).
   double NextDouble();
   // An integer in [min, max): min + whole part of (sample × (max − min)). Returns min when
-  // max equals min; asserts max ≥ min.
+  // max equals min. Max below min is the caller's error: an error line naming the range,
+  // and min, without a draw, so the sequence goes on as if the call had not been made.
   int32_t Next(int32_t min, int32_t max);
 
  private:

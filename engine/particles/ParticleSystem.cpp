@@ -73,6 +73,7 @@ void ParticleSystem::Fields(FieldVisitor& visitor) {
   visitor("sizeOverLifetime", sizeOverLifetime);
   visitor("colorOverLifetime", colorOverLifetime);
   visitor("worldSpace", worldSpace);
+  visitor("shape", shape);
   visitor("seed", seed);
 }
 

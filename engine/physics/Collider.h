@@ -18,9 +18,11 @@ struct WorldState;
 // Base of every shape that takes part in physics: BoxCollider, SphereCollider,
 // CapsuleCollider and the capsule of a CharacterController.
 //
-// A collider is in the world while it is enabled and its object is active in the live
-// scene (templates never are). It belongs to the nearest Rigidbody on its own object or
-// above it; without one it is static. A trigger pushes nothing: it reports what enters it.
+// A collider is in the world while it is enabled, its object is active in the live scene
+// (templates never are) and its world scale is above zero on every axis. It belongs to the
+// nearest Rigidbody on its own object or above it; without one it is static (until code
+// moves it: then it follows, as a kinematic body does). A trigger pushes nothing: it
+// reports what enters it, also what a character move carries through it between steps.
 //
 // Contacts are reported after the physics step in which they begin, once per pair of
 // colliders, and again after the pair has separated or after either collider has left the

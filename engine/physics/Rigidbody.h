@@ -16,18 +16,21 @@ struct WorldState;
 }  // namespace detail
 
 // A body the physics world moves. Its shape is made of the solid colliders on its object
-// and on its children (down to children that have a body of their own); for the layer
-// matrix the whole shape is on the body's own object's layer. Triggers among those
-// colliders follow the body and keep their own objects' layers.
+// and on its children (down to children that have a body of their own); each of them
+// collides by its own object's layer. Triggers among those colliders follow the body.
 //
 // A dynamic body writes its pose to its transform after every step. A kinematic body follows
-// its transform and pushes dynamic bodies out of its way. Code that moves a dynamic body's
-// transform, directly or through one of its parents, moves the body with it before the next
-// step and keeps its velocity: a body parented to a moving object travels with it.
+// its transform, with the velocity of each move, and pushes dynamic bodies out of its way; it
+// sleeps while code leaves it where it is. Code that moves a dynamic body's transform,
+// directly or through one of its parents, moves the body with it before the next step and
+// keeps its own velocity: a body parented to a moving object travels with it, once, also
+// when it rests on something that travels with the same object.
 //
 // Settings take effect at once when the body is in the world; while it is not (a template,
-// an inactive object) they are kept and used when it enters. Velocities are world space,
-// units per second (angular: radians per second).
+// an inactive object, a world scale of zero) they are kept and used when it enters. Values
+// that are not finite, and a mass of zero or less, are refused with an error line naming
+// the object; the old value stays. Velocities are world space, units per second (angular:
+// radians per second).
 class Rigidbody final : public Component {
   ENGINE_COMPONENT(Rigidbody)
 
@@ -47,8 +50,8 @@ class Rigidbody final : public Component {
   // Frozen axes lose their velocity at once.
   void SetConstraints(RigidbodyConstraints constraints);
   // The fastest the solver pushes this body out of an overlap, units per second. A body
-  // takes PhysicsSettings::defaultMaxDepenetrationVelocity when it first enters the world,
-  // unless this was set before.
+  // takes its world's PhysicsSettings::defaultMaxDepenetrationVelocity when it first
+  // enters the world, unless this was set before.
   float MaxDepenetrationVelocity() const;
   void SetMaxDepenetrationVelocity(float speed);
 

@@ -1,6 +1,7 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/scene/ContentRegistry.h"
+#include "engine/render/Clouds.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Environment.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,6 +14,7 @@ void RegisterRenderTypes(ContentRegistry& registry) {
   registry.AddComponent<DirectionalLight>();
   registry.AddComponent<Environment>();
   registry.AddComponent<WorldText>();
+  registry.AddComponent<Clouds>();
 }
 
 }  // namespace engine

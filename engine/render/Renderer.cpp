@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/render/Billboard.h"
+#include "engine/render/Clouds.h"
 #include "engine/render/ColorSpace.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Environment.h"
@@ -56,6 +57,10 @@ Renderer& Renderer::Attach(Scene& scene, Window& window, const Settings& setting
         else if (auto* light = dynamic_cast<DirectionalLight*>(component.get())) renderer.Add(*light);
         else if (auto* air = dynamic_cast<Environment*>(component.get())) renderer.Add(*air);
         else if (auto* text = dynamic_cast<WorldText*>(component.get())) renderer.Add(*text);
+        else if (auto* clouds = dynamic_cast<Clouds*>(component.get())) {
+          renderer.Add(clouds->_set);
+          clouds->_joined = true;
+        }
       }
     });
   }
@@ -258,7 +263,7 @@ void Renderer::GatherText(const CameraView& view, Font& font) {
       const Vector2 centre = (glyph.min + glyph.max) * 0.5f + offset;
       const Vector2 half = (glyph.max - glyph.min) * 0.5f;
       const Vector3 position = origin + right * centre.x + up * centre.y;
-      _sprites.push_back({glm::vec4(position, detail::SpriteInstance::kGlyph), glm::vec4(right * half.x, 0.0f),
+      _sprites.push_back({glm::vec4(position, detail::SpriteInstance::kGlyph), glm::vec4(right * half.x, 1.0f),
                           glm::vec4(up * half.y, 0.0f),
                           glm::vec4(glyph.uvMin * texel, glyph.uvMax * texel), color});
       _spriteDepth.push_back(glm::dot(position - view.position, forward));
@@ -304,7 +309,7 @@ void Renderer::GatherSprites(const CameraView& view) {
       const float angle = glm::radians(b.rotation);
       const Vector3 u = (right * std::cos(angle) + up * std::sin(angle)) * half;
       const Vector3 v = (up * std::cos(angle) - right * std::sin(angle)) * half;
-      _sprites.push_back({glm::vec4(b.position, shape), glm::vec4(u, 0.0f), glm::vec4(v, 0.0f),
+      _sprites.push_back({glm::vec4(b.position, shape), glm::vec4(u, set->fogged ? 1.0f : 0.0f), glm::vec4(v, 0.0f),
                           glm::vec4(0.0f, 0.0f, 1.0f, 1.0f),
                           glm::vec4(SrgbToLinear(b.color), std::clamp(b.opacity, 0.0f, 1.0f))});
       _spriteDepth.push_back(glm::dot(b.position - view.position, forward));

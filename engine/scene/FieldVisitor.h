@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/LayerBits.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 
@@ -21,7 +22,7 @@ class Component;
 // A 32-bit mask of physics layers: bit n stands for layer n.
 struct LayerMask {
   uint32_t bits = 0;
-  bool Contains(int layer) const { return (bits >> (((layer % 32) + 32) % 32)) & 1u; }
+  bool Contains(int layer) const { return MaskContains(bits, layer); }
   friend bool operator==(LayerMask, LayerMask) = default;
 };
 

@@ -1,6 +1,9 @@
 #include "engine/scene/GameObject.h"
 
 #include <cassert>
+#include <string>
+
+#include "engine/core/Log.h"
 
 #include "engine/scene/Scene.h"
 
@@ -13,7 +16,11 @@ GameObject::GameObject(Scene& scene, std::string name, bool isTemplate)
 GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {
-  assert(layer >= 0 && layer < kLayerCount && "layers run from 0 to 31");
+  if (layer < 0 || layer >= kLayerCount) {
+    Log::Error("\"" + _name + "\" keeps layer " + std::to_string(_layer) + ": layer " +
+               std::to_string(layer) + " is outside 0 to 31");
+    return;
+  }
   if (layer != _layer) ++_scene->_changeCount;
   _layer = layer;
 }

@@ -20,7 +20,7 @@ class Scene;
 // no bodies.
 class GameObject final : public Object {
  public:
-  static constexpr int kLayerCount = 32;
+  static constexpr int kLayerCount = engine::kLayerCount;
 
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
@@ -32,6 +32,7 @@ class GameObject final : public Object {
   void SetTag(std::string tag) { _tag = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return _tag == tag; }
   int Layer() const { return _layer; }
+  // A layer outside 0 to 31 is refused with an error line, and the old one kept.
   void SetLayer(int layer);
 
   bool ActiveSelf() const { return _activeSelf; }

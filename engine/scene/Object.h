@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <memory>
+#include <string_view>
+#include <typeinfo>
 
 #include "engine/core/Lifetime.h"
 
@@ -29,6 +30,10 @@ class Object {
   std::shared_ptr<Lifetime> _life;
 };
 
+// Writes the error line for a handle that was dereferenced while it read as none, and
+// stops the program.
+[[noreturn]] void DereferencedNone(std::string_view typeName);
+
 // A non-owning handle that reads as none once its object is destroyed ("a destroyed object
 // counts as none"). Cheap to copy; never keeps the object alive.
 template <class T>
@@ -44,9 +49,13 @@ class Ref {
 
   T* Get() const { return (_life && _life->alive) ? _ptr : nullptr; }
   explicit operator bool() const { return Get() != nullptr; }
+  // For a handle known to point at a live object. Dereferencing one that reads as none is
+  // a programmer error with no value to stand in for the object: in every build it writes
+  // an error line naming the type and stops the program, rather than reading freed memory.
+  // Code that may meet a destroyed object tests the handle or uses Get().
   T* operator->() const {
     T* p = Get();
-    assert(p && "dereferencing a handle to a destroyed or missing object");
+    if (!p) DereferencedNone(HandleTypeName());
     return p;
   }
   T& operator*() const { return *operator->(); }
@@ -57,6 +66,11 @@ class Ref {
   friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
  private:
+  static std::string_view HandleTypeName() {
+    if constexpr (requires { T::kTypeName; }) return T::kTypeName;
+    else return typeid(T).name();
+  }
+
   T* _ptr = nullptr;
   std::shared_ptr<Lifetime> _life;
 };

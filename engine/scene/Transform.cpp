@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iterator>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -151,7 +152,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Transform* Transform::GetChild(int index) const {
-  assert(index >= 0 && index < ChildCount() && "child index out of range");
+  if (index < 0 || index >= ChildCount()) {
+    Log::Error("\"" + _gameObject->Name() + "\" has no child " + std::to_string(index) +
+               " (it has " + std::to_string(ChildCount()) + ")");
+    return nullptr;
+  }
   return _children[static_cast<size_t>(index)];
 }
 

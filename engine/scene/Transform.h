@@ -63,6 +63,7 @@ class Transform final : public Object {
   // its place nor takes new children this way: the move is refused with an error line.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int ChildCount() const { return static_cast<int>(_children.size()); }
+  // Null, with an error line, for an index outside 0 to ChildCount() - 1.
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& Children() const { return _children; }
   int GetSiblingIndex() const;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/GlobalRandom.h"
+#include "engine/core/LayerBits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
@@ -114,9 +115,7 @@ std::vector<Vector3> Common::RandomLine(int32_t size, float wide, float v, float
 }
 
 bool Common::CompareLayer(int32_t layer, uint32_t layermask) {
-  // The remainder keeps the sign of a negative layer; fold it into 0..31.
-  const int32_t bit = ((layer % 32) + 32) % 32;
-  return (layermask & (1u << bit)) != 0;
+  return engine::MaskContains(layermask, layer);
 }
 
 float Common::TouchMoveDistance(float x, float wide, float speedHand) {
@@ -204,8 +203,20 @@ Vector3 Common::RandomRotate(float x, float y, float z) {
 
 Vector3 Common::RandomNavMeshPosition(const NavMeshTriangulation& mesh) {
   const auto count = static_cast<int32_t>(mesh.indices.size());
-  assert(count >= 3 && "a navigation mesh has at least one triangle");
+  if (count < 3) {
+    Log::Error("RandomNavMeshPosition: the navigation mesh has no triangle; the origin stands in");
+    return Vector3(0.0f);
+  }
   const int32_t i = engine::GlobalRandom::Range(0, count - 3);
+  for (int32_t k = 0; k < 3; ++k) {
+    const int32_t index = mesh.indices[static_cast<size_t>(i + k)];
+    if (index < 0 || static_cast<size_t>(index) >= mesh.vertices.size()) {
+      Log::Error("RandomNavMeshPosition: corner index " + std::to_string(index) +
+                 " is outside the mesh's " + std::to_string(mesh.vertices.size()) +
+                 " vertices; the origin stands in");
+      return Vector3(0.0f);
+    }
+  }
   const auto corner = [&](int32_t k) {
     return mesh.vertices[static_cast<size_t>(mesh.indices[static_cast<size_t>(i + k)])];
   };

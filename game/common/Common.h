@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/tween/Tween.h"
@@ -77,8 +77,8 @@ class Common {
   template <class T>
   static std::vector<T>& ShuffleArray(std::vector<T>& array, int32_t seed, bool mix = false);
 
-  // Takes the front element, puts it at the back and returns it. The queue must not be
-  // empty (asserted).
+  // Takes the front element, puts it at the back and returns it. An empty queue has none:
+  // an error line, and a default value.
   template <class T>
   static T QueueToLast(std::deque<T>& q);
   template <class T>
@@ -117,7 +117,7 @@ class Common {
   static Vector2 AngleToPosition(Vector2 center, float angle, float radius = 1.0f);
   static float Rounding(float n);
   // True when every key of `b` maps to an equal value in `a`; a key missing from `a` is a
-  // caller's error (asserted).
+  // caller's error: an error line, and false.
   template <class K, class V>
   static bool AllInDict(const std::map<K, V>& a, const std::map<K, V>& b);
 };
@@ -136,7 +136,10 @@ std::vector<T>& Common::ShuffleArray(std::vector<T>& array, int32_t seed, bool m
 
 template <class T>
 T Common::QueueToLast(std::deque<T>& q) {
-  assert(!q.empty() && "QueueToLast needs a queue with an element");
+  if (q.empty()) {
+    engine::Log::Error("QueueToLast: the queue is empty; a default value stands in");
+    return T{};
+  }
   T front = q.front();
   q.pop_front();
   q.push_back(front);
@@ -147,8 +150,11 @@ template <class K, class V>
 bool Common::AllInDict(const std::map<K, V>& a, const std::map<K, V>& b) {
   for (const auto& [key, value] : b) {
     auto it = a.find(key);
-    assert(it != a.end() && "AllInDict: a key of b is missing from a");
-    if (it == a.end() || !(it->second == value)) return false;
+    if (it == a.end()) {
+      engine::Log::Error("AllInDict: a key of the second dictionary is missing from the first");
+      return false;
+    }
+    if (!(it->second == value)) return false;
   }
   return true;
 }

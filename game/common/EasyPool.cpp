@@ -1,26 +1,31 @@
 #include "game/common/EasyPool.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/common/IEasyPool.h"
 
 EasyPool::EasyPool(engine::GameObject& _target) : target(&_target) {}
 
-engine::GameObject& EasyPool::Create() {
+engine::GameObject* EasyPool::Create() {
   engine::GameObject* object = nullptr;
   if (!recycle.empty()) {
     object = recycle.front().Get();
     recycle.pop_front();
   }
   if (!object) {
-    assert(target && "EasyPool's template is gone");
-    object = &target->scene().Instantiate(*target);
+    engine::GameObject* original = target.Get();
+    if (!original) {
+      engine::Log::Error("EasyPool::Create: the pool's template was destroyed and no object "
+                         "is left to recycle");
+      return nullptr;
+    }
+    object = &original->scene().Instantiate(*original);
   }
   inUsing.emplace_back(object);
   if (auto* hook = object->GetComponent<Helper::IEasyPool>()) hook->OnOjbectUsing();
-  return *object;
+  return object;
 }
 
 void EasyPool::Remove(engine::GameObject& _target) {

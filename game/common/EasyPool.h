@@ -15,7 +15,9 @@ class EasyPool {
   std::deque<engine::Ref<engine::GameObject>> recycle;
   engine::Ref<engine::GameObject> target;
 
-  engine::GameObject& Create();
+  // A recycled object that still exists, or else a new copy of the template at the root.
+  // Null, with an error line, when neither can be had (the template was destroyed).
+  engine::GameObject* Create();
   // Gives back an object handed out by Create; one not handed out is ignored.
   void Remove(engine::GameObject& _target);
 };

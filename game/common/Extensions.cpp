@@ -52,7 +52,7 @@ bool Extensions::CompareLayer(uint32_t layermask, int32_t layer) {
   return Common::CompareLayer(layer, layermask);
 }
 
-engine::Vector2 Extensions::ToV2(const Vector3& pos) { return {pos.x, pos.z}; }
+engine::Vector2 Extensions::ToV2(const Vector3& pos) { return Common::V3To2(pos); }
 
 engine::Vector2 Extensions::ToV2YZ(const Vector3& position) { return Common::V3ToV2(position); }
 

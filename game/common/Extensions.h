@@ -1,12 +1,14 @@
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "engine/core/GlobalRandom.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "game/common/Common.h"
 
 namespace engine {
 class Rigidbody;
@@ -28,26 +30,30 @@ class Extensions {
                                        float maxAngel = 45.0f, float marginValue = 0.05f);
 
   // An element drawn by the engine's global random from [start, size); `start` above the
-  // size is lowered to it. The list must hold an element at or after `start` (asserted).
+  // size is lowered to it. A list with no element at or after `start` has none to give: an
+  // error line, and a default value.
   template <class T>
-  static T& Rand(std::vector<T>& list, int32_t start = 0) {
+  static T Rand(const std::vector<T>& list, int32_t start = 0) {
     const auto size = static_cast<int32_t>(list.size());
     if (start > size) start = size;
-    assert(start < size && "Rand needs an element at or after start");
+    if (start < 0 || start >= size) {
+      engine::Log::Error("Extensions::Rand: the list has no element at or after " +
+                         std::to_string(start) + " (it holds " + std::to_string(size) +
+                         "); a default value stands in");
+      return T{};
+    }
     return list[static_cast<size_t>(engine::GlobalRandom::Range(start, size))];
   }
+  // Common::CompareLayer with the arguments the other way round.
   static bool CompareLayer(uint32_t layermask, int32_t layer);
   template <class T>
   static std::deque<T> ListToQueue(const std::vector<T>& list) {
-    return std::deque<T>(list.begin(), list.end());
+    return Common::ListToQueue(list);
   }
+  // Common::QueueToLast.
   template <class T>
   static T ToLast(std::deque<T>& q) {
-    assert(!q.empty() && "ToLast needs a queue with an element");
-    T front = q.front();
-    q.pop_front();
-    q.push_back(front);
-    return front;
+    return Common::QueueToLast(q);
   }
   static engine::Vector2 ToV2(const engine::Vector3& pos);
   static engine::Vector2 ToV2YZ(const engine::Vector3& position);

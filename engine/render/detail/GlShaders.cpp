@@ -161,7 +161,7 @@ void main() {
 // axes, so the CPU decides which way a quad faces.
 constexpr std::string_view kSpriteVertex = R"GLSL(
 layout(location = 0) in vec4 aCenter;  // xyz metres; w: shape (0 solid, 1 soft disc, 2 glyph)
-layout(location = 1) in vec4 aAxisU;   // xyz half width along the quad's right
+layout(location = 1) in vec4 aAxisU;   // xyz half width along the quad's right; w: 1 fogged, 0 not
 layout(location = 2) in vec4 aAxisV;   // xyz half height along the quad's up
 layout(location = 3) in vec4 aUv;      // atlas uv at the quad's -U -V corner (xy) and +U +V corner (zw)
 layout(location = 4) in vec4 aColor;   // rgb linear, a opacity
@@ -170,9 +170,11 @@ out vec2 vUv;
 out vec4 vColor;
 out vec3 vWorld;
 flat out int vShape;
+flat out float vFog;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
   vLocal = corner * 2.0 - 1.0;
+  vFog = aAxisU.w;
   vUv = mix(aUv.xy, aUv.zw, corner);
   vColor = aColor;
   vShape = int(aCenter.w + 0.5);
@@ -187,21 +189,25 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
 flat in int vShape;
+flat in float vFog;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
   float alpha = 1.0;
+  vec3 shade = vec3(1.0);
   if (vShape == 1) {
-    float r2 = dot(vLocal, vLocal);
-    alpha = clamp(1.0 - r2, 0.0, 1.0);
-    alpha *= alpha;
+    // A full core that fades out toward the rim, a little darker underneath.
+    alpha = 1.0 - smoothstep(0.3, 1.0, length(vLocal));
+    shade = vec3(mix(0.8, 1.0, vLocal.y * 0.5 + 0.5));
   } else if (vShape == 2) {
     alpha = texture(uAtlas, vUv).r;
   }
   alpha *= vColor.a;
   if (alpha <= 0.002) discard;
   // Premultiplied, so puffs and glyphs blend in any order without dark fringes.
-  fragColor = vec4(LinearToSrgb(Fogged(vColor.rgb, vWorld)) * alpha, alpha);
+  vec3 color = vColor.rgb * shade;
+  if (vFog > 0.5) color = Fogged(color, vWorld);
+  fragColor = vec4(LinearToSrgb(color) * alpha, alpha);
 }
 )GLSL";
 

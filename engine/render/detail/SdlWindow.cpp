@@ -127,7 +127,9 @@ std::string SdlWindow::GlDescription() const {
     const auto* s = reinterpret_cast<const char*>(glGetString(name));
     return std::string(s ? s : "?");
   };
-  return text(GL_VERSION) + " on " + text(GL_RENDERER);
+  // Desktop GL's version string does not say which GL it is; GL ES's does.
+  const std::string version = text(GL_VERSION);
+  return (version.rfind("OpenGL", 0) == 0 ? "" : "OpenGL ") + version + " on " + text(GL_RENDERER);
 }
 
 }  // namespace engine::detail

@@ -8,6 +8,7 @@
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/AnimationWorld.h"
 #include "engine/animation/Animator.h"
+#include "engine/render/RenderTypes.h"
 #include "tests/support/BuiltContent.h"
 
 using engine::Animator;
@@ -18,9 +19,13 @@ using testing_support::BuiltContent;
 
 namespace {
 
-// The humanoid of the default content, copied into the live scene.
+// The humanoid of the default content (its bones and the boxes drawn on them), copied into
+// the live scene.
 struct Humanoid {
-  BuiltContent content{{BuiltContent::File("characters.json")}, engine::RegisterAnimationTypes};
+  BuiltContent content{{BuiltContent::File("characters.json")}, [](engine::ContentRegistry& r) {
+                         engine::RegisterAnimationTypes(r);
+                         engine::RegisterRenderTypes(r);
+                       }};
   engine::GameObject* object = nullptr;
   Animator* animator = nullptr;
   engine::Rig* rig = nullptr;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 using engine::SeededRandom;
 
 TEST(SeededRandom, FirstDrawsMatchTheKnownValues) {
@@ -73,6 +75,16 @@ TEST(SeededRandom, IntegerDrawIsMinPlusWholePartOfSampleTimesRange) {
     EXPECT_GE(got, -7);
     EXPECT_LT(got, 12);
   }
+}
+
+TEST(SeededRandom, ReversedRangeIsReportedGivesMinAndDrawsNothing) {
+  engine::LogCapture log;
+  SeededRandom a(5), b(5);
+  EXPECT_EQ(a.Next(9, 3), 9);
+  EXPECT_EQ(a.Next(INT32_MAX, INT32_MIN), INT32_MAX);
+  ASSERT_EQ(log.ErrorLines().size(), 2u);
+  EXPECT_TRUE(log.HasError("Next(9, 3)")) << log.ErrorLines()[0];
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.NextDouble(), b.NextDouble());
 }
 
 TEST(SeededRandom, EmptyRangeGivesMinButStillDraws) {

@@ -2,6 +2,7 @@
 
 #include "tests/support/VectorAsserts.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -85,4 +86,31 @@ TEST(Transform, RotateByEulerTurnsAboutOwnAxes) {
   go.transform().Rotate({0, 90, 0});
   EXPECT_NEAR(go.transform().LocalEulerAngles().y, 180.0f, 1e-3f);
   ExpectVec(go.transform().Position(), {3, 0, 0});
+}
+
+TEST(Transform, OutOfRangeRequestsAreReportedAndChangeNothing) {
+  Scene scene;
+  GameObject& parent = scene.CreateObject("parent");
+  scene.CreateObject("only", &parent.transform());
+  LogCapture log;
+  EXPECT_EQ(parent.transform().GetChild(1), nullptr);
+  EXPECT_EQ(parent.transform().GetChild(-1), nullptr);
+  parent.SetLayer(32);
+  parent.SetLayer(-1);
+  EXPECT_EQ(parent.Layer(), 0);
+  ASSERT_EQ(log.ErrorLines().size(), 4u);
+  EXPECT_TRUE(log.HasError("\"parent\" has no child 1 (it has 1)"));
+  EXPECT_TRUE(log.HasError("layer 32 is outside 0 to 31"));
+}
+
+TEST(RefDeathTest, DereferencingADestroyedObjectIsReportedAndStops) {
+  Scene scene;
+  GameObject& gone = scene.CreateObject("gone");
+  Ref<GameObject> handle(&gone);
+  Ref<Transform> transform(&gone.transform());
+  scene.DestroyImmediate(gone);
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(handle.Get(), nullptr);
+  EXPECT_DEATH((void)handle->Name(), "a handle to a destroyed or missing .*GameObject");
+  EXPECT_DEATH((void)transform->Position(), "test the handle");
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "game/common/Extensions.h"
 #include "engine/scene/Scene.h"
 #include "game/common/Common.h"
 #include "game/flow/LevelController.h"
@@ -164,4 +166,61 @@ TEST(Toolbox, PointsAndConversions) {
     EXPECT_EQ(std::abs(line[i].x - line[i - 1].x), 1.0f);
     EXPECT_GE(line[i].z - line[i - 1].z, 1.0f);
   }
+}
+
+// What the helpers do when a caller breaks their preconditions: one error line each, and a
+// result that is safe to use, in every build.
+TEST(HelperFailures, EachLogsOneErrorAndGivesASafeResult) {
+  using Helper::Extensions;
+  struct Case {
+    const char* what;
+    bool (*run)();  // true when the result is the safe one
+    const char* message;
+  };
+  const Case cases[] = {
+      {"QueueToLast on an empty queue",
+       [] {
+         std::deque<int> q;
+         return Common::QueueToLast(q) == 0 && q.empty();
+       },
+       "the queue is empty"},
+      {"ToLast on an empty queue",
+       [] {
+         std::deque<std::string> q;
+         return Extensions::ToLast(q).empty() && q.empty();
+       },
+       "the queue is empty"},
+      {"Rand on an empty list", [] { return Extensions::Rand(std::vector<int>{}) == 0; },
+       "no element at or after 0"},
+      {"Rand past the last element",
+       [] { return Extensions::Rand(std::vector<int>{4, 5}, 7) == 0; },
+       "no element at or after 2 (it holds 2)"},
+      {"AllInDict with a key missing from the first",
+       [] {
+         return !Common::AllInDict(std::map<int, int>{{1, 1}}, std::map<int, int>{{2, 1}});
+       },
+       "missing from the first"},
+      {"a navigation mesh without a triangle",
+       [] { return Common::RandomNavMeshPosition({{Vector3(1.0f)}, {0, 0}}) == Vector3(0.0f); },
+       "no triangle"},
+      {"a navigation mesh with a corner outside its vertices",
+       [] {
+         return Common::RandomNavMeshPosition({{Vector3(1.0f)}, {0, 0, 3}}) == Vector3(0.0f);
+       },
+       "corner index 3 is outside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::LogCapture log;
+    EXPECT_TRUE(c.run());
+    ASSERT_EQ(log.ErrorLines().size(), 1u);
+    EXPECT_TRUE(log.HasError(c.message)) << log.ErrorLines()[0];
+  }
+  // The preconditions met, nothing is reported.
+  engine::LogCapture log;
+  std::deque<int> q{1, 2};
+  EXPECT_EQ(Extensions::ToLast(q), 1);
+  EXPECT_EQ(Extensions::Rand(std::vector<int>{4, 5}, 1), 5);
+  EXPECT_TRUE(Common::AllInDict(std::map<int, int>{{1, 1}, {2, 3}}, std::map<int, int>{{2, 3}}));
+  EXPECT_TRUE(log.ErrorLines().empty());
 }

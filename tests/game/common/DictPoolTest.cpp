@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/common/DictPool.h"
 #include "game/common/EasyPool.h"
@@ -113,16 +114,29 @@ TEST(DictPool, InUsingListFollowsCreateAndDestroy) {
 TEST(EasyPool, ReusesTheSameObjectInactive) {
   PoolScene p;
   EasyPool pool(*p.tmpl);
-  GameObject& a = pool.Create();
-  EXPECT_EQ(a.Name(), "Barrel (Clone)");
-  EXPECT_TRUE(a.ActiveSelf());
-  pool.Remove(a);
-  GameObject& again = pool.Create();
-  EXPECT_EQ(&again, &a);
-  EXPECT_FALSE(again.ActiveSelf());
-  EXPECT_EQ(a.GetComponent<PoolHooks>()->used, 2);
-  EXPECT_EQ(a.GetComponent<PoolHooks>()->recycled, 1);
+  GameObject* a = pool.Create();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Name(), "Barrel (Clone)");
+  EXPECT_TRUE(a->ActiveSelf());
+  pool.Remove(*a);
+  EXPECT_EQ(pool.Create(), a);
+  EXPECT_FALSE(a->ActiveSelf());
+  EXPECT_EQ(a->GetComponent<PoolHooks>()->used, 2);
+  EXPECT_EQ(a->GetComponent<PoolHooks>()->recycled, 1);
   GameObject& stranger = p.scene.CreateObject("stranger");
   pool.Remove(stranger);  // not handed out: ignored
   EXPECT_TRUE(stranger.ActiveSelf());
+}
+
+TEST(EasyPool, WithItsTemplateGoneRecyclesWhatItHasThenGivesNone) {
+  PoolScene p;
+  EasyPool pool(*p.tmpl);
+  GameObject* a = pool.Create();
+  pool.Remove(*a);
+  p.scene.DestroyImmediate(*p.tmpl);
+  engine::LogCapture log;
+  EXPECT_EQ(pool.Create(), a);
+  EXPECT_TRUE(log.ErrorLines().empty());
+  EXPECT_EQ(pool.Create(), nullptr);
+  EXPECT_TRUE(log.HasError("template was destroyed"));
 }
