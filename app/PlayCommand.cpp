@@ -79,7 +79,10 @@ int RunPlay(const AppOptions& options) {
     std::fprintf(stderr, "stretcher-run: %s; playing headless instead (autoplay)\n", error.c_str());
     AppOptions headless = options;
     if (options.maxSeconds) headless.seconds = *options.maxSeconds;
-    return RunAutoplay(headless);
+    headless.autoplayLevel = options.playLevel;
+    // A game cut short by the --max-seconds asked for ends as the windowed one does.
+    const int status = RunAutoplay(headless);
+    return options.maxSeconds && status == kExitProblems ? kExitDone : status;
   }
 
   // The window outlives the scene: the renderer's GL objects go with the scene.

@@ -68,7 +68,14 @@ int main(int argc, char** argv) {
 
   auto* autoplay = app.add_subcommand("autoplay", "Play headless: a bot plays and the result is printed");
   // Checked here rather than by CLI11's ranges, which let NaN through.
-  autoplay->add_option("--seconds", options.seconds, "Game time to run at most (up to 1000000)")
+  int autoplayLevel = -1;
+  int autoplayLevels = 0;
+  autoplay->add_option("--level", autoplayLevel, "Start on level N instead of the stored one")
+      ->check(CLI::NonNegativeNumber);
+  autoplay->add_option("--levels", autoplayLevels, "Play K levels (default: up to the last one)")
+      ->check(CLI::PositiveNumber);
+  autoplay->add_option("--max-seconds,--seconds", options.seconds,
+                       "Game time a level may take before the bot gives up on it (up to 1000000)")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             double seconds = 0.0;
@@ -131,6 +138,8 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < shotFiles.size(); ++i) options.screenshots.push_back({shotFiles[i], shotTimes[i]});
   if (playLevel >= 0) options.playLevel = playLevel;
   options.autoPause = !noAutoPause;
+  if (autoplayLevel >= 0) options.autoplayLevel = autoplayLevel;
+  if (autoplayLevels > 0) options.autoplayLevels = autoplayLevels;
   if (maxSeconds > 0.0f) options.maxSeconds = maxSeconds;
   if (!previewOut.empty()) options.previewOut = previewOut;
 
