@@ -89,7 +89,12 @@ void PlayerController::Move(const engine::Vector3& dis) {
 }
 
 void PlayerController::FixedUpdate() {
-  if (!running) return;
+  if (!running) {
+    // A runner that does not advance stands: without this its legs would keep the last
+    // speed they were given, running on the spot behind the game-over screen.
+    FeedAnimators(0.0f);
+    return;
+  }
   engine::Transform& t = transform();
   const float step = scene().time().deltaTime;
   const engine::Vector3 p = t.LocalPosition();
@@ -106,8 +111,12 @@ void PlayerController::FixedUpdate() {
 
   Helper::Extensions::MoveRotate(t, {x, p.y, z}, {p.x, p.y, z}, speedLr * 10.0f, kMaxHeading,
                                  kHeadingMargin);
+  FeedAnimators(speed / w * 0.5f);
+}
+
+void PlayerController::FeedAnimators(float idle) {
   for (const engine::Ref<engine::Animator>& animator : ani) {
-    if (engine::Animator* a = animator.Get()) a->SetFloat(Idle, speed / w * 0.5f);
+    if (engine::Animator* a = animator.Get()) a->SetFloat(Idle, idle);
   }
 }
 

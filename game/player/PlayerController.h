@@ -16,7 +16,7 @@ class RunwayGenerator;
 // The runner that carries the stretcher. While the game runs it advances along the track
 // (local z) at `speed` every physics step, eases sideways (local x) toward the target that
 // drag input moves, turns its heading toward its sideways motion and feeds its speed to
-// its animators. Hazards push it back or speed it up for a while. One per scene,
+// its animators (0 while it does not run, so a stopped runner stands). Hazards push it back or speed it up for a while. One per scene,
 // published in `instance`; hidden from its creation until the opening drive shows it.
 class PlayerController final : public engine::Behaviour {
   ENGINE_COMPONENT(PlayerController)
@@ -79,6 +79,7 @@ class PlayerController final : public engine::Behaviour {
   void Move(const engine::Vector3& dis);
   void BeforeDown() { inputStart = true; }
   void BeforeUp() { inputStart = false; }
+  void FeedAnimators(float idle);
   void Unsubscribe();
 
   int _handKey = 0, _downKey = 0, _upKey = 0;

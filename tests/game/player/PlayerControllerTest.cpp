@@ -220,7 +220,8 @@ TEST(PlayerController, HitBackAndSpeedUpReplaceEachOthersReturn) {
   }
 }
 
-// The default runner feeds its speed to its animators: negative while pushed back.
+// The default runner feeds its speed to its animators: negative while pushed back, nothing
+// once it stops.
 TEST(PlayerController, TheDefaultRunnersAnimatorReadsItsSpeed) {
   const testing_support::CheckedContent checked(testing_support::ContentTexts::Default());
   ASSERT_TRUE(checked.problems.empty()) << checked.ProblemText();
@@ -240,4 +241,8 @@ TEST(PlayerController, TheDefaultRunnersAnimatorReadsItsSpeed) {
   scene.Frame(kStep);
   EXPECT_LT(animator->GetFloat(PlayerController::Idle), 0.0f);
   EXPECT_EQ(animator->GetLayerWeight(1), 1.0f) << "the carrying arms";
+  // Stopped at the finish, it stands rather than running on the spot.
+  runner->GameTypeChange(false);
+  scene.Frame(kStep);
+  EXPECT_EQ(animator->GetFloat(PlayerController::Idle), 0.0f);
 }
