@@ -20,6 +20,7 @@ int RunAutoplay(const AppOptions& options) {
                  options.contentDir.generic_string().c_str());
     return kExitUsage;
   }
+  content.PrintWarnings(stderr);
   // The bot's games advance the stored level: only a preference file named on the command
   // line takes that, never the player's own.
   const std::unique_ptr<engine::PrefStore> prefs =

@@ -68,6 +68,7 @@ int RunPlay(const AppOptions& options) {
                  options.contentDir.generic_string().c_str());
     return kExitUsage;
   }
+  content.PrintWarnings(stderr);
 
   engine::WindowSettings settings;
   settings.width = options.windowWidth;

@@ -1,5 +1,6 @@
 #include "game/flow/UiController.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiLabel.h"
@@ -44,8 +45,13 @@ void UiController::Update() {
   // The level is built on the first frame; its name shows as soon as it is.
   engine::UiLabel* label = levelName.Get();
   const MapManager* holder = MapManager::instance.Get();
-  if (!label || !holder || !holder->nowLevel) return;
-  if (label->text != holder->nowLevel->levelname) label->text = holder->nowLevel->levelname;
+  if (!holder || !holder->nowLevel || _announced) return;
+  // Once a load: the level about to be played, on the start screen and in the log.
+  _announced = true;
+  if (label) label->text = holder->nowLevel->levelname;
+  const LevelController* level = LevelController::instance.Get();
+  engine::Log::Info("Level " + std::to_string(level ? level->builtIndex : -1) + " \"" +
+                    holder->nowLevel->levelname + "\" is ready");
 }
 
 void UiController::GameStart() {
@@ -64,5 +70,8 @@ void UiController::GameTypeChange(bool type) {
   if (engine::UiLabel* l = live.Get()) l->text = Counter(saved);
   if (engine::UiLabel* l = dead.Get()) l->text = Counter(lost);
   if (engine::UiScreen* s = gameover.Get()) s->Show();
-  if (LevelController* level = LevelController::instance.Get()) level->LevelUp();
+  LevelController* level = LevelController::instance.Get();
+  engine::Log::Info("Game over on level " + std::to_string(level ? level->builtIndex : -1) + ": saved " +
+                    std::to_string(saved) + ", lost " + std::to_string(lost));
+  if (level) level->LevelUp();
 }

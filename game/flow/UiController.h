@@ -13,7 +13,8 @@ class UiScreen;
 // The start and the game-over screens. The start button starts a game and hides the start
 // screen; the end of a game shows the game-over screen with the casualties saved (on the
 // stretcher) and lost ("X " and a count each) and advances the level; the restart button
-// reloads the scene, which plays that next level.
+// reloads the scene, which plays that next level. The log hears of each level once it is
+// built ("Level 1 "2 First Call" is ready") and of each game's end.
 class UiController final : public engine::Behaviour {
   ENGINE_COMPONENT(UiController)
 
@@ -45,4 +46,5 @@ class UiController final : public engine::Behaviour {
  private:
   int _gameTypeKey = 0;
   bool _subscribed = false;
+  bool _announced = false;  // the built level's name is shown and logged
 };

@@ -292,3 +292,20 @@ TEST(ContentChecks, AComponentThatRefusesAValueInALevelsBuildIsReportedOnceAtIts
   ASSERT_EQ(checked.problems.size(), 1u) << checked.ProblemText();
   EXPECT_EQ(checked.problems[0].path, "Pillar/Column.BoxCollider.size");
 }
+
+// The runner runs along z only: a turning piece among a played runway's pieces is a warning
+// at its entry, which neither stops the check nor the game. The default content has none.
+TEST(ContentChecks, WarnOfTurningPiecesInAPlayedRunway) {
+  EXPECT_TRUE(GameContent::FromTexts(ContentTexts::Default().Dumped()).Warnings().empty());
+  ContentTexts texts = ContentTexts::Default();
+  Json& items = Runway(texts)["allRunwayItems"];
+  items.push_back({{"obj", "piece.turnRight"}, {"rotation", {0, 90, 0}}});
+  items.push_back({{"obj", "piece.straight"}, {"rotation", {0, 360, 0}}});  // a whole turn is straight
+  const GameContent checked = GameContent::FromTexts(texts.Dumped());
+  EXPECT_TRUE(checked.Ok()) << checked.ProblemText();
+  ASSERT_EQ(checked.Warnings().size(), 1u);
+  const engine::ContentProblem& warning = checked.Warnings()[0];
+  EXPECT_EQ(warning.path, "Runway.RunwayGenerator.allRunwayItems[" + std::to_string(items.size() - 2) + "].rotation");
+  EXPECT_NE(warning.message.find("\"Turn Right\" turns 90°"), std::string::npos) << warning.message;
+  EXPECT_EQ(warning.file, "content/pieces.json");
+}
