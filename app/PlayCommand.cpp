@@ -16,6 +16,7 @@
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Overlay.h"
+#include "game/flow/GamePause.h"
 #include "game/flow/LevelController.h"
 
 namespace {
@@ -41,6 +42,7 @@ int RunPlay(const AppOptions& options) {
                  options.contentDir.generic_string().c_str());
     return kExitUsage;
   }
+  content.PrintWarnings(stderr);
 
   engine::WindowSettings settings;
   settings.width = options.windowWidth;
@@ -52,7 +54,10 @@ int RunPlay(const AppOptions& options) {
     std::fprintf(stderr, "stretcher-run: %s; playing headless instead (autoplay)\n", error.c_str());
     AppOptions headless = options;
     if (options.maxSeconds) headless.seconds = *options.maxSeconds;
-    return RunAutoplay(headless);
+    headless.autoplayLevel = options.playLevel;
+    // A game cut short by the --max-seconds asked for ends as the windowed one does.
+    const int status = RunAutoplay(headless);
+    return options.maxSeconds && status == kExitProblems ? kExitDone : status;
   }
 
   // The window outlives the scene: the renderer's GL objects go with the scene.
@@ -65,6 +70,8 @@ int RunPlay(const AppOptions& options) {
                  renderer.Error().c_str());
     return kExitUsage;
   }
+  GamePause& pause = GamePause::Of(scene);
+  pause.autoPause = options.autoPause;
   scene.Load(content.Builder());
 
   if (options.playLevel) {
@@ -97,7 +104,8 @@ int RunPlay(const AppOptions& options) {
     if (events.quit) break;
     scene.Frame(frameSeconds);
 
-    if (input.KeyPressed(engine::Key::Escape)) break;
+    // Escape pauses and resumes a game; on the start and game-over screens it quits.
+    if (input.KeyPressed(engine::Key::Escape) && !pause.TookEscape()) break;
     if (input.KeyPressed(engine::Key::F11)) window->SetFullscreen(!window->Fullscreen());
     if (input.KeyPressed(engine::Key::F1)) debug.Toggle();
     debug.Update(frameSeconds, renderer);

@@ -137,12 +137,18 @@ harness_png_size() {
   od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'
 }
 
-# Escape quits the game; returns its exit status.
+# Quits the game and returns its exit status: Escape on the start and game-over screens;
+# during a game Escape pauses, so then the system's request to quit (SIGTERM, which SDL
+# turns into a quit event) follows.
 harness_stop() {
   harness_key Escape
-  local deadline=$((SECONDS + HARNESS_TIMEOUT))
+  local deadline=$((SECONDS + HARNESS_TIMEOUT)) asked=$((SECONDS + 2))
   while kill -0 "$HARNESS_GAME_PID" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && harness_fail "the game did not quit on Escape"
+    [ $SECONDS -ge $deadline ] && harness_fail "the game did not quit"
+    if [ $SECONDS -ge $asked ]; then
+      kill -TERM "$HARNESS_GAME_PID" 2>/dev/null
+      asked=$deadline
+    fi
     sleep 0.1
   done
   wait "$HARNESS_GAME_PID"
