@@ -6,6 +6,7 @@
 #include "engine/particles/ParticlesTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/scene/SceneTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/common/DictPool.h"
 #include "game/flow/DirectorController.h"
@@ -48,6 +49,7 @@
 const engine::ContentRegistry& GameTypes::Registry() {
   static const engine::ContentRegistry registry = [] {
     engine::ContentRegistry r;
+    engine::RegisterSceneTypes(r);
     engine::RegisterPathTypes(r);
     engine::RegisterPhysicsTypes(r);
     engine::RegisterRenderTypes(r);
