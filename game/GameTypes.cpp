@@ -9,7 +9,10 @@
 #include "engine/scene/SceneTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/casualties/DeathFollower.h"
+#include "game/casualties/InjuredBody.h"
+#include "game/casualties/InjuredPerson.h"
 #include "game/casualties/ParticleController.h"
+#include "game/casualties/RagdollToggle.h"
 #include "game/casualties/Skeleton.h"
 #include "game/common/DictPool.h"
 #include "game/flow/DirectorController.h"
@@ -87,6 +90,9 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<PlayerInputController>();
   registry.AddComponent<PlayerController>();
   // Casualties and hazards
+  registry.AddComponent<InjuredPerson>();
+  registry.AddComponent<InjuredBody>();
+  registry.AddComponent<RagdollToggle>();
   registry.AddComponent<DeathFollower>();
   registry.AddComponent<Skeleton>();
   registry.AddComponent<ParticleController>();
