@@ -57,6 +57,32 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainVirtualLoop);
 
+// A copy of a template of one root and 20 children, a behaviour on each, made live and
+// destroyed again: the cost of the creation and destruction hooks and of the bookkeeping
+// that keeps them paired while hooks may change the hierarchy.
+constexpr int kCopyChildren = 20;
+
+engine::GameObject& CopyTemplate(engine::Scene& scene) {
+  engine::GameObject& root = scene.CreateTemplate("crate");
+  root.AddComponent<Mover>();
+  for (int i = 0; i < kCopyChildren; ++i) {
+    scene.CreateTemplate("part", &root.transform()).AddComponent<Mover>();
+  }
+  return root;
+}
+
+void BM_InstantiateAndDestroyImmediate(benchmark::State& state) {
+  engine::Scene scene;
+  engine::GameObject& original = CopyTemplate(scene);
+  for (auto _ : state) {
+    engine::GameObject& copy = scene.Instantiate(original);
+    scene.DestroyImmediate(copy);
+    scene.Frame(0.0f);  // frees what was destroyed
+  }
+  state.SetItemsProcessed(state.iterations() * (kCopyChildren + 1));
+}
+BENCHMARK(BM_InstantiateAndDestroyImmediate);
+
 // The best of several timed batches, for the printed ratio.
 template <class F>
 double BestMicros(F&& body) {

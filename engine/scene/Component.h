@@ -67,14 +67,16 @@ class Component : public Object {
   // Enabled, on an object active in the live hierarchy, and not being destroyed: what
   // IsActiveAndEnabled reports, kept up to date at once.
   bool _activeAndEnabled = false;
-  bool _awoken = false;  // Awake has run
+  // The rest are bits: as whole bools they made every behaviour 8 bytes larger, which cost
+  // the frame walk over 10,000 of them 7 % (bench_scene).
+  bool _awoken : 1 = false;  // Awake has run
   // Past its creation (Awake, and inside a build the build's end): from here on OnEnable
   // and OnDisable follow _activeAndEnabled. Before it only the flag moves, so an object
   // that hides itself while it is built never hears OnDisable.
-  bool _hooksLive = false;
-  bool _enableHeard = false;  // OnEnable ran and its OnDisable has not: the two always pair
-  bool _destroying = false;  // its destroy (or its object's) is under way
-  bool _destroyHeard = false;  // OnDestroy ran (it runs once)
+  bool _hooksLive : 1 = false;
+  bool _enableHeard : 1 = false;  // OnEnable ran and its OnDisable has not: the two always pair
+  bool _destroying : 1 = false;  // its destroy (or its object's) is under way
+  bool _destroyHeard : 1 = false;  // OnDestroy ran (it runs once)
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/render/detail/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/detail/Gl.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,7 +45,7 @@ constexpr GLuint kMeshInstanceAttribute = 2;  // rows at 2, 3, 4; colour at 5
 }  // namespace
 
 GlRenderer::GlRenderer(GlDialect dialect, const Settings& settings)
-    : _dialect(dialect), _settings(settings) {
+    : _settings(settings) {
   std::string error;
   if (!_opaque.Build(dialect, OpaqueShader(), "uShadowMap", error) ||
       !_shadow.Build(dialect, ShadowShader(), nullptr, error) ||

@@ -79,7 +79,6 @@ class GlRenderer {
   void DrawSprites(const FrameInput& frame, RenderStats& stats);
   void DrawOverlay(const FrameInput& frame, RenderStats& stats);
 
-  GlDialect _dialect;
   Settings _settings;
   std::string _error;
   GlProgram _opaque, _shadow, _sky, _sprite, _overlay;
