@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include <ctime>
-
 #include "app/Commands.h"
 #include "app/DebugOverlay.h"
 #include "app/FrameClock.h"
 #include "app/GameContent.h"
+#include "app/Screenshots.h"
 #include "engine/camera/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
@@ -28,31 +27,6 @@ engine::CameraView FallbackView() {
   view.position = engine::Vector3(0.0f, 8.0f, -10.0f);
   view.rotation = engine::math::LookRotation(engine::Vector3(0.0f, -6.0f, 16.0f));
   return view;
-}
-
-// F12's screenshots go into a folder beside the preference file, one file a press.
-std::filesystem::path ScreenshotPath(const engine::PrefStore& prefs) {
-  const std::filesystem::path folder =
-      (prefs.Path().empty() ? std::filesystem::current_path() : prefs.Path().parent_path()) / "screenshots";
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-  std::filesystem::path path = folder / (std::string("stretcher-run-") + stamp + ".png");
-  for (int n = 2; std::filesystem::exists(path); ++n) {
-    path = folder / (std::string("stretcher-run-") + stamp + "-" + std::to_string(n) + ".png");
-  }
-  return path;
-}
-
-bool Save(const engine::Image& image, const std::filesystem::path& file, double gameTime) {
-  std::string reason;
-  if (!image.SavePng(file, &reason)) {
-    std::fprintf(stderr, "stretcher-run: %s\n", reason.c_str());
-    return false;
-  }
-  std::printf("stretcher-run: saved %s at %.2f s\n", file.string().c_str(), gameTime);
-  std::fflush(stdout);
-  return true;
 }
 
 }  // namespace
@@ -148,12 +122,17 @@ int RunPlay(const AppOptions& options) {
       first = false;
       clock.Tick();
     }
-    if (input.KeyPressed(engine::Key::F12)) Save(renderer.ReadPixels(), ScreenshotPath(prefs), scene.time().time);
+    if (input.KeyPressed(engine::Key::F12)) {
+      SaveScreenshot(renderer.ReadPixels(), NextScreenshotPath(prefs.Path()), scene.time().time);
+    }
     while (nextShot < shots.size() && scene.time().time >= shots[nextShot].atSeconds) {
-      if (!Save(renderer.ReadPixels(), shots[nextShot].file, scene.time().time)) status = kExitUsage;
+      if (!SaveScreenshot(renderer.ReadPixels(), shots[nextShot].file, scene.time().time)) status = kExitUsage;
       ++nextShot;
     }
     if (options.maxSeconds && scene.time().time >= *options.maxSeconds) break;
+    // Without vsync (a virtual display, a driver that ignores it) frames would run as fast
+    // as the CPU goes; 120 a second is smooth on any screen and leaves the machine alone.
+    clock.WaitSinceTick(1.0 / 120.0);
     frameSeconds = clock.Tick();
   }
   return status;

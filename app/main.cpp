@@ -47,6 +47,20 @@ int main(int argc, char** argv) {
                  "Preference file (default: $XDG_DATA_HOME/stretcher-run/prefs.json)");
 
   auto* play = app.add_subcommand("play", "Play the game in a window (the default)");
+  // A run's length in game time. Checked here rather than by CLI11's ranges, which let NaN
+  // through; an infinite or absurd one would never end.
+  const CLI::Validator gameSeconds(
+      [](std::string& text) -> std::string {
+        const char* begin = text.c_str();
+        char* end = nullptr;
+        const double seconds = std::strtod(begin, &end);
+        if (end == begin || *end != '\0' || !std::isfinite(seconds) || seconds <= 0.0 ||
+            seconds > AppOptions::kMaxSeconds) {
+          return "expected a number of seconds above 0 and up to 1000000, got " + text;
+        }
+        return {};
+      },
+      "SECONDS");
   int playLevel = -1;
   std::string window;
   float maxSeconds = 0.0f;
@@ -60,14 +74,13 @@ int main(int argc, char** argv) {
   play->add_flag("--no-auto-pause", noAutoPause,
                  "Do not pause when the window loses the focus (a display without a window manager)");
   play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
-      ->check(CLI::PositiveNumber);
+      ->check(gameSeconds);
   play->add_option("--screenshot", shotFiles, "Save the frame as a PNG at the --at that follows")
       ->take_all();
   play->add_option("--at", shotTimes, "Game time in seconds of the --screenshot before it")
       ->take_all()->check(CLI::NonNegativeNumber);
 
   auto* autoplay = app.add_subcommand("autoplay", "Play headless: a bot plays and the result is printed");
-  // Checked here rather than by CLI11's ranges, which let NaN through.
   int autoplayLevel = -1;
   int autoplayLevels = 0;
   autoplay->add_option("--level", autoplayLevel, "Start on level N instead of the stored one")
@@ -76,19 +89,7 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   autoplay->add_option("--max-seconds,--seconds", options.seconds,
                        "Game time a level may take before the bot gives up on it (up to 1000000)")
-      ->check(CLI::Validator(
-          [](std::string& text) -> std::string {
-            double seconds = 0.0;
-            const char* begin = text.c_str();
-            char* end = nullptr;
-            seconds = std::strtod(begin, &end);
-            if (end == begin || *end != '\0' || !std::isfinite(seconds) || seconds <= 0.0 ||
-                seconds > AppOptions::kMaxSeconds) {
-              return "expected a number of seconds above 0 and up to 1000000, got " + text;
-            }
-            return {};
-          },
-          "SECONDS"));
+      ->check(gameSeconds);
   auto* check = app.add_subcommand("check", "Validate every content file and list every problem");
   auto* schema = app.add_subcommand("schema", "Print the JSON Schema of the content format");
   auto* dump = app.add_subcommand("dump-level", "Build level N headless and print it as JSON");

@@ -15,14 +15,15 @@ function(stretcher_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# stretcher_test(NAME SOURCES ... [DEPS ...] [NATIVE_ONLY])
+# stretcher_test(NAME SOURCES ... [DEPS ...] [NATIVE_ONLY] [NATIVE_ONLY_CASES pattern ...])
 # A GoogleTest executable registered with ctest. Tests run from the build
 # folder with STRETCHER_SOURCE_DIR pointing at the checkout (for content/).
-# The WebAssembly build runs them under node; NATIVE_ONLY marks a suite that
-# needs a window, GL or a child process: the web build leaves it out, and
-# natively it carries the label "native-only".
+# The WebAssembly build runs them under node. What needs a window, GL or a child
+# process (fork, a death test) stays native: NATIVE_ONLY marks a whole suite,
+# NATIVE_ONLY_CASES the cases of one by gtest patterns ("Suite.Case", "Suite.*").
+# The web build leaves them out; natively they carry the label "native-only".
 function(stretcher_test name)
-  cmake_parse_arguments(ARG "NATIVE_ONLY" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NATIVE_ONLY" "" "SOURCES;DEPS;NATIVE_ONLY_CASES" ${ARGN})
   if(ARG_NATIVE_ONLY AND EMSCRIPTEN)
     return()
   endif()
@@ -34,16 +35,25 @@ function(stretcher_test name)
   target_compile_definitions(${name} PRIVATE
       STRETCHER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest_main)
-  set(modification "")
-  if("engine_render" IN_LIST ARG_DEPS OR "engine_sdl" IN_LIST ARG_DEPS)
-    set(modification "${STRETCHER_GRAPHICS_TEST_ENVIRONMENT}")
+  set(properties ENVIRONMENT "STRETCHER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # An empty value would vanish from the list and take the next property's name as its own.
+  if(STRETCHER_GRAPHICS_TEST_ENVIRONMENT AND
+     ("engine_render" IN_LIST ARG_DEPS OR "engine_sdl" IN_LIST ARG_DEPS))
+    list(APPEND properties ENVIRONMENT_MODIFICATION "${STRETCHER_GRAPHICS_TEST_ENVIRONMENT}")
   endif()
-  set(properties ENVIRONMENT "STRETCHER_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                 ENVIRONMENT_MODIFICATION "${modification}")
   if(ARG_NATIVE_ONLY)
-    list(APPEND properties LABELS native-only)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native-only ${properties})
+  elseif(ARG_NATIVE_ONLY_CASES)
+    list(JOIN ARG_NATIVE_ONLY_CASES ":" cases)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${cases}"
+        PROPERTIES ${properties})
+    if(NOT EMSCRIPTEN)
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${cases}"
+          TEST_LIST ${name}_NATIVE_ONLY PROPERTIES LABELS native-only ${properties})
+    endif()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # Tests that open a window load the system's GL driver, whose own allocations stay until
@@ -63,6 +73,8 @@ endif()
 function(stretcher_bench name)
   cmake_parse_arguments(ARG "WEB" "" "SOURCES;DEPS" ${ARGN})
   if(EMSCRIPTEN AND NOT ARG_WEB)
+    # Declared, so that what its folder sets on it still applies, but never built.
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})

@@ -68,7 +68,9 @@ void GameContent::Check(const std::string& folder) {
   }
   engine::SortByPlace(_warnings);
   engine::SortByPlace(_problems);
+  // Each stage stops looking at the limit; together they may have found more.
   if (_problems.size() >= engine::kMaxProblems) {
+    _problems.resize(engine::kMaxProblems);
     _problems.push_back({folder, 0, 0, "",
                          "stopped looking after " + std::to_string(engine::kMaxProblems) +
                              " problems; mend these and check again"});

@@ -101,8 +101,17 @@ fetch_source() {
       apt_ready=1
     fi
     log "fetching the source of $pkg"
-    (cd "$deps/src" && apt-get "${apt_opts[@]}" -q source "$pkg" >/dev/null)
-    dir=$(find "$deps/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -n1)
+    # Unpacked aside and moved in whole, so that an interrupted run leaves no half a folder.
+    local work=$deps/src/.fetch-$pkg
+    rm -rf "$work"
+    mkdir -p "$work"
+    (cd "$work" && apt-get "${apt_opts[@]}" -q source "$pkg" >/dev/null)
+    dir=$(find "$work" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n1)
+    if [ -n "$dir" ]; then
+      mv "$dir" "$deps/src/"
+      dir=$deps/src/$(basename "$dir")
+    fi
+    rm -rf "$work"
   fi
   [ -n "$dir" ] || { echo "web-setup: no source folder for $pkg" >&2; exit 1; }
   source_dir=$dir
@@ -111,8 +120,11 @@ fetch_source() {
 # build_cmake NAME SOURCE-DIR CMAKE-ARGS...: configures, builds and installs into $prefix.
 build_cmake() {
   local name=$1 src=$2; shift 2
+  # The libraries' code depends on emscripten, the sources, the options and the toolchain
+  # file's compile flags (not on the rest of that file, which may change freely).
   local key
-  key="$emscripten_version $(sha1sum <"$root/cmake/EmscriptenToolchain.cmake") $src $*"
+  key="$emscripten_version $(grep -E '^set\(CMAKE_(C|CXX)_FLAGS_INIT' \
+      "$root/cmake/EmscriptenToolchain.cmake") $src $*"
   done_with "$name" "$key" && return 0
   log "building $name"
   rm -rf "$deps/build/$name"

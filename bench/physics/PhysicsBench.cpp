@@ -5,7 +5,10 @@
 //   2. the same pile through the engine with more substeps and solver iterations (the
 //      scene's physics settings): the cost of each against one substep of 10 iterations;
 //   3. 200 character controllers walking through 200 triggers, a move each per step;
-//      goal: under 5 µs a move.
+//      goal: under 5 µs a move;
+//   4. chains of 11 capsules on cone-twist joints (a ragdoll's joints on their own), 10, 50
+//      and 200 of them, swaying as their roots move, with and without motors: the step
+//      cost and its growth with the count.
 // Prints the best of several runs, the ratios and a pose hash of each side. The bare world
 // runs twice: with Bullet's defaults (the baseline of the goal), and with the one world
 // setting the engine changes (bounds are updated only for objects that move), where equal
@@ -184,6 +187,31 @@ void Print(const char* name, const EngineRun& run) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------
+// Joint chains
+
+EngineRun StepChains(int chains, float strength) {
+  engine::Scene scene;
+  testing_support::LimbChains built = testing_support::BuildLimbChains(scene, chains, strength);
+  engine::PhysicsWorld::Of(scene).SyncTransforms();
+  const auto start = Clock::now();
+  for (int i = 0; i < kSteps; ++i) {
+    // The roots sway as a walking body's hips would, so the chains never come to rest.
+    const float sway = 0.02f * std::sin(static_cast<float>(i) * 0.1f);
+    for (engine::Rigidbody* root : built.roots) {
+      root->transform().SetPosition(root->transform().Position() + engine::Vector3(sway, 0, 0));
+    }
+    scene.Frame(kDt);
+  }
+  EngineRun run;
+  run.seconds = Seconds(start);
+  run.hash = testing_support::kHashSeed;
+  for (engine::Rigidbody* body : built.links) {
+    run.hash = testing_support::HashPose(run.hash, body->Position(), body->Rotation());
+  }
+  return run;
+}
+
 int main() {
   EngineRun engineBest;
   EngineRun rawBest;
@@ -236,5 +264,21 @@ int main() {
               (best.moveSeconds + best.stepSeconds) * 1e6 / moves);
   std::printf("  entries  %ld trigger contacts heard   pose hash %016llx\n", best.entries,
               static_cast<unsigned long long>(best.hash));
+
+  std::printf("chains of 11 capsules on cone-twist joints, %d steps (best of %d):\n", kSteps, kRuns);
+  for (const float strength : {0.0f, 20.0f}) {
+    double perChainAt10 = 0.0;
+    for (const int chains : {10, 50, 200}) {
+      EngineRun chainBest;
+      chainBest.seconds = 1e30;
+      for (int run = 0; run < kRuns; ++run) Keep(chainBest, StepChains(chains, strength));
+      const double perStep = chainBest.seconds * 1e3 / kSteps;
+      const double perChain = perStep / chains;
+      if (chains == 10) perChainAt10 = perChain;
+      std::printf("  %3d chains, %-9s %7.3f ms a step  %6.4f ms a chain (%4.2f times at 10)  hash %016llx\n",
+                  chains, strength > 0.0f ? "motors" : "limp", perStep, perChain, perChain / perChainAt10,
+                  static_cast<unsigned long long>(chainBest.hash));
+    }
+  }
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/ColliderShape.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldVisitor.h"
 
@@ -13,6 +14,7 @@ class Rigidbody;
 namespace detail {
 struct ColliderSlot;
 struct WorldState;
+class WorldQueries;
 }  // namespace detail
 
 // Base of every shape that takes part in physics: BoxCollider, SphereCollider,
@@ -41,6 +43,10 @@ class Collider : public Component {
   const Vector3& Center() const { return _center; }
   void SetCenter(const Vector3& center);
 
+  // How its surface grips and bounces (a part of a body keeps its own).
+  const PhysicsMaterial& Material() const { return _material; }
+  void SetMaterial(const PhysicsMaterial& material);
+
   // The body this collider belongs to; null for a static collider and for a character
   // controller, which is its own thing.
   Rigidbody* AttachedRigidbody() const;
@@ -53,7 +59,7 @@ class Collider : public Component {
   // The geometry as authored, before the object's scale.
   virtual ColliderShape Shape() const = 0;
 
-  // "isTrigger", "center".
+  // "isTrigger", "center", "material".
   void Fields(FieldVisitor& visitor) override;
 
  protected:
@@ -65,9 +71,11 @@ class Collider : public Component {
 
   Vector3 _center{0.0f};
   bool _isTrigger = false;
+  PhysicsMaterial _material;
 
  private:
   friend struct detail::WorldState;
+  friend class detail::WorldQueries;
   detail::ColliderSlot* _slot = nullptr;  // owned by the world; null while out of it
   uint32_t _id = 0;
 };

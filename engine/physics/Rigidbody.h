@@ -2,7 +2,10 @@
 
 #include <cstdint>
 
+#include <limits>
+
 #include "engine/core/Math.h"
+#include "engine/physics/CollisionDetection.h"
 #include "engine/physics/ForceMode.h"
 #include "engine/physics/RigidbodyConstraints.h"
 #include "engine/scene/Component.h"
@@ -12,6 +15,7 @@ namespace engine {
 
 namespace detail {
 struct BodySlot;
+class JointSolver;
 struct WorldState;
 }  // namespace detail
 
@@ -54,6 +58,21 @@ class Rigidbody final : public Component {
   // enters the world, unless this was set before.
   float MaxDepenetrationVelocity() const;
   void SetMaxDepenetrationVelocity(float speed);
+  // The fastest it may spin, radians per second (no limit by default: kNoLimit, the
+  // largest float, which content can write): a ragdoll's limbs keep their joints together
+  // better with one.
+  static constexpr float kNoLimit = std::numeric_limits<float>::max();
+  float MaxAngularVelocity() const { return _maxAngularVelocity; }
+  void SetMaxAngularVelocity(float radiansPerSecond);
+  CollisionDetection GetCollisionDetection() const { return _collisionDetection; }
+  void SetCollisionDetection(CollisionDetection mode);
+
+  // The centre of mass, local to the object (before its scale, as anchors are): the centre
+  // of its colliders (weighed by their volume) unless set. World: where it is now.
+  Vector3 CenterOfMass() const;
+  void SetCenterOfMass(const Vector3& local);
+  void ResetCenterOfMass();
+  Vector3 WorldCenterOfMass() const;
 
   Vector3 Velocity() const;
   // Frozen axes stay at zero. Has no effect on a kinematic body, whose velocity comes from
@@ -65,6 +84,20 @@ class Rigidbody final : public Component {
   // effect on a kinematic body. Before the body is in the world, all four change the
   // velocity it starts with (forces as one step would).
   void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+  // The same for a force at a world point, which also turns the body. Acceleration and
+  // VelocityChange count the force as if the body's mass were 1 kg times its own.
+  void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
+  // A torque (newton metres) in world axes; Acceleration and VelocityChange change the
+  // angular velocity by it (radians per second squared, or per second) whatever the
+  // body's inertia. Before the body is in the world only those two apply.
+  void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+
+  // Where the body is to be after the next step (world space). A kinematic body travels
+  // there during the step, with the velocity of that move, pushing what is in its way, and
+  // its transform takes the pose after the step; a dynamic body is put there before it
+  // (a teleport, its velocity kept).
+  void MovePosition(const Vector3& position);
+  void MoveRotation(const Quaternion& rotation);
 
   // The pose of the body's transform as the world has it: after a step, the transform's
   // own; before the next step, it does not see code that moved the transform meanwhile.
@@ -75,7 +108,8 @@ class Rigidbody final : public Component {
   void WakeUp();
 
   // "mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints" (the bits of
-  // RigidbodyConstraints: 2, 4, 8 freeze position x, y, z; 16, 32, 64 rotation x, y, z).
+  // RigidbodyConstraints: 2, 4, 8 freeze position x, y, z; 16, 32, 64 rotation x, y, z),
+  // "maxAngularVelocity", "collisionDetection".
   void Fields(FieldVisitor& visitor) override;
 
  protected:
@@ -85,6 +119,7 @@ class Rigidbody final : public Component {
 
  private:
   friend struct detail::WorldState;
+  friend class detail::JointSolver;
 
   float _mass = 1.0f;
   float _drag = 0.0f;
@@ -93,6 +128,15 @@ class Rigidbody final : public Component {
   bool _isKinematic = false;
   int32_t _constraints = 0;
   float _maxDepenetrationVelocity = -1.0f;  // negative: not set yet
+  float _maxAngularVelocity = kNoLimit;
+  CollisionDetection _collisionDetection = CollisionDetection::Discrete;
+  bool _customCenterOfMass = false;
+  Vector3 _centerOfMass{0.0f};
+  // A pending MovePosition / MoveRotation, taken at the next sync.
+  bool _movePosition = false;
+  bool _moveRotation = false;
+  Vector3 _moveTargetPosition{0.0f};
+  Quaternion _moveTargetRotation{1.0f, 0.0f, 0.0f, 0.0f};
   // The state while the body is not in the world; the world reads and writes them as the
   // body enters and leaves.
   Vector3 _velocity{0.0f};

@@ -45,7 +45,7 @@ class Renderer final : public SceneSystem {
  public:
   struct Settings {
     int msaaSamples = 4;       // 0: no multisampling
-    int shadowMapSize = 2048;  // texels a side
+    int shadowMapSize = 1024;  // texels a side: about 5 cm each over a 35 m shadow distance
   };
 
   // Adds a renderer to `scene` that draws into `window` (whose GL context must outlive

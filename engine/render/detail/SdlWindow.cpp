@@ -1,6 +1,6 @@
 #include "engine/render/detail/SdlWindow.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/detail/Gl.h"
 #include <SDL2/SDL.h>
 
 #include <cstdlib>

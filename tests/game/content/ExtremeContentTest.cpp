@@ -217,6 +217,11 @@ TEST(ExtremeContent, EndsFastWithAClearMessageAndExitStatus) {
          fs::create_symlink("a.json", f.Path() / "b.json");
        },
        {"content/a.json: the link loops", "content/b.json: the link loops"}},
+      {"more problems than a list shows",
+       [](const Folder& f) {
+         for (int i = 0; i < 500; ++i) WriteFile(f.Path() / ("broken" + std::to_string(i) + ".json"), "{");
+       },
+       {"content/broken0.json:1:2: not valid JSON", "content: stopped looking after 200 problems"}},
       {"a named pipe, which a plain read waits on for ever",
        [](const Folder& f) { ASSERT_EQ(::mkfifo((f.Path() / "zz.json").c_str(), 0644), 0); },
        {"content/zz.json: is a named pipe, not a content file"}},
@@ -253,9 +258,13 @@ TEST(ExtremeContent, AutoplayRefusesADurationItCannotRun) {
   for (const char* seconds : {"nan", "inf", "-inf", "1e40", "0", "-3", "1000001", "ten"}) {
     SCOPED_TRACE(seconds);
     const AppRun run = RunApp({"--prefs", (dir.Path() / "prefs.json").string(), "autoplay", "--seconds", seconds},
-                           dir.Path());
+                              dir.Path());
     EXPECT_EQ(run.status, 2) << run.out;
-    EXPECT_NE(run.out.find("--max-seconds"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--max-seconds: expected a number of seconds"), std::string::npos) << run.out;
+    // The window's run length is the same kind of value, and falls back to autoplay.
+    const AppRun play = RunApp({"--prefs", (dir.Path() / "prefs.json").string(), "play", "--max-seconds", seconds},
+                               dir.Path());
+    EXPECT_EQ(play.status, 2) << play.out;
   }
   // Half a second is too short for a level: the bot gives up on it, and says so.
   const AppRun run = RunApp(
