@@ -2,13 +2,38 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 // What the command line chose; every command reads what it needs.
 struct AppOptions {
   std::filesystem::path contentDir;               // --content, default: the checkout's content/
   std::optional<std::filesystem::path> prefsFile;  // --prefs, default: the user's data folder
-  float seconds = 60.0f;                           // autoplay: game time to run at most
+  // autoplay
+  double seconds = 180.0;                 // --max-seconds (or --seconds): game time a level may take
+  std::optional<int> autoplayLevel;       // --level: the first level, instead of the stored one
+  std::optional<int> autoplayLevels;      // --levels: how many; default: to the last level
+  // The longest autoplay run, in seconds of game time (about 11.5 days: a soak, not a game).
+  static constexpr double kMaxSeconds = 1e6;
   int level = 0;                                   // dump-level / preview: the level index
+
+  // play
+  std::optional<int> playLevel;        // --level: the level to start on, instead of the stored one
+  int windowWidth = 540;               // --window WxH, screen units
+  int windowHeight = 960;
+  bool fullscreen = false;             // --fullscreen
+  bool autoPause = true;               // off with --no-auto-pause: no pause when the focus goes
+  std::optional<float> maxSeconds;     // --max-seconds: quit after this much game time
+  struct Screenshot {
+    std::filesystem::path file;
+    float atSeconds = 0.0f;            // game time
+  };
+  std::vector<Screenshot> screenshots;  // --screenshot FILE --at SECONDS, in pairs
+
+  // preview
+  std::optional<std::filesystem::path> previewOut;  // --out: draw offscreen into this PNG
+  int previewWidth = 720;                           // --size WxH, pixels
+  int previewHeight = 1280;
 };
 
 // Exit statuses of every command.

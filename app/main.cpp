@@ -1,17 +1,42 @@
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <vector>
 
+#include "app/BuildInfo.h"
 #include "app/Commands.h"
 
 #ifndef STRETCHER_DEFAULT_CONTENT_DIR
 #define STRETCHER_DEFAULT_CONTENT_DIR "content"
 #endif
 
+namespace {
+
+// "540x960" into a width and a height of 1 to 16384.
+std::string ParseSize(const std::string& text, int& width, int& height) {
+  int w = 0, h = 0;
+  char x = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+      w < 1 || h < 1 || w > 16384 || h > 16384) {
+    return "\"" + text + "\" is not a size: write WIDTHxHEIGHT, each 1 to 16384 (for example 540x960)";
+  }
+  width = w;
+  height = h;
+  return "";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"stretcher-run: carry the casualties to safety before the chaser reaches them."};
   app.name("stretcher-run");
+  bool version = false;
+  app.add_flag("--version", version, "Print the version line and stop");
   AppOptions options;
   options.contentDir = STRETCHER_DEFAULT_CONTENT_DIR;
   std::string prefs;
@@ -22,15 +47,59 @@ int main(int argc, char** argv) {
                  "Preference file (default: $XDG_DATA_HOME/stretcher-run/prefs.json)");
 
   auto* play = app.add_subcommand("play", "Play the game in a window (the default)");
+  // A run's length in game time. Checked here rather than by CLI11's ranges, which let NaN
+  // through; an infinite or absurd one would never end.
+  const CLI::Validator gameSeconds(
+      [](std::string& text) -> std::string {
+        const char* begin = text.c_str();
+        char* end = nullptr;
+        const double seconds = std::strtod(begin, &end);
+        if (end == begin || *end != '\0' || !std::isfinite(seconds) || seconds <= 0.0 ||
+            seconds > AppOptions::kMaxSeconds) {
+          return "expected a number of seconds above 0 and up to 1000000, got " + text;
+        }
+        return {};
+      },
+      "SECONDS");
+  int playLevel = -1;
+  std::string window;
+  float maxSeconds = 0.0f;
+  std::vector<std::string> shotFiles;
+  std::vector<float> shotTimes;
+  play->add_option("--level", playLevel, "Start on level N instead of the stored one")
+      ->check(CLI::NonNegativeNumber);
+  play->add_option("--window", window, "Window size in screen units, WxH (default 540x960)");
+  play->add_flag("--fullscreen", options.fullscreen, "Fill the screen (F11 toggles it)");
+  bool noAutoPause = false;
+  play->add_flag("--no-auto-pause", noAutoPause,
+                 "Do not pause when the window loses the focus (a display without a window manager)");
+  play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
+      ->check(gameSeconds);
+  play->add_option("--screenshot", shotFiles, "Save the frame as a PNG at the --at that follows")
+      ->take_all();
+  play->add_option("--at", shotTimes, "Game time in seconds of the --screenshot before it")
+      ->take_all()->check(CLI::NonNegativeNumber);
+
   auto* autoplay = app.add_subcommand("autoplay", "Play headless: a bot plays and the result is printed");
-  autoplay->add_option("--seconds", options.seconds, "Game time to run at most")
+  int autoplayLevel = -1;
+  int autoplayLevels = 0;
+  autoplay->add_option("--level", autoplayLevel, "Start on level N instead of the stored one")
+      ->check(CLI::NonNegativeNumber);
+  autoplay->add_option("--levels", autoplayLevels, "Play K levels (default: up to the last one)")
       ->check(CLI::PositiveNumber);
+  autoplay->add_option("--max-seconds,--seconds", options.seconds,
+                       "Game time a level may take before the bot gives up on it (up to 1000000)")
+      ->check(gameSeconds);
   auto* check = app.add_subcommand("check", "Validate every content file and list every problem");
   auto* schema = app.add_subcommand("schema", "Print the JSON Schema of the content format");
   auto* dump = app.add_subcommand("dump-level", "Build level N headless and print it as JSON");
   dump->add_option("N", options.level, "Level index")->required()->check(CLI::NonNegativeNumber);
-  auto* preview = app.add_subcommand("preview", "Show level N from above in a window");
+  auto* preview = app.add_subcommand("preview", "Show level N from above (in a window, or into a PNG)");
   preview->add_option("N", options.level, "Level index")->required()->check(CLI::NonNegativeNumber);
+  std::string previewOut;
+  std::string previewSize;
+  preview->add_option("--out", previewOut, "Draw offscreen into this PNG (no display needed)");
+  preview->add_option("--size", previewSize, "Picture size in pixels, WxH (default 720x1280)");
   app.require_subcommand(0, 1);
   // --content and --prefs may also come after the command.
   for (CLI::App* sub : {play, autoplay, check, schema, dump, preview}) sub->fallthrough();
@@ -43,12 +112,48 @@ int main(int argc, char** argv) {
     app.exit(e);
     return kExitUsage;
   }
+  if (version) {
+    std::printf("%s\n", BuildInfo::VersionLine().c_str());
+    return kExitDone;
+  }
   if (!prefs.empty()) options.prefsFile = prefs;
 
-  if (*autoplay) return RunAutoplay(options);
-  if (*check) return RunCheck(options);
-  if (*schema) return RunSchema(options);
-  if (*dump) return RunDumpLevel(options);
-  if (*preview) return RunPreview(options);
-  return RunPlay(options);
+  const auto usage = [](const std::string& message) {
+    std::fprintf(stderr, "stretcher-run: %s\n", message.c_str());
+    return kExitUsage;
+  };
+  if (!window.empty()) {
+    if (std::string e = ParseSize(window, options.windowWidth, options.windowHeight); !e.empty()) {
+      return usage("--window: " + e);
+    }
+  }
+  if (!previewSize.empty()) {
+    if (std::string e = ParseSize(previewSize, options.previewWidth, options.previewHeight); !e.empty()) {
+      return usage("--size: " + e);
+    }
+  }
+  if (shotFiles.size() != shotTimes.size()) {
+    return usage("every --screenshot FILE needs an --at SECONDS (got " + std::to_string(shotFiles.size()) +
+                 " screenshots and " + std::to_string(shotTimes.size()) + " times)");
+  }
+  for (size_t i = 0; i < shotFiles.size(); ++i) options.screenshots.push_back({shotFiles[i], shotTimes[i]});
+  if (playLevel >= 0) options.playLevel = playLevel;
+  options.autoPause = !noAutoPause;
+  if (autoplayLevel >= 0) options.autoplayLevel = autoplayLevel;
+  if (autoplayLevels > 0) options.autoplayLevels = autoplayLevels;
+  if (maxSeconds > 0.0f) options.maxSeconds = maxSeconds;
+  if (!previewOut.empty()) options.previewOut = previewOut;
+
+  try {
+    if (*autoplay) return RunAutoplay(options);
+    if (*check) return RunCheck(options);
+    if (*schema) return RunSchema(options);
+    if (*dump) return RunDumpLevel(options);
+    if (*preview) return RunPreview(options);
+    return RunPlay(options);
+  } catch (const std::bad_alloc&) {
+    // The content's own budgets keep it from here; say it plainly if it happens anyway.
+    std::fprintf(stderr, "stretcher-run: out of memory\n");
+    return kExitUsage;
+  }
 }

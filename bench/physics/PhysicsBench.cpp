@@ -2,8 +2,13 @@
 //   1. a pile of 1,000 dynamic bodies (boxes and capsules) on a floor, stepped 500 times
 //      through the engine (Scene::Frame with the physics world) and by a bare Bullet world
 //      holding the same bodies with the same settings; goal: at most 1.2 times raw Bullet;
-//   2. 200 character controllers walking through 200 triggers, a move each per step;
-//      goal: under 5 µs a move.
+//   2. the same pile through the engine with more substeps and solver iterations (the
+//      scene's physics settings): the cost of each against one substep of 10 iterations;
+//   3. 200 character controllers walking through 200 triggers, a move each per step;
+//      goal: under 5 µs a move;
+//   4. chains of 11 capsules on cone-twist joints (a ragdoll's joints on their own), 10, 50
+//      and 200 of them, swaying as their roots move, with and without motors: the step
+//      cost and its growth with the count.
 // Prints the best of several runs, the ratios and a pose hash of each side. The bare world
 // runs twice: with Bullet's defaults (the baseline of the goal), and with the one world
 // setting the engine changes (bounds are updated only for objects that move), where equal
@@ -14,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -46,8 +52,12 @@ struct EngineRun {
   uint64_t hash = 0;
 };
 
-EngineRun StepEnginePile() {
+EngineRun StepEnginePile(int substeps = 1, int iterations = 10) {
   engine::Scene scene;
+  engine::PhysicsSettings settings;
+  settings.substeps = substeps;
+  settings.solverIterations = iterations;
+  engine::PhysicsWorld::Of(scene).SetSettings(settings);
   std::vector<engine::Rigidbody*> bodies = testing_support::BuildBodyPile(scene, kBodies);
   engine::PhysicsWorld::Of(scene).SyncTransforms();  // Bullet's objects built, as raw's are
   const auto start = Clock::now();
@@ -177,6 +187,31 @@ void Print(const char* name, const EngineRun& run) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------
+// Joint chains
+
+EngineRun StepChains(int chains, float strength) {
+  engine::Scene scene;
+  testing_support::LimbChains built = testing_support::BuildLimbChains(scene, chains, strength);
+  engine::PhysicsWorld::Of(scene).SyncTransforms();
+  const auto start = Clock::now();
+  for (int i = 0; i < kSteps; ++i) {
+    // The roots sway as a walking body's hips would, so the chains never come to rest.
+    const float sway = 0.02f * std::sin(static_cast<float>(i) * 0.1f);
+    for (engine::Rigidbody* root : built.roots) {
+      root->transform().SetPosition(root->transform().Position() + engine::Vector3(sway, 0, 0));
+    }
+    scene.Frame(kDt);
+  }
+  EngineRun run;
+  run.seconds = Seconds(start);
+  run.hash = testing_support::kHashSeed;
+  for (engine::Rigidbody* body : built.links) {
+    run.hash = testing_support::HashPose(run.hash, body->Position(), body->Rotation());
+  }
+  return run;
+}
+
 int main() {
   EngineRun engineBest;
   EngineRun rawBest;
@@ -195,6 +230,25 @@ int main() {
   std::printf("  ratio to raw, same set  %6.3f  %s\n", engineBest.seconds / rawSameBest.seconds,
               engineBest.hash == rawSameBest.hash ? "same poses bit for bit" : "POSES DIFFER");
 
+  struct Setting {
+    int substeps;
+    int iterations;
+  };
+  const Setting settings[] = {{1, 10}, {2, 10}, {4, 10}, {1, 20}};
+  EngineRun settingBest[std::size(settings)];
+  for (EngineRun& run : settingBest) run.seconds = 1e30;
+  for (int run = 0; run < kRuns; ++run) {
+    for (size_t i = 0; i < std::size(settings); ++i) {
+      Keep(settingBest[i], StepEnginePile(settings[i].substeps, settings[i].iterations));
+    }
+  }
+  std::printf("the pile with more solver work (best of %d):\n", kRuns);
+  for (size_t i = 0; i < std::size(settings); ++i) {
+    std::printf("  substeps %d, iterations %2d  %8.3f ms a step  %5.2f times one substep of 10\n",
+                settings[i].substeps, settings[i].iterations, settingBest[i].seconds * 1e3 / kSteps,
+                settingBest[i].seconds / settingBest[0].seconds);
+  }
+
   ControllerRunResult best;
   best.moveSeconds = 1e30;
   for (int run = 0; run < kRuns; ++run) {
@@ -210,5 +264,21 @@ int main() {
               (best.moveSeconds + best.stepSeconds) * 1e6 / moves);
   std::printf("  entries  %ld trigger contacts heard   pose hash %016llx\n", best.entries,
               static_cast<unsigned long long>(best.hash));
+
+  std::printf("chains of 11 capsules on cone-twist joints, %d steps (best of %d):\n", kSteps, kRuns);
+  for (const float strength : {0.0f, 20.0f}) {
+    double perChainAt10 = 0.0;
+    for (const int chains : {10, 50, 200}) {
+      EngineRun chainBest;
+      chainBest.seconds = 1e30;
+      for (int run = 0; run < kRuns; ++run) Keep(chainBest, StepChains(chains, strength));
+      const double perStep = chainBest.seconds * 1e3 / kSteps;
+      const double perChain = perStep / chains;
+      if (chains == 10) perChainAt10 = perChain;
+      std::printf("  %3d chains, %-9s %7.3f ms a step  %6.4f ms a chain (%4.2f times at 10)  hash %016llx\n",
+                  chains, strength > 0.0f ? "motors" : "limp", perStep, perChain, perChain / perChainAt10,
+                  static_cast<unsigned long long>(chainBest.hash));
+    }
+  }
   return 0;
 }

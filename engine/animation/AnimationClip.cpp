@@ -3,7 +3,7 @@
 namespace engine {
 
 void AnimationClip::Fields(FieldVisitor& visitor) {
-  visitor("length", length);
+  visitor("length", length, Min{0});
   visitor("tracks", tracks);
 }
 

@@ -28,7 +28,7 @@ const char* KindName(AnimatorParameterType type) {
 }  // namespace
 
 void Animator::Fields(FieldVisitor& visitor) {
-  visitor("controller", controller);
+  visitor("controller", controller, Required{});
   visitor("rig", rig);
   visitor("speed", speed);
 }
@@ -510,9 +510,12 @@ void Animator::Step(float deltaTime) {
   if (_pending.empty()) return;
   // Listeners may play states, set parameters or destroy this animator's object.
   std::swap(_pending, _firing);
+  // A listener that changes the controller (or edits it) ends the list: the marks are
+  // indices into the controller they were collected from.
+  const ControllerData* data = _data;
   const int version = _boundVersion;
   for (const PendingEvent& pending : _firing) {
-    if (!IsAlive() || !Bound() || _boundVersion != version) break;
+    if (!IsAlive() || !Bound() || _data != data || _boundVersion != version) break;
     const ControllerData::Event& mark = _data->events[pending.event];
     AnimationEvent event;
     event.animator = this;

@@ -136,7 +136,8 @@ class Animator final : public Component {
   AnimatorStateInfo Info(int state, float time) const;
   void WriteBones();
 
-  // The binding: what the controller and the rig were when it was made.
+  // The binding, a cache made on first use (const queries may make it) and again whenever
+  // the controller or the rig changes, with the runtime state it resets.
   mutable Ref<AnimatorController> _boundController;
   mutable int _boundVersion = -1;
   mutable Ref<Rig> _boundRig;

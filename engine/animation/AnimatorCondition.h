@@ -14,7 +14,7 @@ struct AnimatorCondition {
   float threshold = 0.0f;  // for Greater, Less, Equals and NotEqual
 
   void Fields(FieldVisitor& v) {
-    v("parameter", parameter);
+    v("parameter", parameter, Required{});
     v("mode", mode);
     v("threshold", threshold);
   }

@@ -4,7 +4,7 @@ namespace engine {
 
 void AnimatorController::Fields(FieldVisitor& visitor) {
   visitor("parameters", parameters);
-  visitor("layers", layers);
+  visitor("layers", layers, Required{});
 }
 
 const ControllerData& AnimatorController::Data() const {

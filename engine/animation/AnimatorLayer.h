@@ -20,7 +20,7 @@ struct AnimatorLayer {
 
   void Fields(FieldVisitor& v) {
     v("name", name);
-    v("weight", weight);
+    v("weight", weight, Range{0, 1});
     v("defaultState", defaultState);
     v("states", states);
     v("transitions", transitions);

@@ -14,7 +14,7 @@ struct AnimatorParameter {
   float value = 0.0f;  // the starting value of a float or an integer (whole numbers)
 
   void Fields(FieldVisitor& v) {
-    v("name", name);
+    v("name", name, Required{});
     v("type", type);
     v("value", value);
   }

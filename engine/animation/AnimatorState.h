@@ -27,7 +27,7 @@ struct AnimatorState {
   std::vector<StateEvent> events;
 
   void Fields(FieldVisitor& v) {
-    v("name", name);
+    v("name", name, Required{});
     v("clip", clip);
     v("blendParameter", blendParameter);
     v("blend", blend);

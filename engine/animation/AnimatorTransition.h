@@ -24,13 +24,13 @@ struct AnimatorTransition {
   float offset = 0.0f;     // normalized time at which the target state starts
 
   void Fields(FieldVisitor& v) {
-    v("from", from);
-    v("to", to);
+    v("from", from, Required{});
+    v("to", to, Required{});
     v("conditions", conditions);
     v("hasExitTime", hasExitTime);
-    v("exitTime", exitTime);
-    v("duration", duration);
-    v("offset", offset);
+    v("exitTime", exitTime, Min{0});
+    v("duration", duration, Min{0});
+    v("offset", offset, Range{0, 1});
   }
 };
 

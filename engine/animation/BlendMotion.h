@@ -13,7 +13,7 @@ struct BlendMotion {
   float threshold = 0.0f;
 
   void Fields(FieldVisitor& v) {
-    v("clip", clip);
+    v("clip", clip, Required{});
     v("threshold", threshold);
   }
 };

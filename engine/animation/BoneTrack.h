@@ -17,7 +17,7 @@ struct BoneTrack {
   std::vector<PositionKey> positions;
 
   void Fields(FieldVisitor& v) {
-    v("bone", bone);
+    v("bone", bone, Required{});
     v("rotations", rotations);
     v("positions", positions);
   }

@@ -25,14 +25,10 @@ void AddKeys(const std::vector<Key>& keys, Value Key::*value, const std::string&
   for (size_t i = 0; i < keys.size(); ++i) {
     const std::string field = trackField + "/" + listName + "/" + std::to_string(i) + "/time";
     const float time = keys[i].time;
-    if (!std::isfinite(time) || time < 0.0f) {
-      if (issues) {
-        (*issues)(field, "the key's time is " + Seconds(time) + "; key times are seconds from the "
-                         "start of the clip, 0 or more");
-      }
-      if (!std::isfinite(time)) continue;
-    }
-    if (issues && i > 0 && std::isfinite(keys[i - 1].time) && time <= keys[i - 1].time) {
+    // A time below 0 or not a number breaks the field's own range (refused at load); here
+    // it is only kept out of the way.
+    if (!std::isfinite(time)) continue;
+    if (time >= 0.0f && issues && i > 0 && std::isfinite(keys[i - 1].time) && time <= keys[i - 1].time) {
       (*issues)(field, "keys of \"" + bone + "\" are out of order: key " + std::to_string(i) +
                            " at " + Seconds(time) + " comes after key " + std::to_string(i - 1) +
                            " at " + Seconds(keys[i - 1].time) +
@@ -59,10 +55,7 @@ ClipData ClipData::Build(const std::vector<BoneTrack>& authored, float length,
   for (size_t t = 0; t < authored.size(); ++t) {
     const BoneTrack& source = authored[t];
     const std::string field = "/tracks/" + std::to_string(t);
-    if (source.bone.empty()) {
-      if (issues) (*issues)(field + "/bone", "a track needs the name of the bone it moves");
-      continue;
-    }
+    if (source.bone.empty()) continue;  // required; refused at load
     const auto repeated = std::find_if(clip.tracks.begin(), clip.tracks.end(),
                                        [&](const Track& k) { return k.bone == source.bone; });
     if (repeated != clip.tracks.end()) {
@@ -96,10 +89,6 @@ ClipData ClipData::Build(const std::vector<BoneTrack>& authored, float length,
   }
 
   if (!std::isfinite(length) || length < 0.0f) {
-    if (issues) {
-      (*issues)("/length", "the clip's length is " + Seconds(length) +
-                               "; it is 0 (as long as its last key) or more seconds");
-    }
     length = 0.0f;
   } else if (length > 0.0f && lastKey > length) {
     if (issues) {

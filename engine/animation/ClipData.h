@@ -11,9 +11,11 @@
 namespace engine {
 
 // A clip in the form sampling reads: every track's keys in time order, in flat arrays.
-// Built once from the authored tracks; faults in them are reported to `issues` (when
-// given) and mended here, so that sampling never meets them: keys are sorted, a key at a
-// time that is not a finite number is dropped, and a repeated track is left out.
+// Built once from the authored tracks. What the fields' own rules cannot say (keys out of
+// order, a repeated track, a length shorter than the keys) is reported to `issues` when
+// given; every fault, those the rules refuse at load included, is mended here so that
+// sampling never meets it: keys are sorted, a key at a time that is not a finite number is
+// dropped, a time below 0 counts as 0, and a repeated or nameless track is left out.
 struct ClipData {
   struct Track {
     std::string bone;

@@ -48,10 +48,7 @@ class Builder {
     for (size_t i = 0; i < _controller.parameters.size(); ++i) {
       const AnimatorParameter& source = _controller.parameters[i];
       const std::string field = "/parameters/" + std::to_string(i);
-      if (source.name.empty()) {
-        Report(field + "/name", "a parameter needs a name");
-        continue;
-      }
+      if (source.name.empty()) continue;  // required; refused at load
       const int32_t hash = StringToHash(source.name);
       const int existing = _data.FindParameter(hash);
       if (existing >= 0) {
@@ -63,7 +60,6 @@ class Builder {
         continue;
       }
       float value = std::isfinite(source.value) ? source.value : 0.0f;
-      if (!std::isfinite(source.value)) Report(field + "/value", "the starting value is not a number");
       if (source.type == AnimatorParameterType::Int) value = std::round(value);
       if (source.type == AnimatorParameterType::Trigger) value = 0.0f;
       _data.parameters.push_back({source.name, hash, source.type, value});
@@ -75,11 +71,7 @@ class Builder {
     const std::string field = "/layers/" + std::to_string(l);
     ControllerData::Layer layer;
     layer.name = source.name;
-    layer.weight = source.weight;
-    if (!(std::isfinite(source.weight) && source.weight >= 0.0f && source.weight <= 1.0f)) {
-      Report(field + "/weight", "the weight is " + Number(source.weight) + "; it is 0 to 1");
-      layer.weight = std::isfinite(source.weight) ? std::clamp(source.weight, 0.0f, 1.0f) : 0.0f;
-    }
+    layer.weight = std::isfinite(source.weight) ? std::clamp(source.weight, 0.0f, 1.0f) : 0.0f;
     layer.firstState = static_cast<uint32_t>(_data.states.size());
     const int layerIndex = static_cast<int>(l);
     for (size_t s = 0; s < source.states.size(); ++s) {
@@ -139,10 +131,7 @@ class Builder {
     state.layer = layer;
     state.loop = source.loop;
     state.speed = std::isfinite(source.speed) ? source.speed : 1.0f;
-    if (!std::isfinite(source.speed)) Report(field + "/speed", "the speed is not a number");
-    if (source.name.empty()) {
-      Report(field + "/name", "a state needs a name");
-    } else if (source.name == AnimatorTransition::kAnyState) {
+    if (source.name == AnimatorTransition::kAnyState) {
       Report(field + "/name", Quoted(source.name) + " is what transitions from every state say; "
                               "give the state another name");
     } else if (FindStateInBuild(layer, state.hash) >= 0) {
@@ -173,14 +162,7 @@ class Builder {
       for (size_t m = 0; m < source.blend.size(); ++m) {
         const BlendMotion& motion = source.blend[m];
         const std::string motionField = field + "/blend/" + std::to_string(m);
-        if (!motion.clip) {
-          Report(motionField + "/clip", "the blend's clip is not set");
-          continue;
-        }
-        if (!std::isfinite(motion.threshold)) {
-          Report(motionField + "/threshold", "the threshold is not a number");
-          continue;
-        }
+        if (!motion.clip || !std::isfinite(motion.threshold)) continue;
         if (m > 0 && std::isfinite(source.blend[m - 1].threshold) &&
             motion.threshold <= source.blend[m - 1].threshold) {
           Report(motionField + "/threshold",
@@ -201,13 +183,7 @@ class Builder {
     state.firstEvent = static_cast<uint32_t>(_data.events.size());
     for (size_t e = 0; e < source.events.size(); ++e) {
       const StateEvent& event = source.events[e];
-      const std::string eventField = field + "/events/" + std::to_string(e);
-      if (event.name.empty()) Report(eventField + "/name", "an event needs a name");
-      if (!(std::isfinite(event.time) && event.time >= 0.0f && event.time <= 1.0f)) {
-        Report(eventField + "/time", "the mark is at " + Number(event.time) +
-                                         "; marks are normalized times, 0 to 1");
-        if (!std::isfinite(event.time)) continue;
-      }
+      if (!std::isfinite(event.time)) continue;
       _data.events.push_back({event.name, StringToHash(event.name), std::clamp(event.time, 0.0f, 1.0f)});
     }
     std::stable_sort(_data.events.begin() + state.firstEvent, _data.events.end(),
@@ -232,14 +208,12 @@ class Builder {
     if (source.from == AnimatorTransition::kAnyState) {
       transition.from = -1;
     } else if (source.from.empty()) {
-      Report(field + "/from", "a transition needs the state it leaves, or \"Any State\"");
-      usable = false;
+      usable = false;  // required; refused at load
     } else if ((transition.from = _data.FindState(layer, StringToHash(source.from))) < 0) {
       Report(field + "/from", "the layer has no state " + Quoted(source.from) + StateList(layer));
       usable = false;
     }
     if (source.to.empty()) {
-      Report(field + "/to", "a transition needs the state it goes to");
       usable = false;
     } else if ((transition.to = _data.FindState(layer, StringToHash(source.to))) < 0) {
       Report(field + "/to", "the layer has no state " + Quoted(source.to) + StateList(layer));
@@ -257,24 +231,12 @@ class Builder {
     transition.conditionCount =
         static_cast<uint32_t>(_data.conditions.size()) - transition.firstCondition;
     transition.hasExitTime = source.hasExitTime;
-    transition.exitTime = source.exitTime;
-    if (source.hasExitTime && !(std::isfinite(source.exitTime) && source.exitTime >= 0.0f)) {
-      Report(field + "/exitTime", "the exit time is " + Number(source.exitTime) +
-                                      "; it is a normalized time, 0 or more");
-      transition.exitTime = 1.0f;
-    }
-    transition.duration = source.duration;
-    if (!(std::isfinite(source.duration) && source.duration >= 0.0f)) {
-      Report(field + "/duration", "the cross-fade lasts " + Number(source.duration) +
-                                      " s; it is 0 or more seconds");
-      transition.duration = 0.0f;
-    }
-    transition.offset = source.offset;
-    if (!(std::isfinite(source.offset) && source.offset >= 0.0f && source.offset <= 1.0f)) {
-      Report(field + "/offset", "the offset is " + Number(source.offset) +
-                                    "; it is a normalized time, 0 to 1");
-      transition.offset = 0.0f;
-    }
+    // The fields' own ranges refuse these at load; code-built controllers are mended.
+    transition.exitTime =
+        std::isfinite(source.exitTime) && source.exitTime >= 0.0f ? source.exitTime : 1.0f;
+    transition.duration =
+        std::isfinite(source.duration) && source.duration >= 0.0f ? source.duration : 0.0f;
+    transition.offset = std::isfinite(source.offset) ? std::clamp(source.offset, 0.0f, 1.0f) : 0.0f;
     if (usable) {
       _data.transitions.push_back(transition);
     } else {
@@ -285,9 +247,9 @@ class Builder {
   bool AddCondition(const AnimatorCondition& source, const std::string& field) {
     const int parameter = _data.FindParameter(StringToHash(source.parameter));
     if (parameter < 0) {
-      Report(field + "/parameter", source.parameter.empty()
-                                       ? "a condition needs the parameter it tests"
-                                       : "the controller has no parameter " + Quoted(source.parameter));
+      if (!source.parameter.empty()) {
+        Report(field + "/parameter", "the controller has no parameter " + Quoted(source.parameter));
+      }
       return false;
     }
     const AnimatorParameterType type = _data.parameters[static_cast<size_t>(parameter)].type;
@@ -298,10 +260,7 @@ class Builder {
                                             "; \"If\" tests triggers, compare it with a threshold");
       return false;
     }
-    if (!std::isfinite(source.threshold)) {
-      Report(field + "/threshold", "the threshold is not a number");
-      return false;
-    }
+    if (!std::isfinite(source.threshold)) return false;
     _data.conditions.push_back({parameter, source.mode, source.threshold});
     return true;
   }

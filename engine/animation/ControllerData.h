@@ -15,11 +15,13 @@ namespace engine {
 class AnimatorController;
 
 // An animator controller in the form animators run: names hashed, states, parameters and
-// clips referred to by index. Built once per controller; faults in the authored fields are
-// reported to `issues` (when given) and mended here, so that nothing the animator meets per
-// frame can fail: a transition to or from an unknown state, or testing an unknown
-// parameter, is left out; an unknown default state falls back to the layer's first state;
-// a blend without a float parameter blends at 0.
+// clips referred to by index. Built once per controller. What the fields' own rules cannot
+// say (names that refer to nothing, repeated names, conditions that cannot hold, blends
+// out of order) is reported to `issues` when given; every fault is mended here, so that
+// nothing the animator meets per frame can fail: a transition to or from an unknown state,
+// or testing an unknown parameter, is left out; an unknown default state falls back to the
+// layer's first state; a blend without a float parameter blends at 0; numbers outside
+// their ranges are brought inside.
 struct ControllerData {
   struct Parameter {
     std::string name;

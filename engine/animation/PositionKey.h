@@ -11,7 +11,7 @@ struct PositionKey {
   Vector3 position{0.0f};
 
   void Fields(FieldVisitor& v) {
-    v("time", time);
+    v("time", time, Min{0});
     v("position", position);
   }
 };

@@ -86,7 +86,7 @@ void Rig::Check(const FieldIssues& issues) const {
     const Transform* bone = entry.bone.Get();
     const int index = static_cast<int>(i);
     if (!bone) {
-      issues(field + "/bone", Named(index, nullptr) + " is not set; name an object of the rig");
+      continue;  // required; refused at load
     } else if (!bone->IsChildOf(own)) {
       issues(field + "/bone", Named(index, bone) + " is not the rig's object or below it");
     } else {
@@ -112,14 +112,9 @@ void Rig::Check(const FieldIssues& issues) const {
       }
     }
     if (entry.joint == RigJoint::None) continue;
-    if (!std::isfinite(entry.low) || !std::isfinite(entry.high) || entry.low < -180.0f ||
-        entry.high > 180.0f || entry.low > entry.high) {
+    if (entry.low > entry.high) {
       issues(field + "/low", "the joint's range is " + Degrees(entry.low) + " to " +
-                                 Degrees(entry.high) + "; it runs from low to high within ±180°");
-    }
-    if (entry.joint == RigJoint::ConeTwist &&
-        !(std::isfinite(entry.swing) && entry.swing >= 0.0f && entry.swing <= 180.0f)) {
-      issues(field + "/swing", "the swing is " + Degrees(entry.swing) + "; it is 0° to 180°");
+                                 Degrees(entry.high) + "; put the lower end first");
     }
     if (!(glm::length(entry.axis) > 1e-6f)) {
       issues(field + "/axis", "the joint's axis is zero; give the direction it turns about");

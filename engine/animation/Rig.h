@@ -39,8 +39,9 @@ class Rig final : public Component {
   // Takes the bones' current local placement as the rest pose.
   void CaptureRestPose();
 
-  // Reports a missing or repeated bone, a bone outside the rig's object, a child listed
-  // before its parent, and joint limits out of range or order.
+  // Reports what the fields' own rules cannot say: a repeated bone or bone name, a bone
+  // outside the rig's object, a child listed before its parent, a joint's range the wrong
+  // way round, a joint without an axis.
   void Check(const FieldIssues& issues) const;
 
  private:

@@ -24,12 +24,12 @@ struct RigBone {
   float swing = 45.0f;  // a cone-twist's half angle, 0 to 180
 
   void Fields(FieldVisitor& v) {
-    v("bone", bone);
+    v("bone", bone, Required{});
     v("joint", joint);
     v("axis", axis);
-    v("low", low);
-    v("high", high);
-    v("swing", swing);
+    v("low", low, Range{-180, 180});
+    v("high", high, Range{-180, 180});
+    v("swing", swing, Range{0, 180});
   }
 };
 

@@ -12,7 +12,7 @@ struct RotationKey {
   Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
 
   void Fields(FieldVisitor& v) {
-    v("time", time);
+    v("time", time, Min{0});
     v("rotation", rotation);
   }
 };

@@ -13,8 +13,8 @@ struct StateEvent {
   float time = 0.0f;  // normalized, 0 to 1
 
   void Fields(FieldVisitor& v) {
-    v("name", name);
-    v("time", time);
+    v("name", name, Required{});
+    v("time", time, Range{0, 1});
   }
 };
 

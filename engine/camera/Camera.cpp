@@ -1,8 +1,10 @@
 #include "engine/camera/Camera.h"
 
+#include <sstream>
+
 #include "engine/camera/CameraSystem.h"
+#include "engine/core/Log.h"
 #include "engine/render/PoseInterpolator.h"
-#include "engine/render/detail/FieldChecks.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -14,19 +16,22 @@ Camera* Camera::Main(const Scene& scene) {
 }
 
 void Camera::Fields(FieldVisitor& visitor) {
-  visitor("fieldOfView", fieldOfView);
-  visitor("nearClipPlane", nearClipPlane);
-  visitor("farClipPlane", farClipPlane);
-  visitor("blendTime", blendTime);
+  visitor("fieldOfView", fieldOfView, Range{1.0f, 179.0f});
+  visitor("nearClipPlane", nearClipPlane, Range{0.001f, 1000.0f});
+  visitor("farClipPlane", farClipPlane, Min{0.001f});
+  visitor("blendTime", blendTime, Range{0.0f, 60.0f});
 }
 
 void Camera::Awake() {
-  const GameObject& o = gameObject();
-  fieldOfView = detail::CheckedRange(kTypeName, o, "fieldOfView", fieldOfView, 1.0f, 179.0f, 60.0f);
-  nearClipPlane = detail::CheckedAbove(kTypeName, o, "nearClipPlane", nearClipPlane, 0.0f, 0.3f);
-  farClipPlane = detail::CheckedAbove(kTypeName, o, "farClipPlane", farClipPlane, nearClipPlane,
-                                      nearClipPlane + 1000.0f);
-  blendTime = detail::CheckedRange(kTypeName, o, "blendTime", blendTime, 0.0f, 60.0f, 1.0f);
+  // The one rule that ties two fields, so it is checked here rather than beside a field.
+  if (!(farClipPlane > nearClipPlane)) {
+    const float used = nearClipPlane + 1000.0f;
+    std::ostringstream message;
+    message << kTypeName << " on \"" << gameObject().Name() << "\": field \"farClipPlane\" is " << farClipPlane
+            << "; it is a number above " << nearClipPlane << ". Using " << used << ".";
+    Log::Error(message.str());
+    farClipPlane = used;
+  }
   _liveFieldOfView = fieldOfView;
 }
 

@@ -59,14 +59,14 @@ class Builder {
       reader.Read(*pending.component);
     }
     for (const auto& [id, missing] : _missing) {
-      assert(missing.problem < _problems.size() && "the reader reports a miss as it meets it");
+      // The reader reports a miss as it meets it, unless the list was already full then.
+      if (missing.problem >= _problems.size()) continue;
       if (missing.uses > 1) {
         _problems[missing.problem].message +=
             " (used " + std::to_string(missing.uses) + " times; this is the first)";
       }
       if (!_content.Unread().empty()) {
-        _problems[missing.problem].message +=
-            "; " + ValueReader::JoinNames(_content.Unread()) + " did not load and may hold it";
+        _problems[missing.problem].message += "; " + Unread() + " did not load and may hold it";
       }
     }
     // Last, so that objects made inactive still had their whole hierarchy built under them.
@@ -75,6 +75,16 @@ class Builder {
   }
 
  private:
+  // The files that did not load, a few by name.
+  std::string Unread() const {
+    constexpr size_t kNamed = 3;
+    const std::vector<std::string>& unread = _content.Unread();
+    std::vector<std::string> named(unread.begin(), unread.begin() + static_cast<long>(std::min(kNamed, unread.size())));
+    std::string text = ValueReader::JoinNames(named);
+    if (unread.size() > kNamed) text += " and " + std::to_string(unread.size() - kNamed) + " more files";
+    return text;
+  }
+
   void Fail(const JsonDocument& doc, const std::string& pointer, std::string path,
             std::string message) {
     if (ProblemsFull(_problems)) return;

@@ -80,8 +80,8 @@ void ReadCollisions(const JsonDocument& doc, LayerTable& layers, ContentProblems
   }
 }
 
-// The scene's physics settings, from the one file that gives them. A value out of its range
-// is a problem and keeps its default, as a field with a problem does.
+// The scene's physics settings, from the one file that gives them. The fields' rules report
+// a value out of its range, which keeps its default.
 void ReadPhysics(const JsonDocument& doc, const LayerTable& layers, const JsonDocument*& declaredIn,
                  PhysicsSettings& out, ContentProblems& problems) {
   auto it = doc.Root().find("physics");
@@ -101,20 +101,7 @@ void ReadPhysics(const JsonDocument& doc, const LayerTable& layers, const JsonDo
   }
   const FieldReader::Resolver none = [](std::string_view, std::string&) -> Object* { return nullptr; };
   const FieldReader::Context context{doc, layers, none, problems};
-  PhysicsSettings settings;
-  FieldReader(context, *it, "/physics", "physics").Read(settings);
-  const PhysicsSettings defaults;
-  for (const PhysicsSettings::Problem& problem : settings.Check()) {
-    problems.push_back(doc.Problem(JsonDocument::Child("/physics", problem.field),
-                                   "physics." + std::string(problem.field), problem.why));
-    if (problem.field == "gravity") settings.gravity = defaults.gravity;
-    if (problem.field == "defaultMaxDepenetrationVelocity") {
-      settings.defaultMaxDepenetrationVelocity = defaults.defaultMaxDepenetrationVelocity;
-    }
-    if (problem.field == "substeps") settings.substeps = defaults.substeps;
-    if (problem.field == "solverIterations") settings.solverIterations = defaults.solverIterations;
-  }
-  out = settings;
+  FieldReader(context, *it, "/physics", "physics").Read(out);
 }
 
 }  // namespace

@@ -104,12 +104,6 @@ Json ContentSchema::Generate(const ContentRegistry& registry, const LayerTable* 
   defs["PhysicsSettings"]["description"] =
       "the scene's physics: gravity (units/s²), the default depenetration speed (units/s), "
       "substeps per physics step and solver iterations per substep";
-  Json& physicsFields = defs["PhysicsSettings"]["properties"];
-  physicsFields["defaultMaxDepenetrationVelocity"]["minimum"] = 0;
-  physicsFields["substeps"]["minimum"] = 1;
-  physicsFields["substeps"]["maximum"] = PhysicsSettings::kMaxSubsteps;
-  physicsFields["solverIterations"]["minimum"] = 1;
-  physicsFields["solverIterations"]["maximum"] = PhysicsSettings::kMaxSolverIterations;
 
   RecordFolder folder;
   std::vector<std::pair<std::string, Json>> records;

@@ -34,11 +34,9 @@ class CountingIterator {
     ++*this;
     return before;
   }
+  // (a != b is rewritten to !(a == b))
   friend bool operator==(const CountingIterator& a, const CountingIterator& b) {
     return a._at == b._at;
-  }
-  friend bool operator!=(const CountingIterator& a, const CountingIterator& b) {
-    return a._at != b._at;
   }
 
  private:

@@ -12,8 +12,8 @@ struct ParticleBurst {
   int32_t count = 10;
 
   void Fields(FieldVisitor& v) {
-    v("time", time);
-    v("count", count);
+    v("time", time, Min{0});
+    v("count", count, Min{0});
   }
 };
 

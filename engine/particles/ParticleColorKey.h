@@ -12,9 +12,9 @@ struct ParticleColorKey {
   float alpha = 1.0f;   // 0 (clear) to 1 (opaque)
 
   void Fields(FieldVisitor& v) {
-    v("time", time);
-    v("color", color);
-    v("alpha", alpha);
+    v("time", time, Range{0, 1});
+    v("color", color, Min{0});
+    v("alpha", alpha, Range{0, 1});
   }
 };
 

@@ -10,8 +10,8 @@ struct ParticleSizeKey {
   float size = 1.0f;
 
   void Fields(FieldVisitor& v) {
-    v("time", time);
-    v("size", size);
+    v("time", time, Range{0, 1});
+    v("size", size, Min{0});
   }
 };
 

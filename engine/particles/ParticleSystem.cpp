@@ -58,21 +58,22 @@ Value Evaluate(const std::vector<Key>& keys, float life, Value Key::*value, Valu
 void ParticleSystem::Fields(FieldVisitor& visitor) {
   visitor("playOnAwake", playOnAwake);
   visitor("looping", looping);
-  visitor("duration", duration);
-  visitor("maxParticles", maxParticles);
-  visitor("startLifetime", startLifetime);
+  visitor("duration", duration, Min{0});
+  visitor("maxParticles", maxParticles, Range{1, kMaxParticles});
+  visitor("startLifetime", startLifetime, Min{0});
   visitor("startSpeed", startSpeed);
-  visitor("startSize", startSize);
+  visitor("startSize", startSize, Min{0});
   visitor("direction", direction);
-  visitor("spread", spread);
-  visitor("radius", radius);
+  visitor("spread", spread, Range{0, 180});
+  visitor("radius", radius, Min{0});
   visitor("gravity", gravity);
-  visitor("drag", drag);
-  visitor("rateOverTime", rateOverTime);
+  visitor("drag", drag, Min{0});
+  visitor("rateOverTime", rateOverTime, Min{0});
   visitor("bursts", bursts);
   visitor("sizeOverLifetime", sizeOverLifetime);
   visitor("colorOverLifetime", colorOverLifetime);
   visitor("worldSpace", worldSpace);
+  visitor("shape", shape);
   visitor("seed", seed);
 }
 
@@ -259,58 +260,31 @@ void ParticleSystem::Check(
     }
   };
   positive("/duration", duration, "the cycle's duration (seconds)");
-  if (maxParticles < 1 || maxParticles > kMaxParticles) {
-    issues("/maxParticles", "the pool holds " + std::to_string(maxParticles) +
-                                " particles; it holds 1 to " + std::to_string(kMaxParticles));
-  }
   range("/startLifetime", startLifetime, 0.0f, true, "a particle's lifetime (seconds)");
   range("/startSpeed", startSpeed, -1e6f, false, "a particle's start speed");
   range("/startSize", startSize, 0.0f, false, "a particle's start size");
-  if (!(std::isfinite(spread) && spread >= 0.0f && spread <= 180.0f)) {
-    issues("/spread", "the spread is " + Text(spread) + "°; it is 0° (a line) to 180° (all round)");
-  }
-  if (!(std::isfinite(radius) && radius >= 0.0f)) issues("/radius", "the radius is " + Text(radius) + "; it is 0 or more");
-  if (!std::isfinite(gravity)) issues("/gravity", "the gravity is not a number");
-  if (!(std::isfinite(drag) && drag >= 0.0f)) issues("/drag", "the drag is " + Text(drag) + "; it is 0 or more");
-  if (!(std::isfinite(rateOverTime) && rateOverTime >= 0.0f)) {
-    issues("/rateOverTime", "the rate is " + Text(rateOverTime) + " per second; it is 0 or more");
-  }
   if (!(Finite(direction) && glm::length(direction) > 1e-6f)) {
     issues("/direction", "the direction is zero; give the way particles set off");
   }
   for (size_t i = 0; i < bursts.size(); ++i) {
-    const std::string field = "/bursts/" + std::to_string(i);
-    const ParticleBurst& burst = bursts[i];
-    if (!(std::isfinite(burst.time) && burst.time >= 0.0f && burst.time < duration)) {
-      issues(field + "/time", "the burst is at " + Text(burst.time) + " s; bursts are at 0 or later, "
-                              "before the cycle's end at " + Text(duration) + " s");
+    const float time = bursts[i].time;
+    if (duration > 0.0f && time >= duration) {
+      issues("/bursts/" + std::to_string(i) + "/time",
+             "the burst is at " + Text(time) + " s, past the cycle's end at " + Text(duration) +
+                 " s, so it never fires; put it before the end");
     }
-    if (burst.count < 0) issues(field + "/count", "the burst emits " + std::to_string(burst.count) + "; it emits 0 or more");
   }
-  auto keys = [&](const char* list, const auto& entries, auto&& more) {
-    for (size_t i = 0; i < entries.size(); ++i) {
-      const std::string field = std::string(list) + "/" + std::to_string(i);
-      const float time = entries[i].time;
-      if (!(std::isfinite(time) && time >= 0.0f && time <= 1.0f)) {
-        issues(field + "/time", "the key is at " + Text(time) + "; keys run over the life, 0 to 1");
-      } else if (i > 0 && time <= entries[i - 1].time) {
-        issues(field + "/time", "keys are out of order: " + Text(time) + " comes after " +
-                                    Text(entries[i - 1].time) + "; list them from the earliest");
+  auto inOrder = [&](const char* list, const auto& keys) {
+    for (size_t i = 1; i < keys.size(); ++i) {
+      if (keys[i].time <= keys[i - 1].time) {
+        issues(std::string(list) + "/" + std::to_string(i) + "/time",
+               "keys are out of order: " + Text(keys[i].time) + " comes after " +
+                   Text(keys[i - 1].time) + "; list them from the earliest");
       }
-      more(field, entries[i]);
     }
   };
-  keys("/sizeOverLifetime", sizeOverLifetime, [&](const std::string& field, const ParticleSizeKey& key) {
-    if (!(std::isfinite(key.size) && key.size >= 0.0f)) issues(field + "/size", "the size is " + Text(key.size) + "; it is 0 or more");
-  });
-  keys("/colorOverLifetime", colorOverLifetime, [&](const std::string& field, const ParticleColorKey& key) {
-    if (!(Finite(key.color) && glm::all(glm::greaterThanEqual(key.color, Vector3(0.0f))))) {
-      issues(field + "/color", "a colour's parts are 0 or more");
-    }
-    if (!(std::isfinite(key.alpha) && key.alpha >= 0.0f && key.alpha <= 1.0f)) {
-      issues(field + "/alpha", "the alpha is " + Text(key.alpha) + "; it is 0 to 1");
-    }
-  });
+  inOrder("/sizeOverLifetime", sizeOverLifetime);
+  inOrder("/colorOverLifetime", colorOverLifetime);
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/particles/ParticleBurst.h"
 #include "engine/particles/ParticleColorKey.h"
 #include "engine/particles/ParticleRandom.h"
+#include "engine/particles/ParticleShape.h"
 #include "engine/particles/ParticleSizeKey.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldVisitor.h"
@@ -52,13 +53,14 @@ class ParticleSystem final : public Component {
   std::vector<ParticleSizeKey> sizeOverLifetime;    // empty: the start size throughout
   std::vector<ParticleColorKey> colorOverLifetime;  // empty: opaque white
   bool worldSpace = true;  // false: particles move with the object
+  ParticleShape shape = ParticleShape::SoftDisc;
   // 0: the scene's effects hand the system a seed of their own when it first plays, and
   // each play goes on where the last one stopped; otherwise every play starts from it.
   int32_t seed = 0;
 
   // "playOnAwake", "looping", "duration", "maxParticles", "startLifetime", "startSpeed",
   // "startSize", "direction", "spread", "radius", "gravity", "drag", "rateOverTime",
-  // "bursts", "sizeOverLifetime", "colorOverLifetime", "worldSpace", "seed".
+  // "bursts", "sizeOverLifetime", "colorOverLifetime", "worldSpace", "shape", "seed".
   void Fields(FieldVisitor& visitor) override;
 
   void Play();
@@ -78,8 +80,9 @@ class ParticleSystem final : public Component {
   // cycle: what the scene's ParticleWorld does each frame.
   void Simulate(float deltaTime);
 
-  // Reports values the system cannot use (a lifetime below 0, a cycle of no length, keys
-  // out of order...), as FieldIssues do: a JSON pointer below the fields and a message.
+  // Reports what the fields' own ranges cannot say (a lifetime or a cycle of no length,
+  // a range whose ends are the wrong way round, a burst past the cycle's end, keys out of
+  // order, no direction), as FieldIssues do: a JSON pointer below the fields and a message.
   void Check(const std::function<void(const std::string&, const std::string&)>& issues) const;
 
  protected:

@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
 ParticleWorld& ParticleWorld::Of(Scene& scene) {
   if (auto* world = scene.GetSystem<ParticleWorld>()) return *world;
-  return scene.AddSystem<ParticleWorld>();
+  return scene.AddSystem<ParticleWorld>(scene);
 }
 
 void ParticleWorld::Add(ParticleSystem& system) {
@@ -44,6 +46,33 @@ void ParticleWorld::LateFrame(float dt) {
   }
   _walking = false;
   std::erase(_systems, nullptr);
+  HandToRenderer();
+}
+
+const BillboardSet& ParticleWorld::Quads(ParticleShape shape) const {
+  return shape == ParticleShape::Square ? _squares : _discs;
+}
+
+void ParticleWorld::HandToRenderer() {
+  Renderer* renderer = Renderer::Of(_scene);
+  if (!renderer) return;
+  if (renderer != _renderer) {
+    renderer->Add(_discs);
+    renderer->Add(_squares);
+    _renderer = renderer;
+  }
+  _discs.billboards.clear();
+  _squares.billboards.clear();
+  for (const ParticleSystem* system : _systems) {
+    BillboardSet& set = system->shape == ParticleShape::Square ? _squares : _discs;
+    const bool local = !system->worldSpace;
+    const Vector3 origin = local ? system->transform().Position() : Vector3(0.0f);
+    const Quaternion turn = local ? system->transform().Rotation() : math::Identity();
+    for (const Particle& p : system->Particles()) {
+      const Vector3 at = local ? origin + turn * p.position : p.position;
+      set.billboards.push_back({at, p.size, Vector3(p.color), p.color.w, 0.0f});
+    }
+  }
 }
 
 }  // namespace engine

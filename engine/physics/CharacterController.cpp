@@ -4,6 +4,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/FieldReport.h"
+#include "engine/physics/detail/WorldQueries.h"
 #include "engine/physics/detail/WorldState.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -34,7 +35,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     _velocity = Vector3(0.0f);
     return CollisionFlags::None;
   }
-  return PhysicsWorld::Of(scene()).State().MoveController(*this, motion);
+  return detail::WorldQueries(PhysicsWorld::Of(scene()).State()).Move(*this, motion);
 }
 
 void CharacterController::SetHeight(float height) {

@@ -14,6 +14,10 @@ namespace engine {
 // touching it raise collisions. A disabled controller (or one on an inactive object) does
 // not move, is met by nothing and raises nothing. It never belongs to a rigid body.
 // The capsule stays upright whatever the object's rotation; the centre turns with it.
+namespace detail {
+class WorldQueries;
+}
+
 class CharacterController final : public Collider {
   ENGINE_COMPONENT(CharacterController)
 
@@ -51,6 +55,7 @@ class CharacterController final : public Collider {
 
  private:
   friend struct detail::WorldState;
+  friend class detail::WorldQueries;
 
   float _height = 2.0f;
   float _radius = 0.5f;

@@ -38,9 +38,24 @@ Rigidbody* Collider::AttachedRigidbody() const {
   return nullptr;
 }
 
+void Collider::SetMaterial(const PhysicsMaterial& material) {
+  const bool usable = std::isfinite(material.friction) && material.friction >= 0.0f &&
+                      std::isfinite(material.bounciness) && material.bounciness >= 0.0f &&
+                      material.bounciness <= 1.0f;
+  if (!usable) {
+    detail::ReportRefused(TypeName(), gameObject(), "SetMaterial",
+                          "friction " + detail::Text(material.friction) + ", bounciness " +
+                              detail::Text(material.bounciness),
+                          "friction is 0 or more and bounciness from 0 to 1", "the material it has");
+    return;
+  }
+  _material = material;  // read at every contact: nothing to rebuild
+}
+
 void Collider::Fields(FieldVisitor& visitor) {
   visitor("isTrigger", _isTrigger);
   visitor("center", _center);
+  visitor("material", _material);
 }
 
 void Collider::OnEnable() { PhysicsWorld::Of(scene()).State().AddCollider(*this); }

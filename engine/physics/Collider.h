@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/ColliderShape.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldVisitor.h"
 
@@ -13,14 +14,17 @@ class Rigidbody;
 namespace detail {
 struct ColliderSlot;
 struct WorldState;
+class WorldQueries;
 }  // namespace detail
 
 // Base of every shape that takes part in physics: BoxCollider, SphereCollider,
 // CapsuleCollider and the capsule of a CharacterController.
 //
-// A collider is in the world while it is enabled and its object is active in the live
-// scene (templates never are). It belongs to the nearest Rigidbody on its own object or
-// above it; without one it is static. A trigger pushes nothing: it reports what enters it.
+// A collider is in the world while it is enabled, its object is active in the live scene
+// (templates never are) and its world scale is above zero on every axis. It belongs to the
+// nearest Rigidbody on its own object or above it; without one it is static (until code
+// moves it: then it follows, as a kinematic body does). A trigger pushes nothing: it
+// reports what enters it, also what a character move carries through it between steps.
 //
 // Contacts are reported after the physics step in which they begin, once per pair of
 // colliders, and again after the pair has separated or after either collider has left the
@@ -39,6 +43,10 @@ class Collider : public Component {
   const Vector3& Center() const { return _center; }
   void SetCenter(const Vector3& center);
 
+  // How its surface grips and bounces (a part of a body keeps its own).
+  const PhysicsMaterial& Material() const { return _material; }
+  void SetMaterial(const PhysicsMaterial& material);
+
   // The body this collider belongs to; null for a static collider and for a character
   // controller, which is its own thing.
   Rigidbody* AttachedRigidbody() const;
@@ -51,7 +59,7 @@ class Collider : public Component {
   // The geometry as authored, before the object's scale.
   virtual ColliderShape Shape() const = 0;
 
-  // "isTrigger", "center".
+  // "isTrigger", "center", "material".
   void Fields(FieldVisitor& visitor) override;
 
  protected:
@@ -63,9 +71,11 @@ class Collider : public Component {
 
   Vector3 _center{0.0f};
   bool _isTrigger = false;
+  PhysicsMaterial _material;
 
  private:
   friend struct detail::WorldState;
+  friend class detail::WorldQueries;
   detail::ColliderSlot* _slot = nullptr;  // owned by the world; null while out of it
   uint32_t _id = 0;
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/LayerBits.h"
 #include "engine/scene/FieldVisitor.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ namespace engine {
 // do not push each other and are not met by character moves.
 class LayerMatrix {
  public:
-  static constexpr int kLayers = 32;
+  static constexpr int kLayers = kLayerCount;
 
   LayerMatrix() { _rows.fill(~uint32_t{0}); }
 
@@ -30,7 +31,7 @@ class LayerMatrix {
   friend bool operator==(const LayerMatrix&, const LayerMatrix&) = default;
 
  private:
-  static int Index(int layer) { return ((layer % kLayers) + kLayers) % kLayers; }
+  static int Index(int layer) { return FoldLayer(layer); }
   std::array<uint32_t, kLayers> _rows;
 };
 

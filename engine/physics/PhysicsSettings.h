@@ -26,14 +26,16 @@ struct PhysicsSettings {
   static constexpr int32_t kMaxSubsteps = 16;
   static constexpr int32_t kMaxSolverIterations = 100;
 
-  // "gravity", "defaultMaxDepenetrationVelocity", "substeps", "solverIterations".
+  // "gravity", "defaultMaxDepenetrationVelocity", "substeps", "solverIterations", with
+  // their ranges, which the content loader and the schema read too.
   void Fields(FieldVisitor& visitor);
 
   struct Problem {
     std::string_view field;
     std::string why;  // "it is a whole number from 1 to 16"
   };
-  // Every field whose value the world cannot use, with what it should be.
+  // Every field whose value is outside its range or not finite, with what it should be:
+  // for settings that code sets.
   std::vector<Problem> Check() const;
 
   friend bool operator==(const PhysicsSettings&, const PhysicsSettings&) = default;

@@ -3,7 +3,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/JointMotor.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SixDofJoint.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/SpringJoint.h"
 #include "engine/scene/ContentRegistry.h"
@@ -17,6 +22,11 @@ void RegisterPhysicsTypes(ContentRegistry& registry) {
   registry.AddComponent<CapsuleCollider>();
   registry.AddComponent<CharacterController>();
   registry.AddComponent<SpringJoint>();
+  registry.AddComponent<HingeJoint>();
+  registry.AddComponent<ConeTwistJoint>();
+  registry.AddComponent<SixDofJoint>();
+  registry.AddRecord<PhysicsMaterial>("PhysicsMaterial");
+  registry.AddRecord<JointMotor>("JointMotor");
 }
 
 }  // namespace engine

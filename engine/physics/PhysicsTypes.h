@@ -4,8 +4,9 @@ namespace engine {
 
 class ContentRegistry;
 
-// Makes the physics components known to content: bodies, colliders, character controllers
-// and joints.
+// Makes the physics components known to content: bodies, colliders (with their
+// materials), character controllers, springs, hinges, cone-twist and six-degree joints (with
+// their motors).
 void RegisterPhysicsTypes(ContentRegistry& registry);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/WorldQueries.h"
 #include "engine/physics/detail/WorldState.h"
 #include "engine/scene/Scene.h"
 
@@ -44,17 +45,15 @@ void PhysicsWorld::SyncTransforms() { _state->Sync(); }
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                            float maxDistance, LayerMask mask, QueryTriggers triggers) const {
   // Bringing the world up to date changes no answer the scene could have known.
-  _state->SyncIfChanged();
-  return _state->Raycast(origin, direction, hit, maxDistance, mask, triggers);
+  return detail::WorldQueries(*_state).Raycast(origin, direction, hit, maxDistance, mask, triggers);
 }
 
 void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
                                  LayerMask mask, QueryTriggers triggers) const {
   out.clear();
   if (!std::isfinite(radius) || radius < 0.0f || !std::isfinite(center.x + center.y + center.z)) return;
-  _state->SyncIfChanged();
   btSphereShape sphere(radius);
-  _state->Overlap(sphere, btTransform(btQuaternion::getIdentity(), detail::ToBt(center)), out, mask,
+  detail::WorldQueries(*_state).Overlap(sphere, btTransform(btQuaternion::getIdentity(), detail::ToBt(center)), out, mask,
                   triggers);
 }
 
@@ -66,9 +65,8 @@ void PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
       !std::isfinite(halfExtents.x + halfExtents.y + halfExtents.z)) {
     return;
   }
-  _state->SyncIfChanged();
   btBoxShape box(detail::ToBt(glm::abs(halfExtents)));
-  _state->Overlap(box, detail::ToBt(center, rotation), out, mask, triggers);
+  detail::WorldQueries(*_state).Overlap(box, detail::ToBt(center, rotation), out, mask, triggers);
 }
 
 long PhysicsWorld::StepCount() const { return _state->steps; }

@@ -1,7 +1,9 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -29,8 +31,7 @@ Vector3 FilterAngular(const Vector3& v, RigidbodyConstraints c) {
 }
 
 btRigidBody* BodyOf(detail::BodySlot* slot) { return slot ? slot->body.get() : nullptr; }
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using detail::Finite;
 
 }  // namespace
 
@@ -110,6 +111,44 @@ void Rigidbody::SetMaxDepenetrationVelocity(float speed) {
   if (_slot) PhysicsWorld::Of(scene()).State().BodySettings(*this);
 }
 
+void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) {
+  if (std::isnan(radiansPerSecond) || radiansPerSecond < 0.0f) {
+    detail::ReportRefused(kType, gameObject(), "SetMaxAngularVelocity", detail::Text(radiansPerSecond),
+                          "a spin is 0 or more radians per second", detail::Text(_maxAngularVelocity));
+    return;
+  }
+  _maxAngularVelocity = std::min(radiansPerSecond, kNoLimit);  // infinity is no limit too
+}
+
+void Rigidbody::SetCollisionDetection(CollisionDetection mode) {
+  _collisionDetection = mode;
+  if (_slot) PhysicsWorld::Of(scene()).State().BodySettings(*this);
+}
+
+Vector3 Rigidbody::CenterOfMass() const {
+  if (_customCenterOfMass) return _centerOfMass;
+  if (!_slot || !_slot->body) return Vector3(0.0f);
+  const Vector3 scale = _slot->scale;
+  return _slot->offset / scale;  // a body in the world has no zero scale
+}
+
+void Rigidbody::SetCenterOfMass(const Vector3& local) {
+  if (!detail::AcceptFinite(kType, gameObject(), "SetCenterOfMass", local, CenterOfMass())) return;
+  _customCenterOfMass = true;
+  _centerOfMass = local;
+  if (_slot) PhysicsWorld::Of(scene()).State().BodyRebuild(*this);
+}
+
+void Rigidbody::ResetCenterOfMass() {
+  _customCenterOfMass = false;
+  if (_slot) PhysicsWorld::Of(scene()).State().BodyRebuild(*this);
+}
+
+Vector3 Rigidbody::WorldCenterOfMass() const {
+  if (const btRigidBody* body = BodyOf(_slot)) return detail::ToVec(body->getCenterOfMassPosition());
+  return transform().TransformPoint(CenterOfMass());
+}
+
 Vector3 Rigidbody::Velocity() const {
   if (const btRigidBody* body = BodyOf(_slot)) return detail::ToVec(body->getLinearVelocity());
   return _velocity;
@@ -174,6 +213,85 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   body->activate();
 }
 
+void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
+  if (_isKinematic) return;
+  if (!Finite(force) || !Finite(position)) {
+    detail::ReportRefused(kType, gameObject(), "AddForceAtPosition", detail::Text(force) + ", " + detail::Text(position),
+                          "it takes finite numbers", "the velocity at " + detail::Text(Velocity()));
+    return;
+  }
+  btRigidBody* body = BodyOf(_slot);
+  if (!body) {
+    AddForce(force, mode);  // out of the world it has no turn to take
+    return;
+  }
+  const btVector3 arm = detail::ToBt(position) - body->getCenterOfMassPosition();
+  const btVector3 f = detail::ToBt(force);
+  switch (mode) {
+    case ForceMode::Force: body->applyForce(f, arm); break;
+    case ForceMode::Acceleration: body->applyForce(f * _mass, arm); break;
+    case ForceMode::Impulse: body->applyImpulse(f, arm); break;
+    case ForceMode::VelocityChange: body->applyImpulse(f * _mass, arm); break;
+  }
+  body->activate();
+}
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+  if (_isKinematic) return;
+  if (!Finite(torque)) {
+    detail::ReportRefused(kType, gameObject(), "AddTorque", detail::Text(torque), "it takes finite numbers",
+                          "the angular velocity at " + detail::Text(AngularVelocity()));
+    return;
+  }
+  btRigidBody* body = BodyOf(_slot);
+  if (!body) {
+    if (mode == ForceMode::Acceleration) _angularVelocity += torque * Time::kFixedDeltaTime;
+    if (mode == ForceMode::VelocityChange) _angularVelocity += torque;
+    _angularVelocity = FilterAngular(_angularVelocity, Constraints());
+    return;
+  }
+  const btVector3 t = detail::ToBt(torque);
+  switch (mode) {
+    case ForceMode::Force: body->applyTorque(t); break;
+    case ForceMode::Acceleration: {
+      // The torque that gives this acceleration: the inertia in world axes times it.
+      const btMatrix3x3& basis = body->getWorldTransform().getBasis();
+      body->applyTorque(basis * (body->getLocalInertia() * (basis.transpose() * t)));
+      break;
+    }
+    case ForceMode::Impulse: body->applyTorqueImpulse(t); break;
+    case ForceMode::VelocityChange:
+      body->setAngularVelocity(body->getAngularVelocity() + t * body->getAngularFactor());
+      break;
+  }
+  body->activate();
+}
+
+void Rigidbody::MovePosition(const Vector3& position) {
+  if (!detail::AcceptFinite(kType, gameObject(), "MovePosition", position, Position())) return;
+  if (!_slot) {
+    transform().SetPosition(position);  // nothing else would take it there
+    return;
+  }
+  _movePosition = true;
+  _moveTargetPosition = position;
+}
+
+void Rigidbody::MoveRotation(const Quaternion& rotation) {
+  const float size = glm::length(rotation);
+  if (!std::isfinite(size) || size < 1e-6f) {
+    detail::ReportRefused(kType, gameObject(), "MoveRotation", detail::Text(Vector3(rotation.x, rotation.y, rotation.z)),
+                          "it takes a finite rotation", "the rotation it has");
+    return;
+  }
+  if (!_slot) {
+    transform().SetRotation(glm::normalize(rotation));
+    return;
+  }
+  _moveRotation = true;
+  _moveTargetRotation = rotation / size;
+}
+
 Vector3 Rigidbody::Position() const {
   if (const btRigidBody* body = BodyOf(_slot)) {
     const btTransform& pose = body->getWorldTransform();
@@ -205,6 +323,8 @@ void Rigidbody::Fields(FieldVisitor& visitor) {
   visitor("useGravity", _useGravity);
   visitor("isKinematic", _isKinematic);
   visitor("constraints", _constraints);
+  visitor("maxAngularVelocity", _maxAngularVelocity, Min{0});
+  visitor("collisionDetection", _collisionDetection);
 }
 
 void Rigidbody::Awake() {
@@ -216,6 +336,12 @@ void Rigidbody::Awake() {
   }
   _drag = detail::CheckedAtLeast(kType, object, "drag", _drag, 0.0f, 0.0f);
   _angularDrag = detail::CheckedAtLeast(kType, object, "angularDrag", _angularDrag, 0.0f, 0.05f);
+  if (std::isnan(_maxAngularVelocity) || _maxAngularVelocity < 0.0f) {
+    detail::ReportField(kType, object, "maxAngularVelocity", detail::Text(_maxAngularVelocity),
+                        "a spin is 0 or more radians per second", "no limit");
+    _maxAngularVelocity = kNoLimit;
+  }
+  _maxAngularVelocity = std::min(_maxAngularVelocity, kNoLimit);
   if ((_constraints & ~kAllConstraints) != 0) {
     detail::ReportField(kType, object, "constraints", std::to_string(_constraints),
                         "it adds up 2, 4, 8 (freeze position x, y, z) and 16, 32, 64 "

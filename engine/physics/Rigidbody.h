@@ -2,7 +2,10 @@
 
 #include <cstdint>
 
+#include <limits>
+
 #include "engine/core/Math.h"
+#include "engine/physics/CollisionDetection.h"
 #include "engine/physics/ForceMode.h"
 #include "engine/physics/RigidbodyConstraints.h"
 #include "engine/scene/Component.h"
@@ -12,22 +15,26 @@ namespace engine {
 
 namespace detail {
 struct BodySlot;
+class JointSolver;
 struct WorldState;
 }  // namespace detail
 
 // A body the physics world moves. Its shape is made of the solid colliders on its object
-// and on its children (down to children that have a body of their own); for the layer
-// matrix the whole shape is on the body's own object's layer. Triggers among those
-// colliders follow the body and keep their own objects' layers.
+// and on its children (down to children that have a body of their own); each of them
+// collides by its own object's layer. Triggers among those colliders follow the body.
 //
 // A dynamic body writes its pose to its transform after every step. A kinematic body follows
-// its transform and pushes dynamic bodies out of its way. Code that moves a dynamic body's
-// transform, directly or through one of its parents, moves the body with it before the next
-// step and keeps its velocity: a body parented to a moving object travels with it.
+// its transform, with the velocity of each move, and pushes dynamic bodies out of its way; it
+// sleeps while code leaves it where it is. Code that moves a dynamic body's transform,
+// directly or through one of its parents, moves the body with it before the next step and
+// keeps its own velocity: a body parented to a moving object travels with it, once, also
+// when it rests on something that travels with the same object.
 //
 // Settings take effect at once when the body is in the world; while it is not (a template,
-// an inactive object) they are kept and used when it enters. Velocities are world space,
-// units per second (angular: radians per second).
+// an inactive object, a world scale of zero) they are kept and used when it enters. Values
+// that are not finite, and a mass of zero or less, are refused with an error line naming
+// the object; the old value stays. Velocities are world space, units per second (angular:
+// radians per second).
 class Rigidbody final : public Component {
   ENGINE_COMPONENT(Rigidbody)
 
@@ -47,10 +54,25 @@ class Rigidbody final : public Component {
   // Frozen axes lose their velocity at once.
   void SetConstraints(RigidbodyConstraints constraints);
   // The fastest the solver pushes this body out of an overlap, units per second. A body
-  // takes PhysicsSettings::defaultMaxDepenetrationVelocity when it first enters the world,
-  // unless this was set before.
+  // takes its world's PhysicsSettings::defaultMaxDepenetrationVelocity when it first
+  // enters the world, unless this was set before.
   float MaxDepenetrationVelocity() const;
   void SetMaxDepenetrationVelocity(float speed);
+  // The fastest it may spin, radians per second (no limit by default: kNoLimit, the
+  // largest float, which content can write): a ragdoll's limbs keep their joints together
+  // better with one.
+  static constexpr float kNoLimit = std::numeric_limits<float>::max();
+  float MaxAngularVelocity() const { return _maxAngularVelocity; }
+  void SetMaxAngularVelocity(float radiansPerSecond);
+  CollisionDetection GetCollisionDetection() const { return _collisionDetection; }
+  void SetCollisionDetection(CollisionDetection mode);
+
+  // The centre of mass, local to the object (before its scale, as anchors are): the centre
+  // of its colliders (weighed by their volume) unless set. World: where it is now.
+  Vector3 CenterOfMass() const;
+  void SetCenterOfMass(const Vector3& local);
+  void ResetCenterOfMass();
+  Vector3 WorldCenterOfMass() const;
 
   Vector3 Velocity() const;
   // Frozen axes stay at zero. Has no effect on a kinematic body, whose velocity comes from
@@ -62,6 +84,20 @@ class Rigidbody final : public Component {
   // effect on a kinematic body. Before the body is in the world, all four change the
   // velocity it starts with (forces as one step would).
   void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+  // The same for a force at a world point, which also turns the body. Acceleration and
+  // VelocityChange count the force as if the body's mass were 1 kg times its own.
+  void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
+  // A torque (newton metres) in world axes; Acceleration and VelocityChange change the
+  // angular velocity by it (radians per second squared, or per second) whatever the
+  // body's inertia. Before the body is in the world only those two apply.
+  void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+
+  // Where the body is to be after the next step (world space). A kinematic body travels
+  // there during the step, with the velocity of that move, pushing what is in its way, and
+  // its transform takes the pose after the step; a dynamic body is put there before it
+  // (a teleport, its velocity kept).
+  void MovePosition(const Vector3& position);
+  void MoveRotation(const Quaternion& rotation);
 
   // The pose of the body's transform as the world has it: after a step, the transform's
   // own; before the next step, it does not see code that moved the transform meanwhile.
@@ -72,7 +108,8 @@ class Rigidbody final : public Component {
   void WakeUp();
 
   // "mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints" (the bits of
-  // RigidbodyConstraints: 2, 4, 8 freeze position x, y, z; 16, 32, 64 rotation x, y, z).
+  // RigidbodyConstraints: 2, 4, 8 freeze position x, y, z; 16, 32, 64 rotation x, y, z),
+  // "maxAngularVelocity", "collisionDetection".
   void Fields(FieldVisitor& visitor) override;
 
  protected:
@@ -82,6 +119,7 @@ class Rigidbody final : public Component {
 
  private:
   friend struct detail::WorldState;
+  friend class detail::JointSolver;
 
   float _mass = 1.0f;
   float _drag = 0.0f;
@@ -90,6 +128,15 @@ class Rigidbody final : public Component {
   bool _isKinematic = false;
   int32_t _constraints = 0;
   float _maxDepenetrationVelocity = -1.0f;  // negative: not set yet
+  float _maxAngularVelocity = kNoLimit;
+  CollisionDetection _collisionDetection = CollisionDetection::Discrete;
+  bool _customCenterOfMass = false;
+  Vector3 _centerOfMass{0.0f};
+  // A pending MovePosition / MoveRotation, taken at the next sync.
+  bool _movePosition = false;
+  bool _moveRotation = false;
+  Vector3 _moveTargetPosition{0.0f};
+  Quaternion _moveTargetRotation{1.0f, 0.0f, 0.0f, 0.0f};
   // The state while the body is not in the world; the world reads and writes them as the
   // body enters and leaves.
   Vector3 _velocity{0.0f};

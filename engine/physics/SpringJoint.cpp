@@ -26,10 +26,10 @@ void SpringJoint::Fields(FieldVisitor& visitor) {
   visitor("maxDistance", maxDistance);
 }
 
-void SpringJoint::OnEnable() { PhysicsWorld::Of(scene()).State().AddJoint(*this); }
+void SpringJoint::OnEnable() { PhysicsWorld::Of(scene()).State().joints.Add(*this); }
 
 void SpringJoint::OnDisable() {
-  if (auto* world = scene().GetSystem<PhysicsWorld>()) world->State().RemoveJoint(*this);
+  if (auto* world = scene().GetSystem<PhysicsWorld>()) world->State().joints.Remove(*this);
 }
 
 }  // namespace engine

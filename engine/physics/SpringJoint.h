@@ -8,7 +8,7 @@ namespace engine {
 
 class Rigidbody;
 namespace detail {
-struct WorldState;
+class JointSolver;
 }
 
 // A spring between an anchor on this object's rigid body and an anchor on `connectedBody`
@@ -46,7 +46,7 @@ class SpringJoint final : public Component {
   void OnDisable() override;
 
  private:
-  friend struct detail::WorldState;
+  friend class detail::JointSolver;
   bool _inWorld = false;
   bool _configured = false;  // the automatic connected anchor is worked out once
 };

@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <set>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -48,27 +51,84 @@ void SaveError(const fs::path& file, const std::string& problem) {
              "; the values are kept for this session only");
 }
 
-// Reads the whole file into text; false with a reason when it cannot.
-bool ReadAll(const fs::path& file, std::string& text, std::string& problem) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+enum class Read { kDone, kFailed, kNotOurs };
+
+// Reads the whole file into text, when it is a regular file of at most `limit` bytes.
+// Opened without blocking and checked once open, so that a named pipe or a device in the
+// file's place can neither hang the game nor feed it without end.
+Read ReadAll(const fs::path& file, size_t limit, std::string& text, std::string& problem) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     problem = "cannot open it (" + ErrnoText(errno) + ")";
-    return false;
+    return Read::kFailed;
+  }
+  struct stat info {};
+  Read result = Read::kDone;
+  if (::fstat(fd, &info) != 0) {
+    problem = "cannot inspect it (" + ErrnoText(errno) + ")";
+    result = Read::kFailed;
+  } else if (!S_ISREG(info.st_mode)) {
+    problem = std::string("is ") + KindOf(info.st_mode) + ", not a preferences file";
+    result = Read::kNotOurs;
+  } else if (static_cast<uint64_t>(info.st_size) > limit) {
+    problem = "is " + std::to_string(info.st_size) + " bytes, far more than a preferences file holds";
+    result = Read::kNotOurs;
   }
   char buffer[4096];
-  for (;;) {
+  while (result == Read::kDone) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       problem = "cannot read it (" + ErrnoText(errno) + ")";
-      ::close(fd);
-      return false;
+      result = Read::kFailed;
+      break;
     }
     text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > limit) {  // it grew while being read
+      problem = "grew past " + std::to_string(limit) + " bytes while being read";
+      result = Read::kNotOurs;
+    }
   }
   ::close(fd);
-  return true;
+  return result;
+}
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes the temporary files that writes of this store's file left when they were cut
+// short (the process killed between creating and renaming): ".<name>.tmp-<pid>-<n>" of a
+// process that is gone, or of this process, which has none in flight. A live process's
+// temporary is its write in progress, and is left.
+void RemoveStaleTemporaries(const fs::path& file) {
+  const std::string prefix = "." + file.filename().string() + ".tmp-";
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !IsDigits(rest.substr(0, dash)) ||
+        !IsDigits(rest.substr(dash + 1)) || dash > 9) {
+      continue;
+    }
+    const auto pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+    const bool alive = pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
+    std::error_code kind;
+    if (alive || !it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+    ::unlink(it->path().c_str());
+  }
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -104,6 +164,7 @@ bool ReplaceAtomically(const fs::path& file, const std::string& text, std::strin
     }
   }
 
+  RemoveStaleTemporaries(file);
   const fs::path temporary = TemporaryPathFor(file);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -196,25 +257,38 @@ void PrefStore::Load() {
     LoadError(_path, "cannot inspect it (" + error.message() + ")", false);
     return;
   }
-  if (status.type() == fs::file_type::directory) {
-    LoadError(_path, "is a folder, not a file", false);
-    return;
-  }
 
   std::string text;
   std::string problem;
-  if (!ReadAll(_path, text, problem)) {
-    LoadError(_path, problem, false);
-    return;
+  switch (ReadAll(_path, kMaxFileSize, text, problem)) {
+    case Read::kDone: break;
+    case Read::kFailed: LoadError(_path, problem, false); return;
+    case Read::kNotOurs:
+      _leftAlone = true;
+      Log::Error("preferences file " + Quoted(_path) + ": " + problem +
+                 "; starting with no stored values, kept for this session only (the file is "
+                 "left as it is)");
+      return;
   }
   if (text.empty()) {
     LoadError(_path, "is empty, expected a JSON object of integers", true);
     return;
   }
 
+  // The last of a key written twice is what nlohmann keeps; say so, as content does.
+  std::vector<std::string> twice;
+  std::set<std::string> seen;
+  const nlohmann::json::parser_callback_t note = [&](int depth, nlohmann::json::parse_event_t event,
+                                                     nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string()) {
+      const auto& key = parsed.get_ref<const std::string&>();
+      if (!seen.insert(key).second) twice.push_back(key);
+    }
+    return true;
+  };
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(text);
+    document = nlohmann::json::parse(text, note);
   } catch (const nlohmann::json::exception& e) {
     LoadError(_path, "is not valid JSON (" + WithoutJsonPrefix(e.what()) + ")", true);
     return;
@@ -224,6 +298,11 @@ void PrefStore::Load() {
                          ", expected an object of integers",
               true);
     return;
+  }
+
+  for (const std::string& key : twice) {
+    Log::Error("preferences file " + Quoted(_path) + ": key \"" + key +
+               "\" is written more than once; its last value is read");
   }
 
   constexpr auto kMin = std::numeric_limits<int32_t>::min();
@@ -251,7 +330,7 @@ void PrefStore::Load() {
 }
 
 void PrefStore::Save() const {
-  if (_path.empty()) return;
+  if (_path.empty() || _leftAlone) return;
 
   std::string text;
   try {

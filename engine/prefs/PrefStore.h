@@ -13,13 +13,20 @@ namespace engine {
 //
 // The file is outside input. A missing file is an empty store. A file that cannot be read
 // or parsed reads as empty, with one line on the error log, and is left as it is until the
-// next write replaces it; a key whose value is not a 32-bit integer is skipped with one
-// error line. Every write replaces the whole file atomically (temporary file in the same
-// folder, flushed to disk, renamed over the target), so a crash mid-write leaves either
-// the old or the new content. A failed write logs one error line and keeps the value in
-// memory; nothing here throws.
+// next write replaces it; a key whose value is not a 32-bit integer is skipped, and a key
+// written twice is read from its last value, with one error line each. Only a regular file
+// of at most kMaxFileSize bytes is read: anything else in its place (a folder, a named
+// pipe, a device, a huge file) is one error line and a fresh start kept in memory only, and
+// the odd file is never written over. Every write replaces the whole file atomically
+// (temporary file in the same folder, flushed to disk, renamed over the target), so a
+// crash mid-write leaves either the old or the new content; the temporary files such a
+// crash leaves are removed at the next write. A failed write logs one error line and keeps
+// the value in memory; nothing here throws.
 class PrefStore {
  public:
+  // A store holds a few integers; a file far larger is not one.
+  static constexpr size_t kMaxFileSize = size_t{1} << 20;
+
   PrefStore();  // memory only, never touches a file
   explicit PrefStore(std::filesystem::path file);  // reads the file now
 
@@ -39,6 +46,7 @@ class PrefStore {
 
   std::filesystem::path _path;
   std::map<std::string, int32_t, std::less<>> _values;
+  bool _leftAlone = false;  // the path holds something that is not ours to replace
 };
 
 }  // namespace engine

@@ -26,6 +26,9 @@ enum class BillboardShape {
 // (Renderer::Add) and removes it before the set goes.
 struct BillboardSet {
   BillboardShape shape = BillboardShape::SoftDisc;
+  // Fogged with distance like the scene; off for things that belong to the sky (clouds),
+  // which the fog would otherwise wash out into the horizon.
+  bool fogged = true;
   std::vector<Billboard> billboards;
 };
 

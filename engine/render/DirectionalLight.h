@@ -13,16 +13,15 @@ class DirectionalLight final : public Component {
 
  public:
   Vector3 color{1.0f, 0.96f, 0.9f};  // sRGB, 0 to 1
-  float intensity = 1.0f;            // 0 or more; 1 lights a face turned to it in its colour
+  float intensity = 1.0f;            // 0 to 100; 1 lights a face turned to it in its colour
   bool shadows = true;
   float shadowStrength = 0.75f;      // 0 (no shadow) to 1 (black)
-  float shadowDistance = 40.0f;      // metres from the camera that shadows reach, above 0
+  float shadowDistance = 40.0f;      // metres from the camera that shadows reach, 1 to 1000
 
   // "color", "intensity", "shadows", "shadowStrength", "shadowDistance".
   void Fields(FieldVisitor& visitor) override;
 
  protected:
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 };

@@ -8,28 +8,20 @@
 namespace engine {
 
 void Environment::Fields(FieldVisitor& visitor) {
-  visitor("skyZenith", skyZenith);
-  visitor("skyHorizon", skyHorizon);
-  visitor("ambientSky", ambientSky);
-  visitor("ambientGround", ambientGround);
-  visitor("ambientIntensity", ambientIntensity);
-  visitor("fogColor", fogColor);
-  visitor("fogStart", fogStart);
-  visitor("fogEnd", fogEnd);
-  visitor("fogStrength", fogStrength);
+  visitor("skyZenith", skyZenith, Range{0.0f, 1.0f});
+  visitor("skyHorizon", skyHorizon, Range{0.0f, 1.0f});
+  visitor("ambientSky", ambientSky, Range{0.0f, 1.0f});
+  visitor("ambientGround", ambientGround, Range{0.0f, 1.0f});
+  visitor("ambientIntensity", ambientIntensity, Range{0.0f, 100.0f});
+  visitor("fogColor", fogColor, Range{0.0f, 1.0f});
+  visitor("fogStart", fogStart, Min{0.0f});
+  visitor("fogEnd", fogEnd, Min{0.0f});
+  visitor("fogStrength", fogStrength, Range{0.0f, 1.0f});
 }
 
 void Environment::Awake() {
-  const GameObject& o = gameObject();
-  skyZenith = detail::CheckedColor(kTypeName, o, "skyZenith", skyZenith);
-  skyHorizon = detail::CheckedColor(kTypeName, o, "skyHorizon", skyHorizon);
-  ambientSky = detail::CheckedColor(kTypeName, o, "ambientSky", ambientSky);
-  ambientGround = detail::CheckedColor(kTypeName, o, "ambientGround", ambientGround);
-  fogColor = detail::CheckedColor(kTypeName, o, "fogColor", fogColor);
-  ambientIntensity = detail::CheckedRange(kTypeName, o, "ambientIntensity", ambientIntensity, 0.0f, 100.0f, 0.55f);
-  fogStart = detail::CheckedRange(kTypeName, o, "fogStart", fogStart, 0.0f, 1e6f, 60.0f);
-  fogEnd = detail::CheckedAbove(kTypeName, o, "fogEnd", fogEnd, fogStart, fogStart + 160.0f);
-  fogStrength = detail::CheckedRange(kTypeName, o, "fogStrength", fogStrength, 0.0f, 1.0f, 1.0f);
+  // The one rule that ties two fields, so it is checked here rather than beside a field.
+  fogEnd = detail::CheckedAbove(kTypeName, gameObject(), "fogEnd", fogEnd, fogStart, fogStart + 160.0f);
 }
 
 void Environment::OnEnable() {

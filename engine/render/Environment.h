@@ -17,7 +17,7 @@ class Environment final : public Component {
   Vector3 skyHorizon{0.78f, 0.89f, 0.98f};
   Vector3 ambientSky{0.62f, 0.74f, 0.9f};
   Vector3 ambientGround{0.45f, 0.42f, 0.38f};
-  float ambientIntensity = 0.55f;  // 0 or more
+  float ambientIntensity = 0.55f;  // 0 to 100
   Vector3 fogColor{0.78f, 0.89f, 0.98f};
   float fogStart = 60.0f;   // metres from the camera where fog begins, 0 or more
   float fogEnd = 220.0f;    // where it is full, beyond fogStart

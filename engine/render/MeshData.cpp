@@ -105,14 +105,14 @@ void BuildSphere(Builder& b) {
 
 void BuildCapsule(Builder& b) {
   // Half rings of a sphere at each end, the straight part between y = -0.5 and +0.5.
-  const int half = kRings / 2;
-  b.Lathe(half, [half](int row) {
+  constexpr int half = kRings / 2;
+  b.Lathe(half, [](int row) {
     const float polar = 0.5f * kPi * static_cast<float>(row) / half;
     return Ring{0.5f * std::sin(polar), 0.5f + 0.5f * std::cos(polar), std::sin(polar),
                 std::cos(polar)};
   });
   b.Lathe(1, [](int row) { return Ring{0.5f, row == 0 ? 0.5f : -0.5f, 1.0f, 0.0f}; });
-  b.Lathe(half, [half](int row) {
+  b.Lathe(half, [](int row) {
     const float polar = 0.5f * kPi + 0.5f * kPi * static_cast<float>(row) / half;
     return Ring{0.5f * std::sin(polar), -0.5f + 0.5f * std::cos(polar), std::sin(polar),
                 std::cos(polar)};

@@ -1,7 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/render/Renderer.h"
-#include "engine/render/detail/FieldChecks.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -9,13 +8,11 @@ namespace engine {
 
 void MeshRenderer::Fields(FieldVisitor& visitor) {
   visitor("mesh", _mesh);
-  visitor("color", _color);
+  visitor("color", _color, Range{0.0f, 1.0f});
   visitor("castShadows", _castShadows);
   visitor("receiveShadows", _receiveShadows);
   visitor("unlit", _unlit);
 }
-
-void MeshRenderer::Awake() { _color = detail::CheckedColor(kTypeName, gameObject(), "color", _color); }
 
 void MeshRenderer::OnEnable() {
   if (Renderer* renderer = Renderer::Of(scene())) renderer->Add(*this);

@@ -36,7 +36,6 @@ class MeshRenderer final : public Component {
   void Fields(FieldVisitor& visitor) override;
 
  protected:
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

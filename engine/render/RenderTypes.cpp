@@ -1,9 +1,11 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/scene/ContentRegistry.h"
+#include "engine/render/Clouds.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Environment.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/WorldText.h"
 
 namespace engine {
 
@@ -11,6 +13,8 @@ void RegisterRenderTypes(ContentRegistry& registry) {
   registry.AddComponent<MeshRenderer>();
   registry.AddComponent<DirectionalLight>();
   registry.AddComponent<Environment>();
+  registry.AddComponent<WorldText>();
+  registry.AddComponent<Clouds>();
 }
 
 }  // namespace engine

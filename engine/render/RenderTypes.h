@@ -5,7 +5,7 @@ namespace engine {
 class ContentRegistry;
 
 // Makes the render components known to content: MeshRenderer, DirectionalLight,
-// Environment.
+// Environment, WorldText, Clouds.
 void RegisterRenderTypes(ContentRegistry& registry);
 
 }  // namespace engine

@@ -5,15 +5,20 @@
 #include <numeric>
 
 #include "engine/render/Billboard.h"
+#include "engine/render/Clouds.h"
 #include "engine/render/ColorSpace.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Environment.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Window.h"
+#include "engine/render/WorldText.h"
 #include "engine/render/detail/FrameInput.h"
 #include "engine/render/detail/GlRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Overlay.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 namespace {
@@ -51,6 +56,11 @@ Renderer& Renderer::Attach(Scene& scene, Window& window, const Settings& setting
         if (auto* mesh = dynamic_cast<MeshRenderer*>(component.get())) renderer.Add(*mesh);
         else if (auto* light = dynamic_cast<DirectionalLight*>(component.get())) renderer.Add(*light);
         else if (auto* air = dynamic_cast<Environment*>(component.get())) renderer.Add(*air);
+        else if (auto* text = dynamic_cast<WorldText*>(component.get())) renderer.Add(*text);
+        else if (auto* clouds = dynamic_cast<Clouds*>(component.get())) {
+          renderer.Add(clouds->_set);
+          clouds->_joined = true;
+        }
       }
     });
   }
@@ -67,6 +77,7 @@ Renderer::Renderer(Scene& scene, Window& window, const Settings& settings)
           DialectOf(window), detail::GlRenderer::Settings{settings.msaaSamples, settings.shadowMapSize})) {}
 
 Renderer::~Renderer() {
+  for (WorldText* text : _texts) text->_renderer = nullptr;
   for (Bucket& bucket : _buckets) {
     for (MeshRenderer* owner : bucket.owners) {
       _poses.Release(owner->_pose);
@@ -151,6 +162,16 @@ void Renderer::Add(BillboardSet& set) {
   _billboards.push_back(&set);
 }
 void Renderer::Remove(BillboardSet& set) { Erase(_billboards, &set); }
+void Renderer::Add(WorldText& text) {
+  if (text._renderer) return;
+  text._renderer = this;
+  _texts.push_back(&text);
+}
+void Renderer::Remove(WorldText& text) {
+  if (text._renderer != this) return;
+  text._renderer = nullptr;
+  Erase(_texts, &text);
+}
 
 size_t Renderer::MeshCount() const {
   size_t count = 0;
@@ -195,6 +216,85 @@ void Renderer::GatherMeshes(std::vector<detail::MeshDraw>& draws) {
   _layoutChanged = false;
 }
 
+void Renderer::UseAtlas(const FontAtlas& atlas) {
+  if (_atlas == &atlas && _atlasVersion == atlas.version) return;
+  _gl->SetAtlas(atlas.width, atlas.height, atlas.pixels);
+  _atlas = &atlas;
+  _atlasVersion = atlas.version;
+}
+
+void Renderer::GatherText(const CameraView& view, Font& font) {
+  // Glyphs are laid out at a fixed pixel size and scaled to metres.
+  constexpr float kLayoutPixels = 64.0f;
+  const Vector3 cameraRight = view.rotation * math::kRight;
+  const Vector3 cameraUp = view.rotation * math::kUp;
+  const Vector3 forward = view.rotation * math::kForward;
+  const FontAtlas& atlas = font.Atlas();
+  for (WorldText* text : _texts) {
+    WorldText::Cache& cache = text->_cache;
+    if (cache.font != &font || cache.generation != font.Generation() || cache.text != text->text ||
+        cache.align != text->align) {
+      TextSettings settings;
+      settings.pixelSize = kLayoutPixels;
+      settings.align = text->align;
+      font.Layout(text->text, settings, cache.layout);
+      cache.font = &font;
+      cache.generation = font.Generation();
+      cache.text = text->text;
+      cache.align = text->align;
+    }
+    const TextLayout& layout = cache.layout;
+    if (layout.glyphs.empty()) continue;
+    const float metres = text->size / kLayoutPixels;
+    // The block's centre on the object's origin: glyphs are placed from its left-top corner.
+    const Vector2 offset(-0.5f * layout.size.x, 0.5f * layout.size.y);
+    const Matrix4 world = text->transform().LocalToWorldMatrix();
+    Vector3 origin = Vector3(world[3]);
+    Vector3 right = Vector3(world[0]) * metres;
+    Vector3 up = Vector3(world[1]) * metres;
+    if (text->faceCamera) {
+      right = cameraRight * glm::length(Vector3(world[0])) * metres;
+      up = cameraUp * glm::length(Vector3(world[1])) * metres;
+    }
+    const glm::vec4 color(SrgbToLinear(text->color), text->opacity);
+    const Vector2 texel(1.0f / static_cast<float>(std::max(atlas.width, 1)),
+                        1.0f / static_cast<float>(std::max(atlas.height, 1)));
+    for (const GlyphQuad& glyph : layout.glyphs) {
+      const Vector2 centre = (glyph.min + glyph.max) * 0.5f + offset;
+      const Vector2 half = (glyph.max - glyph.min) * 0.5f;
+      const Vector3 position = origin + right * centre.x + up * centre.y;
+      _sprites.push_back({glm::vec4(position, detail::SpriteInstance::kGlyph), glm::vec4(right * half.x, 1.0f),
+                          glm::vec4(up * half.y, 0.0f),
+                          glm::vec4(glyph.uvMin * texel, glyph.uvMax * texel), color});
+      _spriteDepth.push_back(glm::dot(position - view.position, forward));
+    }
+  }
+}
+
+void Renderer::GatherOverlay(const UiDrawList& overlay) {
+  _overlay.clear();
+  // The list is measured in the scene's screen; the picture may differ (a resize this frame).
+  const Vector2 pixels(static_cast<float>(_window.DrawableWidth()), static_cast<float>(_window.DrawableHeight()));
+  const Vector2 scale = overlay.screenSize.x > 0.0f && overlay.screenSize.y > 0.0f ? pixels / overlay.screenSize
+                                                                                   : Vector2(1.0f);
+  Vector2 texel(1.0f);
+  if (overlay.atlas) {
+    UseAtlas(*overlay.atlas);
+    texel = Vector2(1.0f / static_cast<float>(std::max(overlay.atlas->width, 1)),
+                    1.0f / static_cast<float>(std::max(overlay.atlas->height, 1)));
+  }
+  _overlay.reserve(overlay.quads.size());
+  for (const UiQuad& quad : overlay.quads) {
+    if (quad.rect.Empty()) continue;
+    const Vector2 min = quad.rect.min * scale;
+    const Vector2 size = quad.rect.Size() * scale;
+    const bool atlas = quad.texture == UiTexture::FontAtlas;
+    _overlay.push_back({glm::vec4(min, size), glm::vec4(quad.uvMin * texel, quad.uvMax * texel),
+                        glm::vec4(quad.color.r, quad.color.g, quad.color.b, quad.color.a),
+                        glm::vec4(atlas ? 0.0f : quad.cornerRadius * scale.y, atlas ? 1.0f : 0.0f, 0.0f, 0.0f)});
+  }
+}
+
 void Renderer::GatherSprites(const CameraView& view) {
   _sprites.clear();
   _spriteDepth.clear();
@@ -209,10 +309,16 @@ void Renderer::GatherSprites(const CameraView& view) {
       const float angle = glm::radians(b.rotation);
       const Vector3 u = (right * std::cos(angle) + up * std::sin(angle)) * half;
       const Vector3 v = (up * std::cos(angle) - right * std::sin(angle)) * half;
-      _sprites.push_back({glm::vec4(b.position, shape), glm::vec4(u, 0.0f), glm::vec4(v, 0.0f),
+      _sprites.push_back({glm::vec4(b.position, shape), glm::vec4(u, set->fogged ? 1.0f : 0.0f), glm::vec4(v, 0.0f),
                           glm::vec4(0.0f, 0.0f, 1.0f, 1.0f),
                           glm::vec4(SrgbToLinear(b.color), std::clamp(b.opacity, 0.0f, 1.0f))});
       _spriteDepth.push_back(glm::dot(b.position - view.position, forward));
+    }
+  }
+  if (!_texts.empty()) {
+    if (Font* font = Overlay::Of(_scene).TextFont()) {
+      GatherText(view, *font);
+      UseAtlas(font->Atlas());
     }
   }
   // Far to near, so nearer quads blend over farther ones.
@@ -224,7 +330,7 @@ void Renderer::GatherSprites(const CameraView& view) {
   for (size_t i = 0; i < _spriteOrder.size(); ++i) _sortedSprites[i] = _sprites[_spriteOrder[i]];
 }
 
-void Renderer::Draw(const CameraView& view) {
+void Renderer::Draw(const CameraView& view, const UiDrawList* overlay) {
   if (!_gl->Ok()) return;
   detail::SceneLighting lighting;
   if (!_lights.empty()) {
@@ -254,12 +360,15 @@ void Renderer::Draw(const CameraView& view) {
   draws.reserve(kPrimitiveCount);
   GatherMeshes(draws);
   GatherSprites(view);
+  _overlay.clear();
+  if (overlay) GatherOverlay(*overlay);
 
   detail::FrameInput frame;
   frame.view = view;
   frame.lighting = lighting;
   frame.meshes = draws;
   frame.sprites = _sortedSprites;
+  frame.overlay = _overlay;
   _stats = _gl->Render(frame, _window.DrawableWidth(), _window.DrawableHeight());
 }
 

@@ -16,10 +16,14 @@ namespace engine {
 
 class DirectionalLight;
 class Environment;
+class Font;
 class MeshRenderer;
 class Scene;
 class Window;
+class WorldText;
 struct BillboardSet;
+struct FontAtlas;
+struct UiDrawList;
 
 namespace detail {
 class GlRenderer;
@@ -41,7 +45,7 @@ class Renderer final : public SceneSystem {
  public:
   struct Settings {
     int msaaSamples = 4;       // 0: no multisampling
-    int shadowMapSize = 2048;  // texels a side
+    int shadowMapSize = 1024;  // texels a side: about 5 cm each over a 35 m shadow distance
   };
 
   // Adds a renderer to `scene` that draws into `window` (whose GL context must outlive
@@ -60,8 +64,8 @@ class Renderer final : public SceneSystem {
   const std::string& Error() const;
 
   // Draws the frame from `view` at the window's drawable size: the scene (shadows, lit
-  // meshes, sky, billboards and world text) and then the overlay.
-  void Draw(const CameraView& view);
+  // meshes, sky, billboards and world text) and then the overlay's quads, if given.
+  void Draw(const CameraView& view, const UiDrawList* overlay = nullptr);
   // Puts the drawn frame into the window; Window::Present then shows it.
   void Present();
   // The last drawn frame, rows from the top, at the drawable size.
@@ -79,6 +83,8 @@ class Renderer final : public SceneSystem {
   // A set stays added until removed; its billboards are read at every Draw.
   void Add(BillboardSet& set);
   void Remove(BillboardSet& set);
+  void Add(WorldText& text);
+  void Remove(WorldText& text);
 
   size_t MeshCount() const;
 
@@ -94,6 +100,9 @@ class Renderer final : public SceneSystem {
   void WriteStyle(const MeshRenderer& renderer, detail::MeshInstance& instance) const;
   void GatherMeshes(std::vector<detail::MeshDraw>& draws);
   void GatherSprites(const CameraView& view);
+  void GatherText(const CameraView& view, Font& font);
+  void GatherOverlay(const UiDrawList& overlay);
+  void UseAtlas(const FontAtlas& atlas);
 
   Scene& _scene;
   Window& _window;
@@ -104,6 +113,10 @@ class Renderer final : public SceneSystem {
   std::vector<DirectionalLight*> _lights;
   std::vector<Environment*> _environments;
   std::vector<BillboardSet*> _billboards;
+  std::vector<WorldText*> _texts;
+  std::vector<detail::OverlayInstance> _overlay;
+  const FontAtlas* _atlas = nullptr;  // the one on the GPU, and its version there
+  uint32_t _atlasVersion = 0;
   std::vector<detail::SpriteInstance> _sprites;
   std::vector<float> _spriteDepth;
   std::vector<uint32_t> _spriteOrder;

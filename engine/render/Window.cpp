@@ -41,7 +41,7 @@ int Window::Height() const {
 bool Window::Fullscreen() const { return _native->Fullscreen(); }
 void Window::SetFullscreen(bool fullscreen) { _native->SetFullscreen(fullscreen); }
 bool Window::IsGles() const { return _native->IsGles(); }
-WindowEvents Window::Poll() { return _native->Poll(); }
+WindowEvents Window::Poll(Input* input) { return _native->Poll(input); }
 void Window::Present() { _native->Present(); }
 std::string Window::GlDescription() const { return _native->GlDescription(); }
 std::string Window::SdlVersion() { return detail::LinkedSdlVersion(); }

@@ -5,6 +5,7 @@
 
 namespace engine {
 
+class Input;
 namespace detail {
 class SdlWindow;
 }
@@ -30,7 +31,6 @@ struct WindowEvents {
   bool resized = false;  // the drawable size changed
   bool focusLost = false;
   bool focusGained = false;
-  float wheel = 0.0f;    // mouse wheel steps, positive away from the user
 };
 
 // A window with an OpenGL context, on SDL2. The context is current from Open until the
@@ -54,9 +54,10 @@ class Window {
   void SetFullscreen(bool fullscreen);
   bool IsGles() const;
 
-  // Handles the window's own events (close, resize, focus, wheel) and hands every event,
-  // those included, to the event feed.
-  WindowEvents Poll();
+  // Takes every event that arrived: the window's own (close, resize, focus) are answered
+  // here, and every event is also handed to `input` (when given), which keeps the
+  // pointer, the wheel and the keys for the next frame.
+  WindowEvents Poll(Input* input = nullptr);
   // Shows the frame drawn since the last call (waits for the display with vsync).
   void Present();
 

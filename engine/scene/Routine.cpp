@@ -8,14 +8,14 @@
 
 namespace engine {
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds wait) {
+SuspendAlways Routine::promise_type::await_transform(WaitForSeconds wait) {
   assert(time && "a routine waits only once the scheduler runs it");
   resumeAt = time->time + wait.seconds;
   resumeFrame = time->frameCount + 1;
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+SuspendAlways Routine::promise_type::await_transform(NextFrame) {
   assert(time && "a routine waits only once the scheduler runs it");
   resumeAt = 0.0;
   resumeFrame = time->frameCount + 1;

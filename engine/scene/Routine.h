@@ -1,12 +1,12 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Coroutine.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -34,15 +34,15 @@ class Routine {
     int64_t resumeFrame = 0;
 
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(CoroutineHandle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    SuspendAlways initial_suspend() noexcept { return {}; }
+    SuspendAlways final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { std::terminate(); }
 
-    std::suspend_always await_transform(WaitForSeconds wait);
-    std::suspend_always await_transform(NextFrame);
+    SuspendAlways await_transform(WaitForSeconds wait);
+    SuspendAlways await_transform(NextFrame);
   };
 
   Routine() = default;
@@ -60,12 +60,12 @@ class Routine {
 
  private:
   friend class RoutineScheduler;
-  explicit Routine(std::coroutine_handle<promise_type> handle) : _handle(handle) {}
+  explicit Routine(CoroutineHandle<promise_type> handle) : _handle(handle) {}
   void Reset() {
     if (_handle) _handle.destroy();
     _handle = {};
   }
-  std::coroutine_handle<promise_type> _handle;
+  CoroutineHandle<promise_type> _handle;
 };
 
 // Runs the routines of one scene. Owned by the scene; behaviours reach it through

@@ -405,6 +405,16 @@ void Scene::RunUpdates() {
 
 void Scene::Frame(double deltaTime) {
   CurrentScope current(*this);
+  if (_paused) {
+    // The clock keeps its time and frame count, so routines, tweens and the drawn poses
+    // between physics steps pick up exactly where they stopped.
+    _time.deltaTime = 0.0f;
+    _time.unscaledFrameDelta = 0.0f;
+    for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->BeginFrame(0.0f);
+    FlushDestroys();
+    RunRequestedReload();
+    return;
+  }
   const double frameDelta = _time.BeginFrame(deltaTime);
   const float dt = _time.deltaTime;
   // From here on, tweens started in this frame's hooks first move in the next frame.
@@ -428,7 +438,10 @@ void Scene::Frame(double deltaTime) {
   _tweens.Update(dt);
   for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->LateFrame(dt);
   FlushDestroys();
+  RunRequestedReload();
+}
 
+void Scene::RunRequestedReload() {
   if (_reloadRequested) {
     _reloadRequested = false;
     ClearAll();

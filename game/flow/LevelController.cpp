@@ -39,14 +39,17 @@ void LevelController::OnDestroy() {
 }
 
 int32_t LevelController::LevelUp() {
-  levelIndex += 1;
-  const auto count = static_cast<int32_t>(levelList.size());
-  if (levelIndex >= count) {
+  // In 64 bits: a stored index is outside input, and the largest one plus 1 overflows.
+  const int64_t next = int64_t{levelIndex} + 1;
+  const auto count = static_cast<int64_t>(levelList.size());
+  if (next >= count) {
     if (loopLevel) {
       levelIndex = passLevelOne ? 1 : 0;
     } else {
-      levelIndex = count - 1;
+      levelIndex = static_cast<int32_t>(count - 1);
     }
+  } else {
+    levelIndex = static_cast<int32_t>(next);
   }
   scene().prefs().SetInt(kLevelIndexKey, levelIndex);
   return levelIndex;

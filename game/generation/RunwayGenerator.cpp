@@ -104,7 +104,7 @@ RunwayGenerator& RunwayGenerator::Generate(const Runway& request, bool editor) {
   engine::FieldRules::Enforce(*this, who);
   currentRunway = request;
   engine::FieldRules::Enforce(currentRunway, who);
-  const Runway& runway = currentRunway;
+  const Runway runway = currentRunway;  // a build woken by this one may replace the field
   const float w = runWayWide;
   if (GameObject* start = runwayStart.Get()) {
     Transform& t = start->transform();
@@ -140,7 +140,9 @@ RunwayGenerator& RunwayGenerator::Generate(const Runway& request, bool editor) {
     // After three quarters of a circle the same way, entry 0 fills in without a draw, so
     // the draws that follow continue the sequence where it stopped.
     const int32_t choice = fillerCount < 0 ? 0 : rand.Next(0, templateCount);
-    // A copy: the copy of the piece below wakes components, which may change the list.
+    // A copy, checked against the list as it is now: the copy of the piece below wakes
+    // components, which may change the list.
+    if (static_cast<size_t>(choice) >= allRunwayItems.size()) break;
     const RunwayItem item = allRunwayItems[static_cast<size_t>(choice)];
     GameObject* source = item.obj.Get();
     if (!source) continue;  // reported with the rules above

@@ -5,6 +5,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 
@@ -88,6 +90,44 @@ ControllerRun BuildControllerRun(engine::Scene& scene, int controllers, int trig
     run.triggers.push_back(&box);
   }
   return run;
+}
+
+LimbChains BuildLimbChains(engine::Scene& scene, int chains, float strength) {
+  LimbChains built;
+  auto build = scene.Build();
+  AddFloor(scene);
+  constexpr int kLinks = 11;
+  constexpr float kLength = 0.4f;
+  for (int c = 0; c < chains; ++c) {
+    const Vector3 top((static_cast<float>(c % 20) - 9.5f) * 3.0f, 6.0f, static_cast<float>(c / 20) * 3.0f);
+    auto& root = scene.CreateObject("Root");
+    root.transform().SetPosition(top);
+    root.AddComponent<engine::SphereCollider>().SetRadius(0.1f);
+    auto& rootBody = root.AddComponent<engine::Rigidbody>();
+    rootBody.SetKinematic(true);
+    built.roots.push_back(&rootBody);
+    engine::Rigidbody* above = &rootBody;
+    for (int i = 0; i < kLinks; ++i) {
+      auto& link = scene.CreateObject("Link");
+      // Each link leans a little off the line below the last, so that the motors have work.
+      link.transform().SetPosition(top - Vector3(0.05f * static_cast<float>(i % 3), kLength * (static_cast<float>(i) + 0.5f), 0));
+      auto& capsule = link.AddComponent<engine::CapsuleCollider>();
+      capsule.SetRadius(0.1f);
+      capsule.SetHeight(kLength);
+      auto& body = link.AddComponent<engine::Rigidbody>();
+      auto& joint = link.AddComponent<engine::ConeTwistJoint>();
+      joint.connectedBody = above;
+      joint.anchor = Vector3(0, kLength * 0.5f, 0);
+      joint.axis = Vector3(0, -1, 0);
+      joint.swingLimit1 = joint.swingLimit2 = 45.0f;
+      joint.twistLimit = 20.0f;
+      joint.motor.enabled = strength > 0.0f;
+      joint.motor.strength = strength;
+      built.links.push_back(&body);
+      above = &body;
+    }
+  }
+  return built;
 }
 
 uint64_t HashPose(uint64_t hash, const Vector3& position, const engine::Quaternion& rotation) {

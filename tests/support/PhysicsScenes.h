@@ -44,6 +44,16 @@ struct ControllerRun {
 };
 ControllerRun BuildControllerRun(engine::Scene& scene, int controllers, int triggers);
 
+// `chains` limbs of 11 capsules (radius 0.1, 0.4 long, 1 kg) hanging in a row from a
+// kinematic root each, joined by cone-twist joints (swings of 45 degrees, twists of 20)
+// whose motors hold them straight with `strength` newton metres (0: no motors), spread
+// on a grid 3 units apart above the floor: the joints of a crowd of ragdolls, on their own.
+struct LimbChains {
+  std::vector<engine::Rigidbody*> roots;  // kinematic
+  std::vector<engine::Rigidbody*> links;  // 11 a chain, chain after chain
+};
+LimbChains BuildLimbChains(engine::Scene& scene, int chains, float strength);
+
 // Mixes a pose into a hash, bit for bit.
 uint64_t HashPose(uint64_t hash, const engine::Vector3& position, const engine::Quaternion& rotation);
 constexpr uint64_t kHashSeed = 1469598103934665603ull;

@@ -41,7 +41,7 @@ struct CastCallback final : btCollisionWorld::ClosestConvexResultCallback {
     if (object == self) return false;
     const auto* owner = static_cast<const ObjectOwner*>(object->getUserPointer());
     if (!owner || !owner->solid || (owner->trigger && !passes)) return false;
-    return state->layers.Collides(LayerMask{1u << (((layer % 32) + 32) % 32)}, owner->layers);
+    return state->layers.Collides(LayerMask{LayerBit(layer)}, owner->layers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorld) override {
     const btVector3 normal =

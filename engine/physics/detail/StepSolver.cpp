@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/detail/WorldState.h"
 
 namespace engine::detail {
@@ -67,7 +68,20 @@ void StepSolver::convertContacts(btPersistentManifold** manifolds, int count,
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* manifold = manifolds[i];
     for (int p = manifold->getNumContacts() - 1; p >= 0; --p) {
-      if (!_state.PointWanted(*manifold, manifold->getContactPoint(p))) manifold->removeContactPoint(p);
+      btManifoldPoint& point = manifold->getContactPoint(p);
+      if (!_state.PointWanted(*manifold, point)) {
+        manifold->removeContactPoint(p);
+        continue;
+      }
+      // Each point joins two colliders (a compound's parts apart), whose materials meet.
+      const ColliderSlot* a = WorldState::ColliderOf(*manifold->getBody0(), point, true);
+      const ColliderSlot* b = WorldState::ColliderOf(*manifold->getBody1(), point, false);
+      if (!a || !b) continue;
+      const PhysicsMaterial& ma = a->collider->Material();
+      const PhysicsMaterial& mb = b->collider->Material();
+      point.m_combinedFriction = PhysicsMaterial::Combine(ma.friction, ma.frictionCombine, mb.friction, mb.frictionCombine);
+      point.m_combinedRestitution =
+          PhysicsMaterial::Combine(ma.bounciness, ma.bounceCombine, mb.bounciness, mb.bounceCombine);
     }
     const float limit =
         std::min(LimitOf(*manifold->getBody0()), LimitOf(*manifold->getBody1()));

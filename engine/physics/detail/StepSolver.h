@@ -10,8 +10,9 @@ struct WorldState;
 
 // Bullet's sequential impulse solver with three changes that the world needs:
 //
-// 1. Contact points between two colliders whose layers do not collide are dropped. The
-//    pair filter sees whole bodies; a compound body's parts keep their own layers.
+// 1. Contact points between two colliders whose layers do not collide are dropped (the
+//    pair filter sees whole bodies; a compound body's parts keep their own layers), and
+//    each point's friction and bounce come from the two colliders' materials.
 // 2. A speed limit on pushing overlapping bodies apart. Bullet corrects a contact of depth
 //    d (a negative distance) at a speed of −d × erp / dt: erp2 for deep contacts when split
 //    impulses are on (the correction then moves the bodies without leaving them that

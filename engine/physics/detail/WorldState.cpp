@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterController.h"
@@ -34,29 +35,15 @@ constexpr float kSmallestScale = 1e-4f;
 // within Bullet's contact margins.
 constexpr float kWakeReach = 0.1f;
 
-// A payload bit that marks a touch found by a character move's sweep, not a manifold.
-constexpr uint32_t kSweptPayload = 1u << 31;
-
 int Depth(const Transform& t) {
   int depth = 0;
   for (const Transform* p = t.Parent(); p; p = p->Parent()) ++depth;
   return depth;
 }
 
-bool SameScale(const Vector3& a, const Vector3& b) {
-  const Vector3 d = glm::abs(a - b);
-  return d.x <= 1e-6f * std::max(1.0f, std::abs(a.x)) && d.y <= 1e-6f * std::max(1.0f, std::abs(a.y)) &&
-         d.z <= 1e-6f * std::max(1.0f, std::abs(a.z));
-}
-
 bool Collapsed(const Vector3& scale) {
   return !(std::abs(scale.x) >= kSmallestScale && std::abs(scale.y) >= kSmallestScale &&
            std::abs(scale.z) >= kSmallestScale);
-}
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const Quaternion& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 // Whether the transform's world placement can be given to Bullet; otherwise reports it,
@@ -80,12 +67,6 @@ float Volume(const btCollisionShape& shape) {
   shape.getAabb(btTransform::getIdentity(), lo, hi);
   const btVector3 e = hi - lo;
   return e.x() * e.y() * e.z();
-}
-
-btVector3 VelocityAt(const btCollisionObject& object, const btVector3& point) {
-  const btRigidBody* body = btRigidBody::upcast(&object);
-  if (!body) return btVector3(0, 0, 0);
-  return body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition());
 }
 
 // Linear and angular factors from constraint bits (world axes).
@@ -112,7 +93,7 @@ Vector3 RotationVector(Quaternion q) {
   return axis / sine * (2.0f * std::atan2(sine, q.w));
 }
 
-LayerMask MaskOf(int layer) { return LayerMask{1u << (((layer % 32) + 32) % 32)}; }
+LayerMask MaskOf(int layer) { return LayerMask{LayerBit(layer)}; }
 
 template <class T>
 void SwapRemove(std::vector<std::unique_ptr<T>>& list, size_t index) {
@@ -174,14 +155,19 @@ void WorldState::Restart() {
   bullet = std::make_unique<Bullet>(*this);
   world = &bullet->world;
   dispatcher = &bullet->dispatcher;
+  // Motors turn their joints in every substep, before Bullet integrates; spin is cut to
+  // the bodies' limits after each.
+  world->setInternalTickCallback(&WorldState::BeforeSubstep, this, true);
+  world->setInternalTickCallback(&WorldState::AfterSubstep, this, false);
   world->setGravity(ToBt(settings.gravity));
   world->getSolverInfo().m_numIterations = settings.solverIterations;
   nextColliderId = 1;
-  swept.clear();
+  contacts.Clear();
   structureDirty = true;
 }
 
 void WorldState::Clear() {
+  joints.Clear();  // constraints leave before their bodies
   for (auto& slot : colliders) {
     if (slot->inWorld) world->removeCollisionObject(slot->object.get());
     slot->inWorld = false;
@@ -191,13 +177,9 @@ void WorldState::Clear() {
     if (body->body) world->removeRigidBody(body->body.get());
     body->rigidbody->_slot = nullptr;
   }
-  for (auto& joint : joints) joint->joint->_inWorld = false;
   colliders.clear();
   bodies.clear();
-  joints.clear();
-  tracker.Clear();
-  pending.clear();
-  swept.clear();
+  contacts.Clear();
 }
 
 bool WorldState::Bullet::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a,
@@ -329,8 +311,7 @@ void WorldState::AddCollider(Collider& collider) {
 void WorldState::RemoveCollider(Collider& collider) {
   ColliderSlot* slot = collider._slot;
   if (!slot) return;
-  tracker.Forget(slot->id);
-  std::erase_if(swept, [&](const SweptTouch& t) { return t.controller == slot || t.trigger == slot; });
+  contacts.Forget(*slot);
   Attach(*slot, nullptr);
   RemoveOwnObject(*slot);
   collider._slot = nullptr;
@@ -400,24 +381,6 @@ void WorldState::BodyRebuild(Rigidbody& rigidbody) {
 void WorldState::BodySettings(Rigidbody& rigidbody) {
   BodySlot* slot = rigidbody._slot;
   if (slot && slot->body) ApplySettings(*slot);
-}
-
-void WorldState::AddJoint(SpringJoint& joint) {
-  auto slot = std::make_unique<JointSlot>();
-  slot->joint = &joint;
-  slot->index = joints.size();
-  joints.push_back(std::move(slot));
-  joint._inWorld = true;
-}
-
-void WorldState::RemoveJoint(SpringJoint& joint) {
-  for (auto& slot : joints) {
-    if (slot->joint == &joint) {
-      joint._inWorld = false;
-      SwapRemove(joints, slot->index);
-      return;
-    }
-  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -583,6 +546,7 @@ void WorldState::DropBody(BodySlot& body) {
     rb._angularVelocity = ToVec(body.body->getAngularVelocity());
   }
   WakeAround(*body.body);
+  joints.BodyDropped(body);
   world->removeRigidBody(body.body.get());
   body.body.reset();
   body.compound.reset();
@@ -614,8 +578,9 @@ void WorldState::BuildBody(BodySlot& b) {
   }
 
   btCollisionShape* shape = &emptyShape;
-  b.offset = Vector3(0.0f);
-  if (b.parts.size() == 1 && &b.parts[0]->collider->gameObject() == &rb.gameObject()) {
+  b.offset = rb._customCenterOfMass ? scale * rb._centerOfMass : Vector3(0.0f);
+  if (b.parts.size() == 1 && &b.parts[0]->collider->gameObject() == &rb.gameObject() &&
+      !rb._customCenterOfMass) {
     shape = b.parts[0]->shape.get();
     b.offset = b.parts[0]->offset;
   } else if (!b.parts.empty()) {
@@ -633,7 +598,9 @@ void WorldState::BuildBody(BodySlot& b) {
       centre += placed.back().first * volume;
       total += volume;
     }
-    if (total > 0.0f) {
+    if (rb._customCenterOfMass) {
+      centre = b.offset;
+    } else if (total > 0.0f) {
       centre /= total;
     } else {
       centre = Vector3(0.0f);
@@ -716,6 +683,21 @@ void WorldState::ApplySettings(BodySlot& b) {
   body.setLinearVelocity(body.getLinearVelocity() * linear);
   body.setAngularVelocity(body.getAngularVelocity() * angular);
   b.owner.maxDepenetration = rb.MaxDepenetrationVelocity();
+  // Continuous collision sweeps a ball that fits inside its smallest part; it is worth the
+  // sweep once a step's move is half that ball's radius.
+  float core = 0.0f;
+  if (rb._collisionDetection == CollisionDetection::Continuous && !b.parts.empty()) {
+    core = std::numeric_limits<float>::infinity();
+    for (const ColliderSlot* part : b.parts) {
+      btVector3 lo;
+      btVector3 hi;
+      part->shape->getAabb(btTransform::getIdentity(), lo, hi);
+      const btVector3 half = (hi - lo) * 0.5f;
+      core = std::min({core, half.x(), half.y(), half.z()});
+    }
+  }
+  body.setCcdSweptSphereRadius(core * 0.9f);
+  body.setCcdMotionThreshold(core * 0.5f);  // 0: no sweeps
   body.activate();
 }
 
@@ -784,6 +766,7 @@ void WorldState::Sync() {
     filterDirty = false;
     RefreshFilters();
   }
+  joints.Build();
   MarkSynced();
 }
 
@@ -850,6 +833,34 @@ void WorldState::SyncCollider(ColliderSlot& slot) {
 }
 
 void WorldState::SyncBody(BodySlot& b) {
+  SyncBodyTransform(b);
+  ApplyMove(b);
+}
+
+void WorldState::ApplyMove(BodySlot& b) {
+  Rigidbody& rb = *b.rigidbody;
+  if (!(rb._movePosition || rb._moveRotation) || !b.body) return;
+  btRigidBody& body = *b.body;
+  const btTransform& now = body.getWorldTransform();
+  const Quaternion rotation = rb._moveRotation ? rb._moveTargetRotation : ToQuat(now.getRotation());
+  const Vector3 position =
+      rb._movePosition ? rb._moveTargetPosition : ToVec(now.getOrigin()) - ToQuat(now.getRotation()) * b.offset;
+  rb._movePosition = rb._moveRotation = false;
+  WakeAround(body);
+  const btTransform pose = CentrePose(position, rotation, b.offset);
+  if (body.isKinematicObject()) {
+    body.setWorldTransform(pose);  // Bullet gives it the velocity of the move
+    b.moved = true;
+    b.movedPosition = position;
+    b.movedRotation = rotation;
+  } else {
+    body.setCenterOfMassTransform(pose);
+  }
+  body.activate(true);
+  world->updateSingleAabb(&body);
+}
+
+void WorldState::SyncBodyTransform(BodySlot& b) {
   if (!b.built) {
     BuildBody(b);
     return;
@@ -896,7 +907,7 @@ void WorldState::SyncBody(BodySlot& b) {
 void WorldState::Step(float dt) {
   Sync();
   if (gravityDirty) ApplyGravity();
-  ApplyJoints();
+  joints.Prepare();
   for (auto& slot : bodies) {
     BodySlot& b = *slot;
     if (b.carriedMove == Vector3(0.0f) && b.carriedTurn == Vector3(0.0f)) continue;
@@ -906,6 +917,7 @@ void WorldState::Step(float dt) {
   }
   bullet->world.Step(dt, settings.substeps);
   ++steps;
+  joints.AfterStep(dt);
   for (auto& slot : bodies) {
     BodySlot& b = *slot;
     b.owner.carried = false;
@@ -913,53 +925,29 @@ void WorldState::Step(float dt) {
     b.carriedTurn = Vector3(0.0f);
   }
   WritePoses();
-  CollectContacts();
+  contacts.Collect(*this);
   // The poses just written are the world's own.
   MarkSynced();
-  Dispatch();
+  contacts.Dispatch();
+  joints.DispatchBreaks();
 }
 
-void WorldState::ApplyJoints() {
-  for (auto& slot : joints) {
-    SpringJoint& joint = *slot->joint;
-    Rigidbody* own = joint.gameObject().GetComponent<Rigidbody>();
-    if (!own || !own->_slot || !own->_slot->body) continue;
-    Rigidbody* other = joint.connectedBody.Get();
-    btRigidBody* otherBody = nullptr;
-    if (other) {
-      if (!other->_slot || !other->_slot->body) continue;
-      otherBody = other->_slot->body.get();
-    }
-    if (!joint._configured) {
-      joint._configured = true;
-      if (joint.autoConfigureConnectedAnchor) {
-        const Vector3 at = joint.AnchorPosition();
-        joint.connectedAnchor = other ? other->transform().InverseTransformPoint(at) : at;
-      }
-    }
-    const Vector3 a = joint.AnchorPosition();
-    const Vector3 b = joint.ConnectedAnchorPosition();
-    const Vector3 d = b - a;
-    const float distance = glm::length(d);
-    if (distance < 1e-6f) continue;
-    const Vector3 direction = d / distance;
-    float excess = 0.0f;
-    if (distance > joint.maxDistance) excess = distance - joint.maxDistance;
-    else if (distance < joint.minDistance) excess = distance - joint.minDistance;
-    if (excess == 0.0f) continue;
-    btRigidBody& ownBody = *own->_slot->body;
-    const btVector3 va = VelocityAt(ownBody, ToBt(a));
-    const btVector3 vb = otherBody ? VelocityAt(*otherBody, ToBt(b)) : btVector3(0, 0, 0);
-    const float stretching = glm::dot(ToVec(vb - va), direction);
-    const Vector3 pull = direction * (joint.spring * excess + joint.damper * stretching);
-    if (!Finite(pull)) continue;  // a joint's own checks report the values behind it
-    const btVector3 force = ToBt(pull);
-    ownBody.applyForce(force, ToBt(a) - ownBody.getCenterOfMassPosition());
-    ownBody.activate();
-    if (otherBody) {
-      otherBody->applyForce(-force, ToBt(b) - otherBody->getCenterOfMassPosition());
-      otherBody->activate();
-    }
+void WorldState::BeforeSubstep(btDynamicsWorld* world, btScalar h) {
+  static_cast<WorldState*>(world->getWorldUserInfo())->joints.Drive(h);
+}
+
+void WorldState::AfterSubstep(btDynamicsWorld* world, btScalar) {
+  static_cast<WorldState*>(world->getWorldUserInfo())->ClampAngularVelocities();
+}
+
+void WorldState::ClampAngularVelocities() {
+  for (auto& slot : bodies) {
+    btRigidBody* body = slot->body.get();
+    const float limit = slot->rigidbody->_maxAngularVelocity;
+    if (!body || limit >= Rigidbody::kNoLimit) continue;
+    const btVector3 spin = body->getAngularVelocity();
+    const float speed = spin.length();
+    if (speed > limit) body->setAngularVelocity(spin * (limit / speed));
   }
 }
 
@@ -972,6 +960,14 @@ void WorldState::WritePoses() {
   }
   for (auto& slot : bodies) {
     BodySlot& b = *slot;
+    if (b.moved) {
+      b.moved = false;
+      Transform& t = b.rigidbody->transform();
+      t.SetPositionAndRotation(b.movedPosition, b.movedRotation);
+      b.signature = ChainSignature(&t);
+      TakeCarrier(b);
+      continue;
+    }
     if (!b.body || b.body->isKinematicObject()) continue;
     Transform& t = b.rigidbody->transform();
     if (!b.body->isActive()) {
@@ -1003,248 +999,6 @@ ColliderSlot* WorldState::ColliderOf(const btCollisionObject& object, int childI
 ColliderSlot* WorldState::ColliderOf(const btCollisionObject& object, const btManifoldPoint& point,
                                      bool first) {
   return ColliderOf(object, first ? point.m_index0 : point.m_index1);
-}
-
-void WorldState::CollectContacts() {
-  touching.clear();
-  const int count = dispatcher->getNumManifolds();
-  for (int i = 0; i < count; ++i) {
-    const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
-    for (int p = 0; p < manifold->getNumContacts(); ++p) {
-      const btManifoldPoint& point = manifold->getContactPoint(p);
-      if (!PointWanted(*manifold, point)) continue;
-      const ColliderSlot* a = ColliderOf(*manifold->getBody0(), point, true);
-      const ColliderSlot* b = ColliderOf(*manifold->getBody1(), point, false);
-      if (!a || !b || a == b) continue;
-      touching.push_back({ContactTracker::Key(a->id, b->id), static_cast<uint32_t>(i)});
-      break;
-    }
-  }
-  // Triggers that character moves passed through since the last step touched in it; a pair
-  // still touching at the step's end is in a manifold as well.
-  for (size_t i = 0; i < swept.size(); ++i) {
-    touching.push_back({ContactTracker::Key(swept[i].controller->id, swept[i].trigger->id),
-                        kSweptPayload | static_cast<uint32_t>(i), false});
-  }
-  begun.clear();
-  tracker.Update(touching, begun);
-  for (const ContactTracker::Entry& entry : begun) {
-    PendingContact contact;
-    if (entry.payload & kSweptPayload) {
-      const SweptTouch& touch = swept[entry.payload & ~kSweptPayload];
-      contact.a = touch.controller->collider;
-      contact.b = touch.trigger->collider;
-      contact.trigger = true;
-      contact.point = touch.point;
-      contact.normal = touch.normal;
-      pending.push_back(std::move(contact));
-      continue;
-    }
-    const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(static_cast<int>(entry.payload));
-    int deepest = -1;
-    for (int p = 0; p < manifold->getNumContacts(); ++p) {
-      if (!PointWanted(*manifold, manifold->getContactPoint(p))) continue;
-      if (deepest < 0 || manifold->getContactPoint(p).getDistance() <
-                             manifold->getContactPoint(deepest).getDistance()) {
-        deepest = p;
-      }
-    }
-    const btManifoldPoint& point = manifold->getContactPoint(deepest);
-    ColliderSlot* a = ColliderOf(*manifold->getBody0(), point, true);
-    ColliderSlot* b = ColliderOf(*manifold->getBody1(), point, false);
-    contact.a = a->collider;
-    contact.b = b->collider;
-    contact.trigger = a->trigger || b->trigger;
-    const btVector3 at = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
-    contact.point = ToVec(at);
-    contact.normal = ToVec(point.m_normalWorldOnB);
-    contact.velocity = ToVec(VelocityAt(*manifold->getBody0(), at) -
-                             VelocityAt(*manifold->getBody1(), at));
-    pending.push_back(std::move(contact));
-  }
-  swept.clear();
-}
-
-namespace {
-
-void Deliver(Collider& self, Collider& other, const PendingContact& contact, bool sideA) {
-  std::vector<Ref<Behaviour>> receivers;
-  const auto gather = [&](const GameObject& object) {
-    for (const auto& component : object.Components()) {
-      if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) receivers.emplace_back(behaviour);
-    }
-  };
-  gather(self.gameObject());
-  Rigidbody* body = self.AttachedRigidbody();
-  if (body && &body->gameObject() != &self.gameObject()) gather(body->gameObject());
-
-  const Ref<Collider> otherRef(&other);
-  Collision collision;
-  collision.collider = &other;
-  collision.gameObject = &other.gameObject();
-  collision.layer = other.gameObject().Layer();
-  collision.rigidbody = other.AttachedRigidbody();
-  collision.point = contact.point;
-  collision.normal = sideA ? contact.normal : -contact.normal;
-  collision.relativeVelocity = sideA ? contact.velocity : -contact.velocity;
-  for (const Ref<Behaviour>& ref : receivers) {
-    Behaviour* receiver = ref.Get();
-    if (!otherRef) return;  // a hook destroyed the other side
-    if (!receiver || !receiver->gameObject().ActiveInHierarchy()) continue;
-    if (contact.trigger) receiver->OnTriggerEnter(other);
-    else receiver->OnCollisionEnter(collision);
-  }
-}
-
-}  // namespace
-
-void WorldState::Dispatch() {
-  if (pending.empty()) return;
-  // Hooks may add, remove or move anything, and steps never nest, so the list is moved
-  // out first.
-  std::vector<PendingContact> events;
-  events.swap(pending);
-  for (const PendingContact& contact : events) {
-    if (contact.a && contact.b) Deliver(*contact.a, *contact.b, contact, true);
-    if (contact.a && contact.b) Deliver(*contact.b, *contact.a, contact, false);
-  }
-}
-
-// ---------------------------------------------------------------------------------------
-// Character moves
-
-CollisionFlags WorldState::MoveController(CharacterController& controller, const Vector3& motion) {
-  ColliderSlot* slot = controller._slot;
-  if (!slot || !controller.IsActiveAndEnabled()) return CollisionFlags::None;
-  // Colliders created or moved since the last step stand in the way of this move.
-  SyncIfChanged();
-  const bool wasSynced = Synced();
-  Transform& t = controller.transform();
-  if (!slot->built || !SameScale(t.LossyScale(), slot->scale)) BuildOwnObject(*slot);
-
-  const Vector3 centreOffset = t.Rotation() * slot->offset;
-  const Vector3 start = t.Position() + centreOffset;
-  CollisionFlags flags = CollisionFlags::None;
-  Vector3 end = start + motion;
-  if (slot->inWorld) {
-    const auto& capsule = static_cast<const btCapsuleShape&>(*slot->shape);
-    CharacterMotion::Params params;
-    params.radius = capsule.getRadius();
-    params.halfHeight = capsule.getHalfHeight() + capsule.getRadius();
-    params.stepOffset = controller._stepOffset;
-    params.skinWidth = controller._skinWidth;
-    params.slopeCos = std::cos(glm::radians(controller._slopeLimit));
-    params.layer = controller.gameObject().Layer();
-    std::vector<CharacterMotion::TriggerPass> passed;
-    const CharacterMotion mover(*this, *slot->object, capsule, params);
-    end = mover.Move(start, motion, flags, &passed);
-    for (const CharacterMotion::TriggerPass& pass : passed) {
-      ColliderSlot* trigger = ColliderOf(*pass.object, -1);
-      if (!trigger || !PairWanted(slot->owner, trigger->owner)) continue;
-      const bool known = std::any_of(swept.begin(), swept.end(), [&](const SweptTouch& s) {
-        return s.controller == slot && s.trigger == trigger;
-      });
-      if (!known) swept.push_back({slot, trigger, pass.point, pass.normal});
-    }
-  }
-  // (A controller of no size is out of the world: it moves through everything.)
-
-  t.SetPosition(end - centreOffset);
-  PlaceOwnObject(*slot, true);
-  slot->signature = ChainSignature(&t);
-  if (wasSynced) MarkSynced();
-  const float dt = controller.scene().time().deltaTime;
-  controller._velocity = dt > 0.0f ? (end - start) / dt : Vector3(0.0f);
-  controller._flags = flags;
-  return flags;
-}
-
-// ---------------------------------------------------------------------------------------
-// Queries
-
-namespace {
-
-bool Wanted(const ObjectOwner* owner, QueryTriggers triggers) {
-  return owner && owner->solid && (!owner->trigger || triggers == QueryTriggers::Collide);
-}
-
-struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-  RayCallback(const btVector3& from, const btVector3& to, LayerMask layerMask,
-              QueryTriggers queryTriggers)
-      : ClosestRayResultCallback(from, to), mask(layerMask), triggers(queryTriggers) {}
-  LayerMask mask;
-  QueryTriggers triggers;
-  ColliderSlot* slot = nullptr;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return Wanted(static_cast<const ObjectOwner*>(object->getUserPointer()), triggers);
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override {
-    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderSlot* hit = WorldState::ColliderOf(*result.m_collisionObject, child);
-    if (!hit || !mask.Contains(hit->layer)) return m_closestHitFraction;
-    slot = hit;
-    return ClosestRayResultCallback::addSingleResult(result, normalInWorld);
-  }
-};
-
-struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
-  const btCollisionObject* probe = nullptr;
-  LayerMask mask;
-  QueryTriggers triggers = QueryTriggers::Ignore;
-  std::vector<Collider*>* out = nullptr;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return object != probe &&
-           Wanted(static_cast<const ObjectOwner*>(object->getUserPointer()), triggers);
-  }
-  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
-                           const btCollisionObjectWrapper* b, int, int indexB) override {
-    if (point.getDistance() > 0.0f) return 0;
-    const bool probeIsA = a->getCollisionObject() == probe;
-    const btCollisionObject& other = *(probeIsA ? b : a)->getCollisionObject();
-    ColliderSlot* hit = WorldState::ColliderOf(other, probeIsA ? indexB : indexA);
-    if (hit && mask.Contains(hit->layer)) out->push_back(hit->collider);
-    return 0;
-  }
-};
-
-}  // namespace
-
-bool WorldState::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                         float maxDistance, LayerMask mask, QueryTriggers triggers) const {
-  const float length = glm::length(direction);
-  if (!Finite(origin) || !std::isfinite(length) || length <= 0.0f || !(maxDistance > 0.0f)) return false;
-  // Bullet's rays are segments; a very long one keeps float precision at the far end.
-  const float reach = std::min(maxDistance, 1.0e5f);
-  const Vector3 to = origin + direction / length * reach;
-  RayCallback callback(ToBt(origin), ToBt(to), mask, triggers);
-  world->rayTest(ToBt(origin), ToBt(to), callback);
-  if (!callback.hasHit() || !callback.slot) return false;
-  hit.collider = callback.slot->collider;
-  hit.rigidbody = callback.slot->body ? callback.slot->body->rigidbody : nullptr;
-  hit.point = ToVec(callback.m_hitPointWorld);
-  hit.normal = glm::normalize(ToVec(callback.m_hitNormalWorld));
-  hit.distance = callback.m_closestHitFraction * reach;
-  return true;
-}
-
-void WorldState::Overlap(btCollisionShape& shape, const btTransform& pose,
-                         std::vector<Collider*>& out, LayerMask mask, QueryTriggers triggers) const {
-  out.clear();
-  btCollisionObject probe;
-  probe.setCollisionShape(&shape);
-  probe.setWorldTransform(pose);
-  OverlapCallback callback;
-  callback.probe = &probe;
-  callback.mask = mask;
-  callback.triggers = triggers;
-  callback.out = &out;
-  world->contactTest(&probe, callback);
-  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->Id() < b->Id(); });
-  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 }  // namespace engine::detail

@@ -15,7 +15,8 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/QueryTriggers.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/ContactCollector.h"
+#include "engine/physics/detail/JointSolver.h"
 #include "engine/physics/detail/StepSolver.h"
 #include "engine/scene/Object.h"
 
@@ -99,30 +100,11 @@ struct BodySlot {
   Quaternion carrierRotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vector3 carriedMove{0.0f};  // how far its carriers moved its centre since the last step
   Vector3 carriedTurn{0.0f};  // and turned it, as a rotation vector (radians)
-};
-
-struct JointSlot {
-  SpringJoint* joint = nullptr;
-  size_t index = 0;
-};
-
-// A contact that began, waiting for its hooks.
-struct PendingContact {
-  Ref<Collider> a;
-  Ref<Collider> b;
-  bool trigger = false;
-  Vector3 point{0.0f};
-  Vector3 normal{0.0f};    // from b toward a
-  Vector3 velocity{0.0f};  // a's velocity minus b's at the point
-};
-
-// A trigger that a character move passed through between two steps. The slots stay valid:
-// a collider that leaves the world takes its touches with it.
-struct SweptTouch {
-  ColliderSlot* controller = nullptr;
-  ColliderSlot* trigger = nullptr;
-  Vector3 point{0.0f};
-  Vector3 normal{0.0f};  // from the trigger toward the controller
+  // A kinematic body that MovePosition / MoveRotation sent: its transform takes this pose
+  // after the step.
+  bool moved = false;
+  Vector3 movedPosition{0.0f};
+  Quaternion movedRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Bullet's world with exactly `substeps` equal steps per physics step.
@@ -149,25 +131,23 @@ struct WorldState {
   void RemoveBody(Rigidbody& rigidbody);
   void BodyRebuild(Rigidbody& rigidbody);   // kinematic flag changed
   void BodySettings(Rigidbody& rigidbody);  // mass, drag, gravity, constraints changed
-  void AddJoint(SpringJoint& joint);
-  void RemoveJoint(SpringJoint& joint);
-  CollisionFlags MoveController(CharacterController& controller, const Vector3& motion);
 
   // Brings the world up to date with the scene (new, changed and moved components).
   void Sync();
   // Sync, unless nothing changed since the last one: before every query and move.
   void SyncIfChanged();
+  bool Synced() const;
+  void MarkSynced();  // the scene's changes so far are in the world
+  // A collider's own object (static, trigger, controller), built or placed anew. A
+  // teleport leaves a kinematic object no velocity from the move.
+  void BuildOwnObject(ColliderSlot& slot);
+  void PlaceOwnObject(ColliderSlot& slot, bool teleport);
   void Step(float dt);
   void SetLayers(const LayerMatrix& layers);
   void SetSettings(const PhysicsSettings& settings);
   // After a reload cleared the scene: a fresh Bullet world, so that no pair cache, solver
   // or broadphase state of the last scene steers the next one.
   void Restart();
-
-  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-               float maxDistance, LayerMask mask, QueryTriggers triggers) const;
-  void Overlap(btCollisionShape& shape, const btTransform& pose, std::vector<Collider*>& out,
-               LayerMask mask, QueryTriggers triggers) const;
 
   // The collider a manifold's side stands for (a compound's child by its index).
   static ColliderSlot* ColliderOf(const btCollisionObject& object, const btManifoldPoint& point,
@@ -203,12 +183,8 @@ struct WorldState {
   PhysicsSettings settings;
   std::vector<std::unique_ptr<ColliderSlot>> colliders;
   std::vector<std::unique_ptr<BodySlot>> bodies;  // parents before children once sorted
-  std::vector<std::unique_ptr<JointSlot>> joints;
-  ContactTracker tracker;
-  std::vector<ContactTracker::Entry> touching;  // reused every step
-  std::vector<ContactTracker::Entry> begun;
-  std::vector<PendingContact> pending;
-  std::vector<SweptTouch> swept;  // since the last step
+  JointSolver joints{*this};
+  ContactCollector contacts;
   uint32_t nextColliderId = 1;    // 0 never names a collider
   long steps = 0;
   uint64_t syncedChanges = ~uint64_t{0};  // the scene's transform changes at the last sync
@@ -224,10 +200,10 @@ struct WorldState {
   void Attach(ColliderSlot& slot, BodySlot* body);
   void SyncCollider(ColliderSlot& slot);
   void SyncBody(BodySlot& body);
+  void SyncBodyTransform(BodySlot& body);
+  void ApplyMove(BodySlot& body);  // a pending MovePosition / MoveRotation
   // False (nothing built) when the scale is zero on some axis.
   bool BuildShape(ColliderSlot& slot, const Vector3& scale);
-  void BuildOwnObject(ColliderSlot& slot);
-  void PlaceOwnObject(ColliderSlot& slot, bool teleport);
   void RemoveOwnObject(ColliderSlot& slot);
   void BuildBody(BodySlot& body);
   void DropBody(BodySlot& body);  // removes it from Bullet, keeping its velocities
@@ -235,16 +211,14 @@ struct WorldState {
   void ApplyGravity();
   void TakeCarrier(BodySlot& body);
   void Carry(BodySlot& body, const btTransform& pose);
-  void ApplyJoints();
+  void ClampAngularVelocities();
+  static void BeforeSubstep(btDynamicsWorld* world, btScalar h);
+  static void AfterSubstep(btDynamicsWorld* world, btScalar h);
   void WritePoses();
-  void CollectContacts();
-  void Dispatch();
   void RefreshFilters();
   // Wakes every body whose bounds come near the object's, before it leaves the world or
   // changes how it collides, so that nothing stays asleep in the air above it.
   void WakeAround(const btCollisionObject& object);
-  bool Synced() const;
-  void MarkSynced();
 };
 
 // The pose Bullet gives a collision object whose transform origin is at `position`, turned

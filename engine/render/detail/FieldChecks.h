@@ -2,23 +2,16 @@
 
 #include <string_view>
 
-#include "engine/core/Math.h"
-
 namespace engine {
 class GameObject;
 }
 
 namespace engine::detail {
 
-// Checks of authored values as render and camera components wake. A bad value is reported
-// in the error log with the object, the field, the rule and the value used instead:
-//   MeshRenderer on "Crate": field "color" is (2, 0, 0); each channel is a number from 0 to
-//   1. Using (1, 0, 0).
-Vector3 CheckedColor(std::string_view type, const GameObject& object, std::string_view field,
-                     const Vector3& color);
-float CheckedRange(std::string_view type, const GameObject& object, std::string_view field,
-                   float value, float minimum, float maximum, float fallback);
-// Above `minimum` (not equal to it).
+// Rules that tie two authored fields together, which a field's own range cannot say, are
+// checked as render and camera components wake. A value that breaks one is reported in the
+// error log with the object, the field, the rule and the value used instead:
+//   Camera on "Eye": field "farClipPlane" is 0.1; it is a number above 0.3. Using 1000.3.
 float CheckedAbove(std::string_view type, const GameObject& object, std::string_view field,
                    float value, float minimum, float fallback);
 

@@ -22,7 +22,8 @@ struct MeshInstance {
 };
 static_assert(sizeof(MeshInstance) == 64, "the shaders read 64-byte instances");
 
-// One quad in the world: centre (w: shape), two half axes, atlas rectangle, colour.
+// One quad in the world: centre (w: shape), two half axes (the first's w: 1 fogged, 0 not),
+// atlas rectangle, colour.
 struct SpriteInstance {
   static constexpr float kSolid = 0.0f;
   static constexpr float kSoftDisc = 1.0f;

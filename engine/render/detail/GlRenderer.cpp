@@ -1,6 +1,6 @@
 #include "engine/render/detail/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/detail/Gl.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,7 +45,7 @@ constexpr GLuint kMeshInstanceAttribute = 2;  // rows at 2, 3, 4; colour at 5
 }  // namespace
 
 GlRenderer::GlRenderer(GlDialect dialect, const Settings& settings)
-    : _dialect(dialect), _settings(settings) {
+    : _settings(settings) {
   std::string error;
   if (!_opaque.Build(dialect, OpaqueShader(), "uShadowMap", error) ||
       !_shadow.Build(dialect, ShadowShader(), nullptr, error) ||
@@ -176,10 +176,10 @@ void GlRenderer::UploadInstances(size_t first, std::span<const MeshInstance> ins
 
 void GlRenderer::UploadStream(unsigned buffer, size_t& capacity, const void* data, size_t bytes) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  if (bytes > capacity) {
-    capacity = std::max(bytes + bytes / 2, size_t{4096});
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-  }
+  if (bytes > capacity) capacity = std::max(bytes + bytes / 2, size_t{4096});
+  // Fresh storage every frame (the driver recycles it), so writing never waits for the
+  // last frame's draws to finish reading the old contents.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
   _uploaded += bytes;
 }
@@ -284,6 +284,8 @@ RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height) {
                            light.shadowDistance * 0.8f, light.shadowDistance);
   block.viewport = glm::vec4(static_cast<float>(width), static_cast<float>(height), 0.0f, 0.0f);
   glBindBuffer(GL_UNIFORM_BUFFER, _frameBlock);
+  // New storage each frame, like the streams: the last frame may still be reading it.
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, _frameBlock);
 

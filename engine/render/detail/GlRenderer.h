@@ -27,7 +27,7 @@ class GlRenderer {
  public:
   struct Settings {
     int msaaSamples = 4;       // 0 or 1: no multisampling
-    int shadowMapSize = 2048;  // texels a side
+    int shadowMapSize = 1024;  // texels a side: about 5 cm each over a 35 m shadow distance
   };
 
   GlRenderer(GlDialect dialect, const Settings& settings);
@@ -79,7 +79,6 @@ class GlRenderer {
   void DrawSprites(const FrameInput& frame, RenderStats& stats);
   void DrawOverlay(const FrameInput& frame, RenderStats& stats);
 
-  GlDialect _dialect;
   Settings _settings;
   std::string _error;
   GlProgram _opaque, _shadow, _sky, _sprite, _overlay;

@@ -82,21 +82,21 @@ flat in int vFlags;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
-// The share of the light that reaches `world`, from nine filtered taps (each tap compares
-// four texels, so the edge is a soft ramp). Outside the map everything is lit: the lookup
-// is clamped here, not by the texture's border.
+// The share of the light that reaches `world`, from four filtered taps around it (each tap
+// compares four texels and blends them, so the edge is a soft ramp about three texels
+// wide). Outside the map everything is lit: the lookup is clamped here, not by the
+// texture's border.
 float LightReaching(vec3 world, vec3 normal) {
   vec3 p = world + normal * uShadow.y;
   vec4 lp = uLightViewProjection * vec4(p, 1.0);
   vec3 uvz = lp.xyz / lp.w * 0.5 + 0.5;
   if (uvz.x <= 0.0 || uvz.x >= 1.0 || uvz.y <= 0.0 || uvz.y >= 1.0 || uvz.z >= 1.0) return 1.0;
-  float sum = 0.0;
-  for (int y = -1; y <= 1; ++y) {
-    for (int x = -1; x <= 1; ++x) {
-      sum += texture(uShadowMap, vec3(uvz.xy + vec2(float(x), float(y)) * uShadow.x, uvz.z));
-    }
-  }
-  return sum / 9.0;
+  float d = 0.75 * uShadow.x;
+  float sum = texture(uShadowMap, vec3(uvz.xy + vec2(-d, -d), uvz.z));
+  sum += texture(uShadowMap, vec3(uvz.xy + vec2(d, -d), uvz.z));
+  sum += texture(uShadowMap, vec3(uvz.xy + vec2(-d, d), uvz.z));
+  sum += texture(uShadowMap, vec3(uvz.xy + vec2(d, d), uvz.z));
+  return sum * 0.25;
 }
 
 void main() {
@@ -161,19 +161,21 @@ void main() {
 // axes, so the CPU decides which way a quad faces.
 constexpr std::string_view kSpriteVertex = R"GLSL(
 layout(location = 0) in vec4 aCenter;  // xyz metres; w: shape (0 solid, 1 soft disc, 2 glyph)
-layout(location = 1) in vec4 aAxisU;   // xyz half width along the quad's right
+layout(location = 1) in vec4 aAxisU;   // xyz half width along the quad's right; w: 1 fogged, 0 not
 layout(location = 2) in vec4 aAxisV;   // xyz half height along the quad's up
-layout(location = 3) in vec4 aUv;      // font atlas rectangle: u0 v0 u1 v1
+layout(location = 3) in vec4 aUv;      // atlas uv at the quad's -U -V corner (xy) and +U +V corner (zw)
 layout(location = 4) in vec4 aColor;   // rgb linear, a opacity
 out vec2 vLocal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vWorld;
 flat out int vShape;
+flat out float vFog;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
   vLocal = corner * 2.0 - 1.0;
-  vUv = mix(aUv.xy, aUv.zw, vec2(corner.x, 1.0 - corner.y));
+  vFog = aAxisU.w;
+  vUv = mix(aUv.xy, aUv.zw, corner);
   vColor = aColor;
   vShape = int(aCenter.w + 0.5);
   vWorld = aCenter.xyz + aAxisU.xyz * vLocal.x + aAxisV.xyz * vLocal.y;
@@ -187,21 +189,25 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
 flat in int vShape;
+flat in float vFog;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
   float alpha = 1.0;
+  vec3 shade = vec3(1.0);
   if (vShape == 1) {
-    float r2 = dot(vLocal, vLocal);
-    alpha = clamp(1.0 - r2, 0.0, 1.0);
-    alpha *= alpha;
+    // A full core that fades out toward the rim, a little darker underneath.
+    alpha = 1.0 - smoothstep(0.3, 1.0, length(vLocal));
+    shade = vec3(mix(0.8, 1.0, vLocal.y * 0.5 + 0.5));
   } else if (vShape == 2) {
     alpha = texture(uAtlas, vUv).r;
   }
   alpha *= vColor.a;
   if (alpha <= 0.002) discard;
   // Premultiplied, so puffs and glyphs blend in any order without dark fringes.
-  fragColor = vec4(LinearToSrgb(Fogged(vColor.rgb, vWorld)) * alpha, alpha);
+  vec3 color = vColor.rgb * shade;
+  if (vFog > 0.5) color = Fogged(color, vWorld);
+  fragColor = vec4(LinearToSrgb(color) * alpha, alpha);
 }
 )GLSL";
 
@@ -209,7 +215,7 @@ void main() {
 // their distance to the corner, with a one-pixel soft edge.
 constexpr std::string_view kOverlayVertex = R"GLSL(
 layout(location = 0) in vec4 aRect;    // x y w h, pixels
-layout(location = 1) in vec4 aUv;      // u0 v0 u1 v1 (atlas), unused when solid
+layout(location = 1) in vec4 aUv;      // atlas uv at the rectangle's min (xy) and max (zw) corners
 layout(location = 2) in vec4 aColor;   // sRGB, straight alpha
 layout(location = 3) in vec4 aStyle;   // x corner radius (pixels), y 1 for atlas coverage
 out vec2 vPixel;
@@ -220,7 +226,7 @@ flat out vec4 vStyle;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
   vPixel = aRect.xy + corner * aRect.zw;
-  vUv = mix(aUv.xy, aUv.zw, vec2(corner.x, 1.0 - corner.y));
+  vUv = mix(aUv.xy, aUv.zw, corner);
   vColor = aColor;
   vRect = aRect;
   vStyle = aStyle;

@@ -1,14 +1,32 @@
 #include "engine/render/detail/SdlWindow.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/detail/Gl.h"
 #include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "engine/input/detail/SdlInputFeed.h"
+#include "engine/render/detail/SdlVersion.h"
 
 namespace engine::detail {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::string& error) {
+  // SDL falls back to its offscreen driver when there is no display; a window meant to be
+  // seen needs a real one (unless SDL_VIDEODRIVER asks for a driver on purpose).
+  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!settings.hidden && !driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
   // Each window holds its own reference to the video subsystem, so tests may open many.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!settings.hidden && !driverChosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "there is no display to open a window on";
     return nullptr;
   }
   std::unique_ptr<SdlWindow> window(new SdlWindow());
@@ -80,10 +98,11 @@ void SdlWindow::SetFullscreen(bool fullscreen) {
   SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-WindowEvents SdlWindow::Poll() {
+WindowEvents SdlWindow::Poll(Input* input) {
   WindowEvents events;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (input) FeedSdlEvent(*input, event);
     switch (event.type) {
       case SDL_QUIT:
         events.quit = true;
@@ -93,9 +112,6 @@ WindowEvents SdlWindow::Poll() {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events.focusLost = true;
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.focusGained = true;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.quit = true;
-        break;
-      case SDL_MOUSEWHEEL:
-        events.wheel += event.wheel.preciseY;
         break;
       default:
         break;
@@ -111,12 +127,12 @@ std::string SdlWindow::GlDescription() const {
     const auto* s = reinterpret_cast<const char*>(glGetString(name));
     return std::string(s ? s : "?");
   };
-  return text(GL_VERSION) + " on " + text(GL_RENDERER);
+  // Desktop GL's version string does not say which GL it is; GL ES's does.
+  const std::string version = text(GL_VERSION);
+  return (version.rfind("OpenGL", 0) == 0 ? "" : "OpenGL ") + version + " on " + text(GL_RENDERER);
 }
 
 }  // namespace engine::detail
-
-#include "engine/render/detail/SdlVersion.h"
 
 namespace engine::detail {
 

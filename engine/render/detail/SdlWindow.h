@@ -22,7 +22,7 @@ class SdlWindow {
   bool Fullscreen() const;
   void SetFullscreen(bool fullscreen);
   bool IsGles() const { return _gles; }
-  WindowEvents Poll();
+  WindowEvents Poll(Input* input);
   void Present();
   std::string GlDescription() const;
 

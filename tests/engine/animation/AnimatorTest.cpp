@@ -311,6 +311,26 @@ TEST(Animator, ListenersMayDestroyTheAnimatorInTheMiddleOfItsEvents) {
   EXPECT_EQ(engine::AnimationWorld::Of(c.scene).AnimatorCount(), 0u);
 }
 
+TEST(Animator, AListenerMaySwapTheControllerInTheMiddleOfItsEvents) {
+  AnimatedCharacter c;
+  auto& swing = c.Clip({Swing("Hips", 0.0f, 90.0f, 1.0f)});
+  auto state = AnimatedCharacter::State("Run", &swing, true);
+  for (int i = 0; i < 8; ++i) state.events.push_back({"Mark", 0.05f * static_cast<float>(i + 1)});
+  c.Layer("Base").states = {state};
+  Animator& a = c.Wake();
+  engine::AnimatorController other;  // one state, no marks
+  other.layers.push_back({});
+  other.layers[0].states = {AnimatedCharacter::State("Stand", &swing)};
+  int heard = 0;
+  a.SubscribeEvents([&](const engine::AnimationEvent&) {
+    ++heard;
+    a.controller = &other;
+  });
+  a.Step(0.5f);
+  EXPECT_EQ(heard, 1) << "the rest were marks of the controller left";
+  EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Stand"));
+}
+
 namespace {
 
 // Sets the trigger in Update, as behaviours do.

@@ -71,7 +71,7 @@ TEST(ContentErrors, EachKindOfFaultIsReportedAtItsPlaceWithItsPath) {
       {"unknown physics setting", R"({"physics": {"substep": 2}})", "physics.substep",
        "did you mean \"substeps\"", "\"substep\""},
       {"physics setting out of range", R"({"physics": {"substeps": 0}})", "physics.substeps",
-       "a whole number from 1 to 16", "\"substeps\""},
+       "expected an integer from 1 to 16, got 0", "\"substeps\""},
       {"physics setting of the wrong type", R"({"physics": {"gravity": -9.81}})", "physics.gravity",
        "expected [x, y, z]", "\"gravity\""},
       // Objects
@@ -213,4 +213,22 @@ TEST(ContentErrors, NoCutOfAFileCrashesTheLoader) {
     EXPECT_FALSE(built.problems.empty()) << "cut at " << cut;
   }
   EXPECT_TRUE(BuildContent({{"t.json", text}}, ProbeRegistry()).problems.empty());
+}
+
+TEST(ContentErrors, AMissingIdFoundPastTheProblemLimitLeavesTheListAsItIs) {
+  // The first object fills the list with unknown fields; the second refers to nothing,
+  // twice, when no more problems are taken. (Before, the count of its uses was written to
+  // a problem past the end of the list, which the sanitizer build reports as a leak.)
+  std::string unknown;
+  for (int i = 0; i < 250; ++i) unknown += (i ? ", " : "") + std::string("\"zz") + std::to_string(i) + "\": 1";
+  const std::string text = R"({"objects": [
+{"name": "A", "components": [{"type": "Probe", "fields": {)" + unknown + R"(}}]},
+{"name": "B", "components": [{"type": "Probe", "fields": {"object": "gone", "objects": ["gone"]}}]}
+]})";
+  const auto built = BuildContent({{"t.json", text}, {"broken.json", "{"}}, ProbeRegistry());
+  // The loader's one, and the builder's up to the limit.
+  ASSERT_EQ(built.problems.size(), engine::kMaxProblems + 1);
+  for (const ContentProblem& problem : built.problems) {
+    EXPECT_EQ(problem.message.find("gone"), std::string::npos) << problem.ToString();
+  }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/ForceMode.h"
+#include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 using namespace engine;
@@ -209,4 +210,182 @@ TEST(Rigidbody, SwitchingKinematicHoldsTheBodyAndLetsItGoFromRest) {
   body.SetKinematic(false);
   s.Step();
   EXPECT_NEAR(body.Velocity().y, -9.81f * 0.02f, 1e-3f);  // falling again, from rest
+}
+
+TEST(Rigidbody, TorquesByModeAndForcesAtAPointTurnIt) {
+  // A 2 kg unit box: its inertia about any axis through its centre is 2 / 6 kg m².
+  const float inertia = 2.0f / 6.0f;
+  struct Case {
+    ForceMode mode;
+    float expectedSpin;  // about y after one step, for a torque of 3 about y
+  };
+  const Case cases[] = {
+      {ForceMode::Force, 3.0f / inertia * 0.02f},
+      {ForceMode::Acceleration, 3.0f * 0.02f},
+      {ForceMode::Impulse, 3.0f / inertia},
+      {ForceMode::VelocityChange, 3.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    PhysicsScene s;
+    Rigidbody& body = s.BodyBox("Body", Vector3(0, 5, 0));
+    body.SetUseGravity(false);
+    body.SetMass(2.0f);
+    body.SetAngularDrag(0.0f);
+    s.Step();
+    body.AddTorque(Vector3(0, 3, 0), c.mode);
+    s.Step();
+    EXPECT_NEAR(body.AngularVelocity().y, c.expectedSpin, 1e-3f * std::max(1.0f, c.expectedSpin));
+    EXPECT_NEAR(glm::length(body.Velocity()), 0.0f, 1e-6f);
+  }
+
+  // A push through the centre moves it; the same push at a corner turns it as well.
+  PhysicsScene s;
+  Rigidbody& centre = s.BodyBox("Centre", Vector3(0, 5, 0));
+  Rigidbody& corner = s.BodyBox("Corner", Vector3(5, 5, 0));
+  for (Rigidbody* body : {&centre, &corner}) {
+    body->SetUseGravity(false);
+    body->SetAngularDrag(0.0f);
+  }
+  s.Step();
+  centre.AddForceAtPosition(Vector3(0, 0, 1), Vector3(0, 5, 0), ForceMode::Impulse);
+  corner.AddForceAtPosition(Vector3(0, 0, 1), Vector3(5.5f, 5, 0), ForceMode::Impulse);
+  s.Step();
+  EXPECT_NEAR(centre.Velocity().z, 1.0f, 1e-4f);
+  EXPECT_NEAR(corner.Velocity().z, 1.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(centre.AngularVelocity()), 0.0f, 1e-6f);
+  EXPECT_NEAR(corner.AngularVelocity().y, -0.5f / (1.0f / 6.0f), 1e-3f);  // r × F over the inertia
+}
+
+TEST(Rigidbody, MoveTakesAKinematicBodyThereInTheStepWithTheVelocityOfTheMove) {
+  PhysicsScene s;
+  s.Floor();
+  Rigidbody& pusher = s.BodyBox("Pusher", Vector3(-2, 0.5f, 0), Vector3(1), true);
+  Rigidbody& crate = s.BodyBox("Crate", Vector3(0, 0.5f, 0));
+  s.Step(10);
+  for (int i = 1; i <= 100; ++i) {
+    pusher.MovePosition(Vector3(-2 + 0.04f * static_cast<float>(i), 0.5f, 0));
+    pusher.MoveRotation(math::AngleAxis(0.3f * static_cast<float>(i), math::kUp));
+    if (i == 1) {
+      EXPECT_FLOAT_EQ(pusher.transform().Position().x, -2.0f);  // not before the step
+    }
+    s.Step();
+  }
+  EXPECT_NEAR(pusher.transform().Position().x, 2.0f, 1e-4f);  // the transform took the pose
+  EXPECT_LT(math::Angle(pusher.transform().Rotation(), math::AngleAxis(30.0f, math::kUp)), 0.01f);
+  EXPECT_NEAR(pusher.Velocity().x, 2.0f, 1e-3f);
+  EXPECT_GT(crate.transform().Position().x, 2.5f);  // pushed ahead of it
+
+  // A dynamic body is put there before the step, its velocity kept.
+  Rigidbody& ball = s.BodyBox("Ball", Vector3(0, 8, 5));
+  ball.SetUseGravity(false);
+  ball.SetVelocity(Vector3(1, 0, 0));
+  s.Step();
+  ball.MovePosition(Vector3(0, 8, 9));
+  s.Step();
+  EXPECT_NEAR(ball.transform().Position().z, 9.0f, 1e-4f);
+  EXPECT_NEAR(ball.Velocity().x, 1.0f, 1e-5f);
+}
+
+TEST(Rigidbody, TheCentreOfMassIsTheCollidersUnlessSet) {
+  PhysicsScene s;
+  GameObject& object = s.scene.CreateObject("Lever");
+  object.transform().SetPosition(Vector3(0, 5, 0));
+  object.transform().SetLocalScale(Vector3(2));
+  object.AddComponent<BoxCollider>().SetCenter(Vector3(0.5f, 0, 0));
+  Rigidbody& body = object.AddComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  s.Step();
+  EXPECT_NEAR(glm::length(body.CenterOfMass() - Vector3(0.5f, 0, 0)), 0.0f, 1e-5f);  // local, before scale
+  EXPECT_NEAR(glm::length(body.WorldCenterOfMass() - Vector3(1, 5, 0)), 0.0f, 1e-5f);
+
+  // Set at the object's origin: a push there moves it without turning it.
+  body.SetCenterOfMass(Vector3(0.0f));
+  s.Step();
+  EXPECT_NEAR(glm::length(body.WorldCenterOfMass() - Vector3(0, 5, 0)), 0.0f, 1e-4f);
+  body.AddForceAtPosition(Vector3(0, 0, 1), Vector3(0, 5, 0), ForceMode::Impulse);
+  s.Step();
+  EXPECT_NEAR(glm::length(body.AngularVelocity()), 0.0f, 1e-5f);
+  EXPECT_NEAR(body.Velocity().z, 1.0f, 1e-4f);
+  EXPECT_NEAR(body.transform().Position().z, 0.02f, 1e-4f);  // the object goes, not just its shape
+  body.ResetCenterOfMass();
+  s.Step();
+  EXPECT_NEAR(glm::length(body.CenterOfMass() - Vector3(0.5f, 0, 0)), 0.0f, 1e-5f);
+}
+
+TEST(Rigidbody, SpinStaysWithinTheMaximumAngularVelocity) {
+  PhysicsScene s;
+  Rigidbody& wheel = s.BodyBox("Wheel", Vector3(0, 5, 0));
+  wheel.SetUseGravity(false);
+  wheel.SetMaxAngularVelocity(2.0f);
+  s.Step();
+  wheel.AddTorque(Vector3(0, 10, 10), ForceMode::VelocityChange);
+  s.Step();
+  EXPECT_NEAR(glm::length(wheel.AngularVelocity()), 2.0f, 1e-4f);
+  EXPECT_NEAR(wheel.AngularVelocity().y, wheel.AngularVelocity().z, 1e-5f);  // cut, not turned
+}
+
+TEST(Rigidbody, ContinuousCollisionStopsAFastBodyAtAThinWall) {
+  for (const CollisionDetection mode : {CollisionDetection::Discrete, CollisionDetection::Continuous}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    PhysicsScene s;
+    s.StaticBox("Wall", Vector3(0, 5, 3), Vector3(4, 4, 0.1f));
+    Rigidbody& pellet = s.BodyBox("Pellet", Vector3(0, 5, 0), Vector3(0.2f));
+    pellet.SetUseGravity(false);
+    pellet.SetCollisionDetection(mode);
+    pellet.SetVelocity(Vector3(0, 0, 90));  // 1.8 units a step, nine times its size
+    s.Simulate(0.2f);
+    if (mode == CollisionDetection::Discrete) EXPECT_GT(pellet.transform().Position().z, 3.0f);  // through
+    else EXPECT_LT(pellet.transform().Position().z, 3.0f);  // stopped in front of it
+  }
+}
+
+TEST(Materials, FrictionAndBouncinessComeFromBothSurfaces) {
+  // A box sliding at 4 units a second over a floor: the default surfaces slow it, ice on
+  // one side (the smaller wins) lets it run.
+  for (const bool ice : {false, true}) {
+    SCOPED_TRACE(ice ? "ice" : "default");
+    PhysicsScene s;
+    s.Floor();
+    Rigidbody& box = s.BodyBox("Box", Vector3(0, 0.5f, 0));
+    if (ice) {
+      PhysicsMaterial material;
+      material.friction = 0.0f;
+      material.frictionCombine = PhysicsMaterialCombine::Minimum;
+      box.gameObject().GetComponent<Collider>()->SetMaterial(material);
+    }
+    s.Step(5);
+    box.SetVelocity(Vector3(4, 0, 0));
+    s.Simulate(0.5f);
+    if (ice) EXPECT_NEAR(box.Velocity().x, 4.0f, 0.05f);
+    else EXPECT_LT(box.Velocity().x, 3.0f);  // 0.36 g slows it by 1.8 in half a second
+  }
+
+  // A bouncy ball dropped from 2 units: on a dead floor the average of 1 and 0 keeps half its
+  // speed (a quarter of the height); on a bouncy floor nearly all of it.
+  for (const float floorBounce : {0.0f, 1.0f}) {
+    SCOPED_TRACE(floorBounce);
+    PhysicsScene s;
+    PhysicsMaterial bouncy;
+    bouncy.bounciness = 1.0f;
+    auto& floor = s.Floor();
+    PhysicsMaterial floorMaterial;
+    floorMaterial.bounciness = floorBounce;
+    floor.GetComponent<Collider>()->SetMaterial(floorMaterial);
+    auto& object = s.scene.CreateObject("Ball");
+    object.transform().SetPosition(Vector3(0, 2.5f, 0));
+    object.AddComponent<SphereCollider>().SetMaterial(bouncy);
+    Rigidbody& ball = object.AddComponent<Rigidbody>();
+    float top = 0.0f;
+    bool fell = false;
+    for (int i = 0; i < 150; ++i) {
+      s.Step();
+      const float y = ball.transform().Position().y;
+      if (ball.Velocity().y < -1.0f) fell = true;
+      if (fell && ball.Velocity().y > 0.0f) top = std::max(top, y);
+    }
+    const float height = top - 0.5f;  // the ball's bottom above the floor
+    if (floorBounce == 0.0f) EXPECT_NEAR(height, 0.5f, 0.15f);
+    else EXPECT_GT(height, 1.6f);
+  }
 }

@@ -7,6 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -69,6 +71,14 @@ TEST(PhysicsFields, BadAuthoredValuesAreReportedWithTheObjectAndFieldAndReplaced
        [](Component& c) { return static_cast<CharacterController&>(c).SlopeLimit() == 90.0f; }},
       {Make<CharacterController>(), "skinWidth", -1.0f, "field \"skinWidth\" is -1",
        [](Component& c) { return static_cast<CharacterController&>(c).SkinWidth() == 0.08f; }},
+      {Make<HingeJoint>(), "axis", Vector3(0.0f), "HingeJoint on \"Thing\": field \"axis\" is (0, 0, 0)",
+       [](Component& c) { return static_cast<HingeJoint&>(c).axis == Vector3(1, 0, 0); }},
+      {Make<HingeJoint>(), "minAngle", 80.0f, "field \"minAngle\" is 80; the smallest angle is no larger than maxAngle",
+       [](Component& c) { return static_cast<HingeJoint&>(c).minAngle == 45.0f; }},
+      {Make<ConeTwistJoint>(), "twistLimit", 200.0f, "field \"twistLimit\" is 200",
+       [](Component& c) { return static_cast<ConeTwistJoint&>(c).twistLimit == 180.0f; }},
+      {Make<Rigidbody>(), "maxAngularVelocity", -1.0f, "field \"maxAngularVelocity\" is -1",
+       [](Component& c) { return static_cast<Rigidbody&>(c).MaxAngularVelocity() == Rigidbody::kNoLimit; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);

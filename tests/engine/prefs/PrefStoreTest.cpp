@@ -1,11 +1,15 @@
 #include "engine/prefs/PrefStore.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -30,6 +34,16 @@ std::vector<std::string> FileNames(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Whether this user can create a file in `folder`, found by trying: permission bits do not
+// stop root, and access() under node (where the web build's tests run) does not know that.
+bool CanCreateFileIn(const fs::path& folder) {
+  const fs::path probe = folder / "probe";
+  const bool created = std::ofstream(probe).good();
+  std::error_code ignored;
+  fs::remove(probe, ignored);
+  return created;
 }
 
 TEST(PrefStore, MemoryOnlyStoreKeepsValuesAndWritesNothing) {
@@ -144,8 +158,7 @@ TEST(PrefStore, KeysThatAreNotThirtyTwoBitIntegersAreSkippedOneErrorEach) {
   }
 }
 
-TEST(PrefStore, FailedRenameKeepsTheOldContentAndTheValueInMemory) {
-  // A folder where the file should be: the rename over it cannot happen.
+TEST(PrefStore, AFolderInTheFilesPlaceIsLeftAloneAndTheValueKeptInMemory) {
   TempDir dir;
   const fs::path file = dir.File("prefs.json");
   fs::create_directory(file);
@@ -154,10 +167,10 @@ TEST(PrefStore, FailedRenameKeepsTheOldContentAndTheValueInMemory) {
   LogCapture log;
   PrefStore store(file);
   ASSERT_EQ(log.ErrorLines().size(), 1u) << "reading a folder is reported";
+  EXPECT_NE(log.ErrorLines()[0].find("is a folder"), std::string::npos) << log.ErrorLines()[0];
   store.SetInt("levelIndex", 7);
   EXPECT_EQ(store.GetInt("levelIndex"), 7);
-  ASSERT_EQ(log.ErrorLines().size(), 2u);
-  EXPECT_NE(log.ErrorLines()[1].find(file.string()), std::string::npos) << log.ErrorLines()[1];
+  EXPECT_EQ(log.ErrorLines().size(), 1u) << "said once, at the start";
   EXPECT_EQ(ReadFile(file / "keep.txt"), "old content");
   EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"prefs.json"});
   EXPECT_EQ(FileNames(file), std::vector<std::string>{"keep.txt"});
@@ -193,6 +206,21 @@ TEST(PrefStore, KeyThatJsonCannotHoldIsReportedNotThrown) {
   EXPECT_EQ(ReadFile(file), before);
 }
 
+// What a store does in a folder it may not write to; 0 when it does the right thing, else
+// the number of the expectation that failed. Runs in a child process when the tests run as
+// root, so it returns a code rather than failing a test.
+int WriteIntoALockedFolder(const fs::path& folder, const fs::path& file, const std::string& before) {
+  LogCapture log;
+  PrefStore store(file);
+  store.SetInt("levelIndex", 2);
+  if (store.GetInt("levelIndex") != 2) return 1;
+  if (log.ErrorLines().size() != 1u) return 2;
+  if (log.ErrorLines()[0].find(file.string()) == std::string::npos) return 3;
+  if (ReadFile(file) != before) return 4;
+  if (FileNames(folder) != std::vector<std::string>{"prefs.json"}) return 5;
+  return 0;
+}
+
 TEST(PrefStore, ReadOnlyFolderKeepsTheOldFile) {
   TempDir dir;
   const fs::path folder = dir.Path() / "locked";
@@ -200,18 +228,114 @@ TEST(PrefStore, ReadOnlyFolderKeepsTheOldFile) {
   { PrefStore(file).SetInt("levelIndex", 1); }
   const std::string before = ReadFile(file);
   ::chmod(folder.c_str(), 0555);
-  const bool writable = ::access(folder.c_str(), W_OK) == 0;  // true for root
-  if (!writable) {
-    LogCapture log;
-    PrefStore store(file);
-    store.SetInt("levelIndex", 2);
-    EXPECT_EQ(store.GetInt("levelIndex"), 2);
-    EXPECT_EQ(log.ErrorLines().size(), 1u);
-    EXPECT_EQ(ReadFile(file), before);
-    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"prefs.json"});
+  if (!CanCreateFileIn(folder)) {
+    EXPECT_EQ(WriteIntoALockedFolder(folder, file, before), 0);
+  } else if (::geteuid() == 0) {
+    // Permissions do not stop root, as CI runs: the case runs as an unprivileged user, who
+    // owns the folder (and may reach it) but has no right to write in it.
+    const passwd* nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), uid, gid), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(100);
+      ::_exit(WriteIntoALockedFolder(folder, file, before));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "100: the user could not be changed; else the failed expectation";
+  } else {
+    ::chmod(folder.c_str(), 0755);
+    GTEST_SKIP() << "permissions do not stop this user from writing";
   }
   ::chmod(folder.c_str(), 0755);
-  if (writable) GTEST_SKIP() << "permissions do not stop this user from writing";
+}
+
+TEST(PrefStore, OnlyARegularFileOfSaneSizeIsReadAndTheOddOneIsLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<fs::path(const TempDir&)> make;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a named pipe, which a plain read would wait on for ever",
+       [](const TempDir& d) {
+         const fs::path fifo = d.File("prefs.json");
+         EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+         return fifo;
+       },
+       "is a named pipe"},
+      {"a device that reads without end", [](const TempDir&) { return fs::path("/dev/zero"); }, "is a device"},
+      {"a file far larger than a store",
+       [](const TempDir& d) {
+         const fs::path big = d.File("prefs.json");
+         WriteFile(big, "{}");
+         fs::resize_file(big, PrefStore::kMaxFileSize + 1);  // sparse: costs no disk
+         return big;
+       },
+       "far more than a preferences file holds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = c.make(dir);
+    const auto before = fs::status(file).type();
+    const auto names = FileNames(dir.Path());
+    LogCapture log;
+    PrefStore store(file);
+    ASSERT_EQ(log.ErrorLines().size(), 1u);
+    EXPECT_NE(log.ErrorLines()[0].find(file.string()), std::string::npos) << log.ErrorLines()[0];
+    EXPECT_NE(log.ErrorLines()[0].find(c.problem), std::string::npos) << log.ErrorLines()[0];
+    EXPECT_EQ(store.GetInt("levelIndex", 3), 3);
+    // Progress is kept for the session, and the odd file is never written over.
+    store.SetInt("levelIndex", 2);
+    store.DeleteAll();
+    store.SetInt("levelIndex", 5);
+    EXPECT_EQ(store.GetInt("levelIndex"), 5);
+    EXPECT_EQ(log.ErrorLines().size(), 1u);
+    EXPECT_EQ(fs::status(file).type(), before);
+    EXPECT_EQ(FileNames(dir.Path()), names);
+  }
+}
+
+TEST(PrefStore, AWriteRemovesTheTemporariesThatKilledWritesLeft) {
+  TempDir dir;
+  const fs::path file = dir.File("prefs.json");
+  // A process that is gone, for the name of a write it never finished.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = ".prefs.json.tmp-" + std::to_string(gone) + "-3";
+  const std::string ours = ".prefs.json.tmp-" + std::to_string(::getpid()) + "-17";
+  const std::string live = ".prefs.json.tmp-" + std::to_string(::getppid()) + "-0";  // writing now
+  for (const std::string& name : {dead, ours, live, std::string(".prefs.json.tmp-x"),
+                                  std::string(".other.json.tmp-1-1"), std::string("notes.txt")}) {
+    WriteFile(dir.File(name), "{\"levelIndex\": ");
+  }
+  PrefStore store(file);
+  store.SetInt("levelIndex", 4);
+  EXPECT_EQ(FileNames(dir.Path()),
+            (std::vector<std::string>{".other.json.tmp-1-1", live, ".prefs.json.tmp-x", "notes.txt",
+                                      "prefs.json"}));
+  EXPECT_EQ(PrefStore(file).GetInt("levelIndex"), 4);
+}
+
+TEST(PrefStore, AKeyWrittenTwiceIsReadFromItsLastValueWithOneErrorLine) {
+  TempDir dir;
+  const fs::path file = dir.File("prefs.json");
+  WriteFile(file, R"({"levelIndex": 1, "other": 2, "levelIndex": 4})");
+  LogCapture log;
+  PrefStore store(file);
+  EXPECT_EQ(store.GetInt("levelIndex"), 4);
+  EXPECT_EQ(store.GetInt("other"), 2);
+  ASSERT_EQ(log.ErrorLines().size(), 1u);
+  EXPECT_NE(log.ErrorLines()[0].find("key \"levelIndex\" is written more than once"), std::string::npos)
+      << log.ErrorLines()[0];
 }
 
 // Sets or clears an environment variable for one scope.

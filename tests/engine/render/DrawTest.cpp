@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/render/Billboard.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitive.h"
 #include "engine/render/Renderer.h"
@@ -11,6 +13,7 @@
 #include "engine/render/detail/GlRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiDrawList.h"
 #include "tests/support/RenderScenes.h"
 #include "tests/support/TempDir.h"
 
@@ -48,11 +51,19 @@ class DrawTest : public ::testing::TestWithParam<bool> {
     scene.reset();
     window.reset();
   }
-  Image DrawFrom(const engine::CameraView& view) {
+  Image DrawFrom(const engine::CameraView& view, const engine::UiDrawList* overlay = nullptr) {
     scene->Frame(1.0f / 60.0f);
-    renderer->Draw(view);
+    renderer->Draw(view, overlay);
     EXPECT_EQ(engine::detail::GlRenderer::TakeErrors(), "");
-    return renderer->ReadPixels();
+    Image image = renderer->ReadPixels();
+    // STRETCHER_TEST_PICTURES=<folder> keeps every picture the tests look at.
+    if (const char* folder = std::getenv("STRETCHER_TEST_PICTURES")) {
+      const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      std::string name = std::string(test->name()) + "-" + std::to_string(++pictures) + ".png";
+      for (char& c : name) c = c == '/' ? '-' : c;
+      image.SavePng(std::filesystem::path(folder) / name);
+    }
+    return image;
   }
   Image::Pixel PixelAt(const Image& image, const engine::CameraView& view, const Vector3& world) {
     const engine::Vector2 p = testing_support::ProjectToPixel(view, world, image.width, image.height);
@@ -62,6 +73,7 @@ class DrawTest : public ::testing::TestWithParam<bool> {
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::Scene> scene;
   engine::Renderer* renderer = nullptr;
+  int pictures = 0;
 };
 
 const engine::CameraView kView = testing_support::LookAt(Vector3(0.0f, 4.0f, -6.0f), Vector3(0.0f, 0.5f, 2.0f));
@@ -164,6 +176,36 @@ TEST_P(DrawTest, AScreenshotDecodesAtTheWindowsSize) {
   ASSERT_EQ(decoded.width, window->DrawableWidth()) << error;
   ASSERT_EQ(decoded.height, window->DrawableHeight());
   EXPECT_EQ(decoded.rgba, image.rgba);
+}
+
+// Billboards turn to the camera wherever it looks from, and blend: a soft disc covers its
+// middle and lets the scene through at its rim; a square covers all of itself.
+TEST_P(DrawTest, BillboardsFaceTheCameraAndBlendOverTheScene) {
+  testing_support::AddMesh(*scene, "Wall", Box(), Vector3(0.0f, 2.0f, 6.0f), Vector3(12.0f, 6.0f, 0.5f), kRed);
+  engine::BillboardSet puffs;
+  puffs.billboards.push_back({Vector3(-1.5f, 2.0f, 3.0f), 2.0f, Vector3(1.0f), 1.0f, 0.0f});
+  engine::BillboardSet squares;
+  squares.shape = engine::BillboardShape::Square;
+  squares.billboards.push_back({Vector3(1.5f, 2.0f, 3.0f), 2.0f, Vector3(0.1f, 0.2f, 1.0f), 1.0f, 45.0f});
+  renderer->Add(puffs);
+  renderer->Add(squares);
+  for (const Vector3 eye : {Vector3(0.0f, 2.0f, -4.0f), Vector3(-5.0f, 4.0f, -2.0f)}) {
+    SCOPED_TRACE(eye.x);
+    const engine::CameraView view = testing_support::LookAt(eye, Vector3(0.0f, 2.0f, 3.0f));
+    const Image image = DrawFrom(view);
+    const Image::Pixel middle = PixelAt(image, view, puffs.billboards[0].position);
+    EXPECT_GT(middle.g, 235) << "the puff's core is white";
+    // Along the view's right, 0.85 of the way to the rim: mostly the red wall behind.
+    const Vector3 right = view.rotation * engine::math::kRight;
+    const Image::Pixel rim = PixelAt(image, view, puffs.billboards[0].position + right * 0.85f);
+    EXPECT_GT(rim.r, rim.g + 40) << "the wall shows through the rim";
+    EXPECT_GT(rim.g, 20) << "but not untouched";
+    const Image::Pixel square = PixelAt(image, view, squares.billboards[0].position + right * 0.6f);
+    EXPECT_GT(square.b, 200);
+    EXPECT_LT(square.r, 80);
+  }
+  renderer->Remove(puffs);
+  renderer->Remove(squares);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDialects, DrawTest, ::testing::Values(false, true),

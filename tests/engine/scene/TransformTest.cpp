@@ -111,8 +111,8 @@ TEST(RefDeathTest, DereferencingADestroyedObjectIsReportedAndStops) {
   scene.DestroyImmediate(gone);
   EXPECT_FALSE(handle);
   EXPECT_EQ(handle.Get(), nullptr);
-  EXPECT_DEATH((void)handle->Name(), "a handle to a destroyed or missing .*GameObject");
-  EXPECT_DEATH((void)transform->Position(), "test the handle");
+  EXPECT_DEATH_IF_SUPPORTED((void)handle->Name(), "a handle to a destroyed or missing .*GameObject");
+  EXPECT_DEATH_IF_SUPPORTED((void)transform->Position(), "test the handle");
 }
 
 TEST(Transform, MovesThatWouldBreakTheHierarchyAreRefused) {

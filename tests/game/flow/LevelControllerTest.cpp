@@ -92,6 +92,9 @@ TEST(LevelController, LevelUpAdvancesLoopsAndStores) {
       {5, 2, true, true, 3},   {5, 4, true, true, 1},  {5, 4, true, false, 0},
       {5, 4, false, true, 4},  {5, 4, false, false, 4}, {1, 0, true, true, 1},
       {1, 0, true, false, 0},  {2, 0, false, true, 1},
+      // The largest index a stored or edited value can give: the step past it cannot
+      // overflow into a negative index.
+      {5, INT32_MAX, true, true, 1}, {5, INT32_MAX, true, false, 0}, {5, INT32_MAX, false, true, 4},
   };
   for (const Case& c : cases) {
     testing_support::TempDir dir;
@@ -117,6 +120,20 @@ TEST(LevelController, StoredIndexCarriesToTheNextLoadWithoutDeleteAll) {
   PrefStore prefs(file);  // a new launch
   LevelScene second(prefs);
   EXPECT_EQ(second.Make(5, false).levelIndex, 1);
+}
+
+TEST(LevelController, TheLargestStoredIndexBuildsTheLastLevelAndStepsBackToTheLoop) {
+  testing_support::TempDir dir;
+  const auto file = dir.File("prefs.json");
+  testing_support::WriteFile(file, "{\"levelIndex\": 2147483647}");
+  PrefStore prefs(file);
+  LevelScene level(prefs);
+  auto& controller = level.Make(5, false);
+  engine::LogCapture log;
+  controller.BuildLevel();
+  EXPECT_EQ(controller.builtIndex, 4);
+  EXPECT_EQ(controller.LevelUp(), 1);
+  EXPECT_EQ(PrefStore(file).GetInt("levelIndex"), 1);
 }
 
 TEST(LevelController, BuildReportsMissingLevelsAndRunwayAndStops) {

@@ -1,0 +1,74 @@
+# The window commands as a designer and a player run them, without a display: a preview
+# into a PNG, play falling back to the headless game, the version line and bad flags.
+# Usage: cmake -DAPP=<stretcher-run> -DSOURCE=<checkout> -DWORK=<scratch folder> -P AppCommands.cmake
+
+function(run)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                          --unset=SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ${APP} ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(status "${status}" PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_in text part)
+  string(FIND "${text}" "${part}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "expected to find\n  ${part}\nin\n${text}")
+  endif()
+endfunction()
+
+# The width and height a PNG's header gives.
+function(png_size file out)
+  file(READ ${file} header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 32 8 w)
+  string(SUBSTRING "${header}" 40 8 h)
+  math(EXPR w "0x${w}")
+  math(EXPR h "0x${h}")
+  set(${out} "${w}x${h}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+# A preview draws offscreen, with no display, at the size asked for.
+run(--content ${SOURCE}/content preview 3 --out ${WORK}/level3.png --size 360x640)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "preview exited ${status}:\n${out}${err}")
+endif()
+png_size(${WORK}/level3.png size)
+if(NOT size STREQUAL "360x640")
+  message(FATAL_ERROR "the preview is ${size}, not 360x640")
+endif()
+
+run(--content ${SOURCE}/content preview 99 --out ${WORK}/none.png)
+if(NOT status EQUAL 2)
+  message(FATAL_ERROR "a preview of a level that does not exist exited ${status}")
+endif()
+expect_in("${err}" "there is no level 99; the content has 10 (0 to 9)")
+
+# Without a display, play says so and plays headless for --max-seconds of game time.
+run(--content ${SOURCE}/content --prefs ${WORK}/prefs.json play --max-seconds 2)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "play without a display exited ${status}:\n${out}${err}")
+endif()
+expect_in("${err}" "there is no display")
+expect_in("${err}" "playing headless instead (autoplay)")
+expect_in("${out}" "{\"level\":0,\"name\":\"1 Warm-up\"")
+
+run(--version)
+if(NOT status EQUAL 0 OR NOT out MATCHES "^stretcher-run [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit [0-9a-z-]+\\)\n$")
+  message(FATAL_ERROR "--version exited ${status} and printed \"${out}\"")
+endif()
+
+# Bad flags are refused with the reason.
+foreach(bad "--window;12" "--window;0x100" "--screenshot;a.png")
+  run(play ${bad})
+  if(NOT status EQUAL 2)
+    message(FATAL_ERROR "play ${bad} exited ${status}, not 2:\n${err}")
+  endif()
+endforeach()
+run(play --window 12)
+expect_in("${err}" "--window: \"12\" is not a size: write WIDTHxHEIGHT")
+run(play --screenshot a.png)
+expect_in("${err}" "every --screenshot FILE needs an --at SECONDS")
