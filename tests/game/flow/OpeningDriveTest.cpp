@@ -107,7 +107,10 @@ TEST(OpeningDrive, TheTimelineFromTheStartButton) {
   EXPECT_TRUE(d.HandedOver());
   EXPECT_TRUE(d.log.HasInfo("Run next"));
   EXPECT_FALSE(d.runner->running);
-  EXPECT_NEAR(d.follower->transform().Position().z, 20.0f, 1e-3f) << "it stays at the end";
+  // Through its object: the follower removes itself at the end, and its memory goes with
+  // the frame.
+  EXPECT_NEAR(d.scene.Find("Focus")->transform().Position().z, 20.0f, 1e-3f)
+      << "it stays at the end";
   d.For(0.16);
   EXPECT_FALSE(d.runner->running);
   d.For(0.06);
@@ -204,10 +207,12 @@ TEST(OpeningDrive, TheDefaultDriveAndItsAmbulanceStayUpright) {
   ASSERT_TRUE(follower->pathCreator && follower->pathCreator->Path());
   EXPECT_EQ(follower->pathCreator->Path()->globalNormalsAngle, DirectorCreator::kNormalsAngle);
   MapManager::instance->GameStart();
+  // The follower removes itself at the end of its drive; its object stays.
+  engine::Transform* followed = &follower->transform();
   bool handed = false;
   for (int i = 0; i < 500 && !handed; ++i) {
     scene.Frame(kFrame);
-    for (const engine::Transform* t : {&follower->transform(), director->ambulance.Get()}) {
+    for (const engine::Transform* t : {followed, director->ambulance.Get()}) {
       EXPECT_LT(std::abs(t->Right().y), 1e-3f) << t->gameObject().Name() << " rolls at frame " << i;
       EXPECT_GT(t->Up().y, 0.9f) << t->gameObject().Name() << " at frame " << i;
     }
