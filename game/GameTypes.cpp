@@ -6,7 +6,11 @@
 #include "engine/particles/ParticlesTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/scene/SceneTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/casualties/DeathFollower.h"
+#include "game/casualties/ParticleController.h"
+#include "game/casualties/Skeleton.h"
 #include "game/common/DictPool.h"
 #include "game/flow/DirectorController.h"
 #include "game/flow/DirectorCreator.h"
@@ -48,6 +52,7 @@
 const engine::ContentRegistry& GameTypes::Registry() {
   static const engine::ContentRegistry registry = [] {
     engine::ContentRegistry r;
+    engine::RegisterSceneTypes(r);
     engine::RegisterPathTypes(r);
     engine::RegisterPhysicsTypes(r);
     engine::RegisterRenderTypes(r);
@@ -81,6 +86,10 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   // Player
   registry.AddComponent<PlayerInputController>();
   registry.AddComponent<PlayerController>();
+  // Casualties and hazards
+  registry.AddComponent<DeathFollower>();
+  registry.AddComponent<Skeleton>();
+  registry.AddComponent<ParticleController>();
   // Camera and presentation
   registry.AddComponent<CameraFollower>();
   registry.AddComponent<CameraFollowSmooth>();
