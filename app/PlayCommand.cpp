@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/Overlay.h"
 #include "game/flow/GamePause.h"
 #include "game/flow/LevelController.h"
+#include "game/player/AutoplayBot.h"
 
 namespace {
 
@@ -94,6 +96,8 @@ int RunPlay(const AppOptions& options) {
   engine::Input& input = engine::Input::Of(scene);
   engine::Overlay& overlay = engine::Overlay::Of(scene);
   DebugOverlay debug(scene, *window);
+  std::optional<AutoplayBot> bot;
+  if (options.playAutoplay) bot.emplace(scene, options.seconds);
   bool first = true;
   float frameSeconds = 1.0f / 60.0f;
   FrameClock clock;
@@ -103,6 +107,7 @@ int RunPlay(const AppOptions& options) {
     const engine::WindowEvents events = window->Poll(&input);
     if (events.quit) break;
     scene.Frame(frameSeconds);
+    if (bot) bot->AfterFrame();
 
     // Escape pauses and resumes a game; on the start and game-over screens it quits.
     if (input.KeyPressed(engine::Key::Escape) && !pause.TookEscape()) break;
