@@ -9,7 +9,10 @@
 struct AppOptions {
   std::filesystem::path contentDir;               // --content, default: the checkout's content/
   std::optional<std::filesystem::path> prefsFile;  // --prefs, default: the user's data folder
-  double seconds = 60.0;                           // autoplay: game time to run at most
+  // autoplay
+  double seconds = 180.0;                 // --max-seconds (or --seconds): game time a level may take
+  std::optional<int> autoplayLevel;       // --level: the first level, instead of the stored one
+  std::optional<int> autoplayLevels;      // --levels: how many; default: to the last level
   // The longest autoplay run, in seconds of game time (about 11.5 days: a soak, not a game).
   static constexpr double kMaxSeconds = 1e6;
   int level = 0;                                   // dump-level / preview: the level index
@@ -19,6 +22,8 @@ struct AppOptions {
   int windowWidth = 540;               // --window WxH, screen units
   int windowHeight = 960;
   bool fullscreen = false;             // --fullscreen
+  bool autoPause = true;               // off with --no-auto-pause: no pause when the focus goes
+  bool playAutoplay = false;           // --autoplay: the bot plays in the window, level after level
   std::optional<float> maxSeconds;     // --max-seconds: quit after this much game time
   struct Screenshot {
     std::filesystem::path file;

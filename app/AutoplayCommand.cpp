@@ -1,14 +1,16 @@
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "app/Commands.h"
 #include "app/GameContent.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/MapManager.h"
-#include "game/generation/RunwayGenerator.h"
+#include "game/player/AutoplayBot.h"
 
+// Headless: the bot plays levels from the start screen to the game-over screen, one JSON
+// line a level, at 60 frames a second of game time.
 int RunAutoplay(const AppOptions& options) {
   const GameContent content = GameContent::Load(options.contentDir);
   if (!content.Ok()) {
@@ -18,35 +20,49 @@ int RunAutoplay(const AppOptions& options) {
                  options.contentDir.generic_string().c_str());
     return kExitUsage;
   }
-  engine::PrefStore prefs(options.prefsFile.value_or(engine::PrefStore::DefaultPath()));
-  engine::Scene scene(&prefs);
+  content.PrintWarnings(stderr);
+  // The bot's games advance the stored level: only a preference file named on the command
+  // line takes that, never the player's own.
+  const std::unique_ptr<engine::PrefStore> prefs =
+      options.prefsFile ? std::make_unique<engine::PrefStore>(*options.prefsFile) : std::make_unique<engine::PrefStore>();
+  engine::Scene scene(prefs.get());
   content.ApplyLayers(scene);
   scene.Load(content.Builder());
 
-  // The bot's part so far: it presses start once the level is built (the first frame),
-  // then lets the game run. Frames are counted, so the run ends after exactly this many
-  // however game time is summed.
+  LevelController* controller = LevelController::instance.Get();
+  const int count = controller ? static_cast<int>(controller->levelList.size()) : 0;
+  if (options.autoplayLevel) {
+    if (*options.autoplayLevel >= count) {
+      std::fprintf(stderr, "stretcher-run: there is no level %d; the content has %d (0 to %d)\n",
+                   *options.autoplayLevel, count, count - 1);
+      return kExitUsage;
+    }
+    controller->levelIndex = *options.autoplayLevel;
+  }
+  const int first = controller ? std::clamp(controller->levelIndex, 0, std::max(count - 1, 0)) : 0;
+  const int levels = options.autoplayLevels.value_or(std::max(count - first, 1));
+
   constexpr int kFramesPerSecond = 60;
-  const float frameDelta = 1.0f / kFramesPerSecond;
-  const auto total = static_cast<long>(std::ceil(options.seconds * kFramesPerSecond));
-  long frames = 0;
-  while (frames < total) {
+  const double frameDelta = 1.0 / kFramesPerSecond;
+  // Every level gets its time, and the start and game-over screens a little more each.
+  constexpr double kScreensSeconds = 10.0;
+  const auto frameBudget =
+      static_cast<long>(std::ceil((options.seconds + kScreensSeconds) * levels * kFramesPerSecond));
+  AutoplayBot bot(scene, options.seconds);
+  int played = 0;
+  int finished = 0;
+  for (long frame = 0; frame < frameBudget && played < levels; ++frame) {
     scene.Frame(frameDelta);
-    ++frames;
-    if (frames == 1) {
-      if (MapManager* holder = MapManager::instance.Get()) holder->GameStart();
+    if (const std::optional<AutoplayBot::LevelResult> result = bot.AfterFrame()) {
+      std::printf("%s\n", result->Json().c_str());
+      std::fflush(stdout);
+      ++played;
+      finished += result->finished ? 1 : 0;
+      bot.restart = played < levels;
     }
   }
-
-  // The level the build took, which is not the stored index when that names no level.
-  const LevelController* level = LevelController::instance.Get();
-  const MapManager* holder = MapManager::instance.Get();
-  const RunwayGenerator* runway = RunwayGenerator::instance.Get();
-  const LevelItem* built = holder && holder->nowLevel ? &*holder->nowLevel : nullptr;
-  std::printf("autoplay: level %d \"%s\": %zu pieces laid; %ld frames, %.2f s of game time; "
-              "game %s\n",
-              level ? level->builtIndex : -1, built ? built->levelname.c_str() : "(not built)",
-              runway ? runway->Points.size() : 0, frames, static_cast<double>(scene.time().time),
-              holder && holder->running ? "running" : "not running");
-  return kExitDone;
+  if (played < levels) {
+    std::fprintf(stderr, "stretcher-run: the bot played %d of %d levels before its time ran out\n", played, levels);
+  }
+  return finished == levels ? kExitDone : kExitProblems;
 }

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "app/Commands.h"
 #include "app/GameContent.h"
@@ -13,7 +14,9 @@ int RunCheck(const AppOptions& options) {
     std::printf("%s: %zu problem%s\n", folder.c_str(), count, count == 1 ? "" : "s");
     return kExitProblems;
   }
-  std::printf("%s: %zu files, no problems\n", folder.c_str(),
-              content.Content()->Documents().size());
+  content.PrintWarnings(stdout);
+  const size_t warnings = content.Warnings().size();
+  std::printf("%s: %zu files, no problems%s\n", folder.c_str(), content.Content()->Documents().size(),
+              warnings == 0 ? "" : (", " + std::to_string(warnings) + " warning" + (warnings == 1 ? "" : "s")).c_str());
   return kExitDone;
 }

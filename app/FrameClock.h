@@ -11,6 +11,9 @@ class FrameClock {
   float Tick();
   // Seconds since the clock was made.
   double Elapsed() const;
+  // Sleeps until at least `seconds` have passed since the last Tick: a floor under the
+  // frame's length where the display does not pace it (no vsync, a virtual display).
+  void WaitSinceTick(double seconds) const;
 
  private:
   std::chrono::steady_clock::time_point _start;

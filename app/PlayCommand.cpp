@@ -1,15 +1,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <ctime>
 
 #include "app/Commands.h"
 #include "app/DebugOverlay.h"
 #include "app/FrameClock.h"
 #include "app/GameContent.h"
+#include "app/Screenshots.h"
 #include "engine/camera/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
@@ -17,7 +17,9 @@
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Overlay.h"
+#include "game/flow/GamePause.h"
 #include "game/flow/LevelController.h"
+#include "game/player/AutoplayBot.h"
 
 namespace {
 
@@ -27,31 +29,6 @@ engine::CameraView FallbackView() {
   view.position = engine::Vector3(0.0f, 8.0f, -10.0f);
   view.rotation = engine::math::LookRotation(engine::Vector3(0.0f, -6.0f, 16.0f));
   return view;
-}
-
-// F12's screenshots go into a folder beside the preference file, one file a press.
-std::filesystem::path ScreenshotPath(const engine::PrefStore& prefs) {
-  const std::filesystem::path folder =
-      (prefs.Path().empty() ? std::filesystem::current_path() : prefs.Path().parent_path()) / "screenshots";
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-  std::filesystem::path path = folder / (std::string("stretcher-run-") + stamp + ".png");
-  for (int n = 2; std::filesystem::exists(path); ++n) {
-    path = folder / (std::string("stretcher-run-") + stamp + "-" + std::to_string(n) + ".png");
-  }
-  return path;
-}
-
-bool Save(const engine::Image& image, const std::filesystem::path& file, double gameTime) {
-  std::string reason;
-  if (!image.SavePng(file, &reason)) {
-    std::fprintf(stderr, "stretcher-run: %s\n", reason.c_str());
-    return false;
-  }
-  std::printf("stretcher-run: saved %s at %.2f s\n", file.string().c_str(), gameTime);
-  std::fflush(stdout);
-  return true;
 }
 
 }  // namespace
@@ -67,6 +44,7 @@ int RunPlay(const AppOptions& options) {
                  options.contentDir.generic_string().c_str());
     return kExitUsage;
   }
+  content.PrintWarnings(stderr);
 
   engine::WindowSettings settings;
   settings.width = options.windowWidth;
@@ -78,7 +56,10 @@ int RunPlay(const AppOptions& options) {
     std::fprintf(stderr, "stretcher-run: %s; playing headless instead (autoplay)\n", error.c_str());
     AppOptions headless = options;
     if (options.maxSeconds) headless.seconds = *options.maxSeconds;
-    return RunAutoplay(headless);
+    headless.autoplayLevel = options.playLevel;
+    // A game cut short by the --max-seconds asked for ends as the windowed one does.
+    const int status = RunAutoplay(headless);
+    return options.maxSeconds && status == kExitProblems ? kExitDone : status;
   }
 
   // The window outlives the scene: the renderer's GL objects go with the scene.
@@ -91,6 +72,8 @@ int RunPlay(const AppOptions& options) {
                  renderer.Error().c_str());
     return kExitUsage;
   }
+  GamePause& pause = GamePause::Of(scene);
+  pause.autoPause = options.autoPause;
   scene.Load(content.Builder());
 
   if (options.playLevel) {
@@ -113,6 +96,8 @@ int RunPlay(const AppOptions& options) {
   engine::Input& input = engine::Input::Of(scene);
   engine::Overlay& overlay = engine::Overlay::Of(scene);
   DebugOverlay debug(scene, *window);
+  std::optional<AutoplayBot> bot;
+  if (options.playAutoplay) bot.emplace(scene, options.seconds);
   bool first = true;
   float frameSeconds = 1.0f / 60.0f;
   FrameClock clock;
@@ -122,8 +107,10 @@ int RunPlay(const AppOptions& options) {
     const engine::WindowEvents events = window->Poll(&input);
     if (events.quit) break;
     scene.Frame(frameSeconds);
+    if (bot) bot->AfterFrame();
 
-    if (input.KeyPressed(engine::Key::Escape)) break;
+    // Escape pauses and resumes a game; on the start and game-over screens it quits.
+    if (input.KeyPressed(engine::Key::Escape) && !pause.TookEscape()) break;
     if (input.KeyPressed(engine::Key::F11)) window->SetFullscreen(!window->Fullscreen());
     if (input.KeyPressed(engine::Key::F1)) debug.Toggle();
     debug.Update(frameSeconds, renderer);
@@ -140,12 +127,17 @@ int RunPlay(const AppOptions& options) {
       first = false;
       clock.Tick();
     }
-    if (input.KeyPressed(engine::Key::F12)) Save(renderer.ReadPixels(), ScreenshotPath(prefs), scene.time().time);
+    if (input.KeyPressed(engine::Key::F12)) {
+      SaveScreenshot(renderer.ReadPixels(), NextScreenshotPath(prefs.Path()), scene.time().time);
+    }
     while (nextShot < shots.size() && scene.time().time >= shots[nextShot].atSeconds) {
-      if (!Save(renderer.ReadPixels(), shots[nextShot].file, scene.time().time)) status = kExitUsage;
+      if (!SaveScreenshot(renderer.ReadPixels(), shots[nextShot].file, scene.time().time)) status = kExitUsage;
       ++nextShot;
     }
     if (options.maxSeconds && scene.time().time >= *options.maxSeconds) break;
+    // Without vsync (a virtual display, a driver that ignores it) frames would run as fast
+    // as the CPU goes; 120 a second is smooth on any screen and leaves the machine alone.
+    clock.WaitSinceTick(1.0 / 120.0);
     frameSeconds = clock.Tick();
   }
   return status;

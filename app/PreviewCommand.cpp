@@ -7,8 +7,10 @@
 
 #include "app/Commands.h"
 #include "app/GameContent.h"
+#include "app/Screenshots.h"
 #include "engine/input/Input.h"
 #include "engine/path/PathCreator.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Environment.h"
 #include "engine/render/MeshRenderer.h"
@@ -174,11 +176,13 @@ int RunPreview(const AppOptions& options) {
   }
   // No frame of the game runs; the input is stepped by hand for the wheel and the drag.
   engine::Input& input = engine::Input::Of(scene);
+  bool first = true;
   for (;;) {
     scene.screen() = {window->DrawableWidth(), window->DrawableHeight()};
     const engine::WindowEvents events = window->Poll(&input);
     if (events.quit) break;
     input.BeginFrame(0.0f);
+    if (input.KeyPressed(engine::Key::Escape)) break;
     view.orthographicSize = std::clamp(view.orthographicSize * std::pow(0.9f, input.WheelDelta()), 2.0f, 2000.0f);
     if (input.PointerHeld() && !input.PointerPressed()) {
       // The level moves with the pointer: pixels to metres at the current zoom.
@@ -189,6 +193,16 @@ int RunPreview(const AppOptions& options) {
     renderer.Draw(view);
     renderer.Present();
     window->Present();
+    if (first) {
+      std::printf("stretcher-run: first frame drawn (%dx%d pixels)\n", window->DrawableWidth(),
+                  window->DrawableHeight());
+      std::fflush(stdout);
+      first = false;
+    }
+    if (input.KeyPressed(engine::Key::F12)) {
+      SaveScreenshot(renderer.ReadPixels(),
+                     NextScreenshotPath(options.prefsFile.value_or(engine::PrefStore::DefaultPath())), 0.0);
+    }
   }
   return kExitDone;
 }

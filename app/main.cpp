@@ -70,6 +70,11 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   play->add_option("--window", window, "Window size in screen units, WxH (default 540x960)");
   play->add_flag("--fullscreen", options.fullscreen, "Fill the screen (F11 toggles it)");
+  bool noAutoPause = false;
+  play->add_flag("--no-auto-pause", noAutoPause,
+                 "Do not pause when the window loses the focus (a display without a window manager)");
+  play->add_flag("--autoplay", options.playAutoplay,
+                 "Let the bot play in the window (to watch it, or for --screenshot)");
   play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
       ->check(gameSeconds);
   play->add_option("--screenshot", shotFiles, "Save the frame as a PNG at the --at that follows")
@@ -78,7 +83,14 @@ int main(int argc, char** argv) {
       ->take_all()->check(CLI::NonNegativeNumber);
 
   auto* autoplay = app.add_subcommand("autoplay", "Play headless: a bot plays and the result is printed");
-  autoplay->add_option("--seconds", options.seconds, "Game time to run at most (up to 1000000)")
+  int autoplayLevel = -1;
+  int autoplayLevels = 0;
+  autoplay->add_option("--level", autoplayLevel, "Start on level N instead of the stored one")
+      ->check(CLI::NonNegativeNumber);
+  autoplay->add_option("--levels", autoplayLevels, "Play K levels (default: up to the last one)")
+      ->check(CLI::PositiveNumber);
+  autoplay->add_option("--max-seconds,--seconds", options.seconds,
+                       "Game time a level may take before the bot gives up on it (up to 1000000)")
       ->check(gameSeconds);
   auto* check = app.add_subcommand("check", "Validate every content file and list every problem");
   auto* schema = app.add_subcommand("schema", "Print the JSON Schema of the content format");
@@ -128,6 +140,9 @@ int main(int argc, char** argv) {
   }
   for (size_t i = 0; i < shotFiles.size(); ++i) options.screenshots.push_back({shotFiles[i], shotTimes[i]});
   if (playLevel >= 0) options.playLevel = playLevel;
+  options.autoPause = !noAutoPause;
+  if (autoplayLevel >= 0) options.autoplayLevel = autoplayLevel;
+  if (autoplayLevels > 0) options.autoplayLevels = autoplayLevels;
   if (maxSeconds > 0.0f) options.maxSeconds = maxSeconds;
   if (!previewOut.empty()) options.previewOut = previewOut;
 

@@ -53,14 +53,20 @@ void GameContent::Check(const std::string& folder) {
       _problems.insert(_problems.end(), built.begin(), built.end());
       // The game's checks read field values, which are only trustworthy once all of them
       // load.
-      if (_problems.empty()) _problems = ContentChecks::Run(scratch, origins);
+      if (_problems.empty()) {
+        _problems = ContentChecks::Run(scratch, origins);
+        _warnings = ContentChecks::Warnings(scratch, origins);
+      }
     }
   } catch (const std::bad_alloc&) {
     _problems.push_back({"", 0, 0, "", "out of memory while checking the content"});
   }
-  for (engine::ContentProblem& problem : _problems) {
-    if (problem.file.empty()) problem.file = folder;
+  for (engine::ContentProblems* list : {&_problems, &_warnings}) {
+    for (engine::ContentProblem& problem : *list) {
+      if (problem.file.empty()) problem.file = folder;
+    }
   }
+  engine::SortByPlace(_warnings);
   engine::SortByPlace(_problems);
   // Each stage stops looking at the limit; together they may have found more.
   if (_problems.size() >= engine::kMaxProblems) {
@@ -74,6 +80,12 @@ void GameContent::Check(const std::string& folder) {
 void GameContent::PrintProblems(std::FILE* out) const {
   for (const engine::ContentProblem& problem : _problems) {
     std::fprintf(out, "%s\n", problem.ToString().c_str());
+  }
+}
+
+void GameContent::PrintWarnings(std::FILE* out) const {
+  for (const engine::ContentProblem& warning : _warnings) {
+    std::fprintf(out, "warning: %s\n", warning.ToString().c_str());
   }
 }
 

@@ -29,6 +29,10 @@ class GameContent {
   const engine::Content* Content() const { return _content.get(); }
   std::shared_ptr<const engine::Content> Shared() const { return _content; }
   const engine::ContentProblems& Problems() const { return _problems; }
+  // What plays but not as meant (ContentChecks::Warnings); never stops the game.
+  const engine::ContentProblems& Warnings() const { return _warnings; }
+  // One warning a line, each after "warning: ".
+  void PrintWarnings(std::FILE* out) const;
   // One problem a line.
   void PrintProblems(std::FILE* out) const;
   std::string ProblemText() const;
@@ -44,4 +48,5 @@ class GameContent {
 
   std::shared_ptr<const engine::Content> _content;
   engine::ContentProblems _problems;
+  engine::ContentProblems _warnings;
 };

@@ -7,12 +7,24 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/ragdoll/RagdollTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/scene/SceneTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/casualties/DeathFollower.h"
+#include "game/casualties/InjuredBody.h"
+#include "game/casualties/InjuredPerson.h"
+#include "game/casualties/ParticleController.h"
+#include "game/casualties/RagdollToggle.h"
+#include "game/casualties/Skeleton.h"
 #include "game/common/DictPool.h"
+#include "game/flow/DirectorController.h"
+#include "game/flow/DirectorCreator.h"
+#include "game/flow/DirectorFollower.h"
 #include "game/flow/GameEnd.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/flow/PathManager.h"
+#include "game/flow/PauseMenu.h"
+#include "game/flow/UiController.h"
 #include "game/generation/IslandGenerator.h"
 #include "game/generation/IslandInfo.h"
 #include "game/generation/IslandItem.h"
@@ -29,10 +41,22 @@
 #include "game/generation/RunwayItem.h"
 #include "game/generation/SceneryBuilder.h"
 #include "game/generation/TileItem.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerInputController.h"
+#include "game/presentation/CameraFollowSmooth.h"
+#include "game/presentation/CameraFollower.h"
+#include "game/presentation/CameraRotate.h"
+#include "game/presentation/CameraRotateSmooth.h"
+#include "game/presentation/CloudMove.h"
+#include "game/presentation/OnlyShow.h"
+#include "game/presentation/RotateSelf.h"
+#include "game/presentation/RunHud.h"
+#include "game/presentation/UiLookAtCamera.h"
 
 const engine::ContentRegistry& GameTypes::Registry() {
   static const engine::ContentRegistry registry = [] {
     engine::ContentRegistry r;
+    engine::RegisterSceneTypes(r);
     engine::RegisterPathTypes(r);
     engine::RegisterPhysicsTypes(r);
     engine::RegisterRenderTypes(r);
@@ -53,12 +77,37 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<MapManager>();
   registry.AddComponent<PathManager>();
   registry.AddComponent<GameEnd>();
+  registry.AddComponent<DirectorController>();
+  registry.AddComponent<DirectorFollower>();
+  registry.AddComponent<DirectorCreator>();
+  registry.AddComponent<UiController>();
+  registry.AddComponent<PauseMenu>();
   // Level generation
   registry.AddComponent<RunwayGenerator>();
   registry.AddComponent<ObstacleGenerator>();
   registry.AddComponent<IslandGenerator>();
   registry.AddComponent<MapGenerator>();
   registry.AddComponent<SceneryBuilder>();
+  // Player
+  registry.AddComponent<PlayerInputController>();
+  registry.AddComponent<PlayerController>();
+  // Casualties and hazards
+  registry.AddComponent<InjuredPerson>();
+  registry.AddComponent<InjuredBody>();
+  registry.AddComponent<RagdollToggle>();
+  registry.AddComponent<DeathFollower>();
+  registry.AddComponent<Skeleton>();
+  registry.AddComponent<ParticleController>();
+  // Camera and presentation
+  registry.AddComponent<CameraFollower>();
+  registry.AddComponent<CameraFollowSmooth>();
+  registry.AddComponent<CameraRotate>();
+  registry.AddComponent<CameraRotateSmooth>();
+  registry.AddComponent<CloudMove>();
+  registry.AddComponent<RotateSelf>();
+  registry.AddComponent<OnlyShow>();
+  registry.AddComponent<UiLookAtCamera>();
+  registry.AddComponent<RunHud>();
   // Shared utilities
   registry.AddComponent<DictPool>();
 

@@ -1,8 +1,10 @@
 #include "engine/camera/Camera.h"
 
+#include <sstream>
+
 #include "engine/camera/CameraSystem.h"
+#include "engine/core/Log.h"
 #include "engine/render/PoseInterpolator.h"
-#include "engine/render/detail/FieldChecks.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -22,8 +24,14 @@ void Camera::Fields(FieldVisitor& visitor) {
 
 void Camera::Awake() {
   // The one rule that ties two fields, so it is checked here rather than beside a field.
-  farClipPlane = detail::CheckedAbove(kTypeName, gameObject(), "farClipPlane", farClipPlane, nearClipPlane,
-                                      nearClipPlane + 1000.0f);
+  if (!(farClipPlane > nearClipPlane)) {
+    const float used = nearClipPlane + 1000.0f;
+    std::ostringstream message;
+    message << kTypeName << " on \"" << gameObject().Name() << "\": field \"farClipPlane\" is " << farClipPlane
+            << "; it is a number above " << nearClipPlane << ". Using " << used << ".";
+    Log::Error(message.str());
+    farClipPlane = used;
+  }
   _liveFieldOfView = fieldOfView;
 }
 

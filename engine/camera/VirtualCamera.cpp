@@ -52,15 +52,21 @@ void VirtualCamera::OnDisable() {
   if (auto* system = scene().GetSystem<CameraSystem>()) system->Remove(*this);
 }
 
+Vector3 VirtualCamera::Turned(const Vector3& offset, const Quaternion& targetRotation) const {
+  switch (binding) {
+    case CameraBinding::World: return offset;
+    case CameraBinding::TargetHeading: return math::AngleAxis(math::Yaw(targetRotation), math::kUp) * offset;
+    case CameraBinding::Target: return targetRotation * offset;
+  }
+  return offset;
+}
+
 void VirtualCamera::UpdateState(float dt, PoseInterpolator* poses) {
   const PoseInterpolator::Pose own = PoseOf(transform(), poses);
   Vector3 position = own.position;
   if (const Transform* follow = _follow.Get()) {
     const PoseInterpolator::Pose target = PoseOf(*follow, poses);
-    Vector3 offset = followOffset;
-    if (binding == CameraBinding::TargetHeading) offset = math::AngleAxis(math::Yaw(target.rotation), math::kUp) * offset;
-    else if (binding == CameraBinding::Target) offset = target.rotation * offset;
-    position = target.position + offset;
+    position = target.position + Turned(followOffset, target.rotation);
   }
   Quaternion rotation = own.rotation;
 
@@ -70,7 +76,8 @@ void VirtualCamera::UpdateState(float dt, PoseInterpolator* poses) {
   _stateVersion = _targetVersion;
   if (!snap) position = glm::mix(_state.position, position, Closing(dt, followDamping));
   if (const Transform* look = _lookAt.Get()) {
-    const Vector3 aim = PoseOf(*look, poses).position + lookAtOffset - position;
+    const PoseInterpolator::Pose target = PoseOf(*look, poses);
+    const Vector3 aim = target.position + Turned(lookAtOffset, target.rotation) - position;
     if (glm::dot(aim, aim) > 1e-8f) rotation = math::LookRotation(aim);
     else rotation = _state.rotation;
   }

@@ -12,7 +12,7 @@ namespace engine {
 class PoseInterpolator;
 class Transform;
 
-// How a virtual camera's follow offset turns with its target.
+// How a virtual camera's offsets turn with their targets.
 enum class CameraBinding : int32_t {
   World,          // the offset is in world axes
   TargetHeading,  // turned by the target's heading (yaw) only: it stays level on slopes
@@ -37,7 +37,7 @@ class VirtualCamera final : public Component {
   int32_t priority = 10;  // the highest enabled one is active; a tie goes to the last enabled
   Vector3 followOffset{0.0f, 4.0f, -8.0f};  // metres from the follow target
   CameraBinding binding = CameraBinding::TargetHeading;
-  Vector3 lookAtOffset{0.0f};  // metres from the look-at target, world axes
+  Vector3 lookAtOffset{0.0f};  // metres from the look-at target, turned like the follow offset
   // Seconds to close about two thirds of the gap to the target's pose (0: at once).
   float followDamping = 0.0f;
   float lookAtDamping = 0.0f;
@@ -66,6 +66,9 @@ class VirtualCamera final : public Component {
   void OnDisable() override;
 
  private:
+  // An offset turned with a target as `binding` says.
+  Vector3 Turned(const Vector3& offset, const Quaternion& targetRotation) const;
+
   Ref<Transform> _follow;
   Ref<Transform> _lookAt;
   uint32_t _targetVersion = 0;

@@ -77,6 +77,7 @@ void Input::PushFocusLost() {
     _queue.push_back({EventKind::Up, _queuedPosition});
   }
   _pendingKeysHeld = 0;
+  _pendingFocusLost = true;
 }
 
 void Input::Play(PointerScript script) {
@@ -175,6 +176,8 @@ void Input::BeginFrame(float dt) {
   _frame.keysPressed = _pendingKeysPressed;
   _frame.keysHeld = _pendingKeysHeld;
   _pendingKeysPressed = 0;
+  _frame.focusLost = _pendingFocusLost;
+  _pendingFocusLost = false;
 }
 
 }  // namespace engine

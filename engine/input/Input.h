@@ -68,6 +68,9 @@ class Input final : public SceneSystem {
   float WheelDelta() const { return _frame.wheel; }
 
   bool KeyPressed(Key key) const { return (_frame.keysPressed >> Bit(key)) & 1u; }
+  // The window lost the focus, was minimised or the app went to the background since the
+  // last frame (PushFocusLost): a game pauses here.
+  bool FocusLost() const { return _frame.focusLost; }
   bool KeyHeld(Key key) const { return (_frame.keysHeld >> Bit(key)) & 1u; }
 
   // The scene's screen in pixels.
@@ -82,8 +85,9 @@ class Input final : public SceneSystem {
   void PushWheel(float notches);
   void PushKeyDown(Key key);
   void PushKeyUp(Key key);
-  // The window lost the focus (or the app went to the background): a held pointer is
-  // released where it is and held keys are let go, since their releases will not come.
+  // The window lost the focus, was minimised or hidden (or the app went to the
+  // background): a held pointer is released where it is and held keys are let go, since
+  // their releases will not come; the next frame reports FocusLost.
   void PushFocusLost();
 
   // Plays a script from now (the scene's current game time); a script already playing is
@@ -111,6 +115,7 @@ class Input final : public SceneSystem {
     float wheel = 0.0f;
     uint32_t keysPressed = 0;
     uint32_t keysHeld = 0;
+    bool focusLost = false;
   };
   struct PlayingScript {
     PointerScript script;
@@ -135,6 +140,7 @@ class Input final : public SceneSystem {
   float _pendingWheel = 0.0f;
   uint32_t _pendingKeysPressed = 0;
   uint32_t _pendingKeysHeld = 0;
+  bool _pendingFocusLost = false;
 
   std::optional<PlayingScript> _script;
   std::vector<std::string> _unknownAxes;  // reported once each

@@ -133,6 +133,7 @@ void PoseInterpolator::Evaluate(Entry& track) {
     track.drawn = track.currentMatrix;
     track.drawnChanged = true;
     track.drawnMoving = false;
+    track.unseenMove = false;
     return;
   }
   if (track.moving) {
@@ -144,8 +145,9 @@ void PoseInterpolator::Evaluate(Entry& track) {
     track.drawnMoving = true;
     return;
   }
-  track.drawnChanged = first || track.drawnMoving;
+  track.drawnChanged = first || track.drawnMoving || track.unseenMove;
   track.drawnMoving = false;
+  track.unseenMove = false;
   track.drawn = track.currentMatrix;
 }
 
@@ -194,6 +196,7 @@ void PoseInterpolator::LateFrame(float) {
       Record(track);
       track.previous = track.current;
       track.moving = false;
+      track.unseenMove = true;
       if (track.evaluatedFrame == frame) track.reevaluate = true;
     }
   }

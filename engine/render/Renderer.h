@@ -45,11 +45,12 @@ class Renderer final : public SceneSystem {
  public:
   struct Settings {
     int msaaSamples = 4;       // 0: no multisampling
-    int shadowMapSize = 2048;  // texels a side
+    int shadowMapSize = 1024;  // texels a side: about 5 cm each over a 35 m shadow distance
   };
 
   // Adds a renderer to `scene` that draws into `window` (whose GL context must outlive
-  // the scene). Render components already enabled in the scene join it.
+  // the scene). Render components already enabled in the scene join it. A scene has one:
+  // a second call logs an error and returns the first.
   static Renderer& Attach(Scene& scene, Window& window, const Settings& settings);
   static Renderer& Attach(Scene& scene, Window& window) { return Attach(scene, window, Settings{}); }
   static Renderer* Of(const Scene& scene);

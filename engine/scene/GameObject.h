@@ -68,6 +68,8 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
 
+  // In the order they were added. A component destroyed during this frame stays listed,
+  // with IsAlive() false, until the frame ends; the Get... searches above skip it.
   const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
  private:

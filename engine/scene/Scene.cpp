@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 
+#include "engine/core/Log.h"
 #include "engine/scene/FieldCopy.h"
 
 namespace engine {
@@ -60,7 +61,11 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject& Scene::CreateTemplate(std::string name, Transform* parent) {
-  assert((!parent || parent->gameObject().IsTemplate()) && "a template's parent is a template");
+  if (parent && !parent->gameObject().IsTemplate()) {
+    Log::Error("template \"" + name + "\" was made at the root: its parent \"" +
+               parent->gameObject().Name() + "\" is a live object, not a template");
+    parent = nullptr;
+  }
   return NewObject(std::move(name), parent, true);
 }
 
@@ -85,7 +90,10 @@ void Scene::RegisterComponent(Component& component) {
 void Scene::BeginBuild() { ++_buildDepth; }
 
 void Scene::EndBuild() {
-  assert(_buildDepth > 0 && "EndBuild without BeginBuild");
+  if (_buildDepth == 0) {
+    Log::Error("Scene::EndBuild without a BeginBuild; ignored");
+    return;
+  }
   if (--_buildDepth > 0) return;
   CurrentScope current(*this);
   // Awake for all first, so that each sees the others set up; then OnEnable in the same
@@ -397,6 +405,16 @@ void Scene::RunUpdates() {
 
 void Scene::Frame(double deltaTime) {
   CurrentScope current(*this);
+  if (_paused) {
+    // The clock keeps its time and frame count, so routines, tweens and the drawn poses
+    // between physics steps pick up exactly where they stopped.
+    _time.deltaTime = 0.0f;
+    _time.unscaledFrameDelta = 0.0f;
+    for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->BeginFrame(0.0f);
+    FlushDestroys();
+    RunRequestedReload();
+    return;
+  }
   const double frameDelta = _time.BeginFrame(deltaTime);
   const float dt = _time.deltaTime;
   // From here on, tweens started in this frame's hooks first move in the next frame.
@@ -420,7 +438,10 @@ void Scene::Frame(double deltaTime) {
   _tweens.Update(dt);
   for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->LateFrame(dt);
   FlushDestroys();
+  RunRequestedReload();
+}
 
+void Scene::RunRequestedReload() {
   if (_reloadRequested) {
     _reloadRequested = false;
     ClearAll();

@@ -34,6 +34,9 @@ namespace engine {
 //   6. systems' LateFrame (animators, particles)
 //   7. end-of-frame destroys, last, because anything before may destroy objects that the
 //      rest of the frame still expects to find; then a requested reload
+// A paused scene's frame runs only 0 and 7: the input and the overlay go on (so a pause
+// screen's buttons work), game time stands still, and no behaviour hook, physics step,
+// routine, tween or system's LateFrame runs.
 // The app hands the window's events to the input before the frame; drawing happens after it.
 class Scene {
  public:
@@ -105,6 +108,11 @@ class Scene {
   void RequestReload() { _reloadRequested = true; }
   int LoadCount() const { return _loadCount; }
 
+  // Pauses or resumes the frames from the next one on (see the frame order above). The
+  // state survives reloads; whoever pauses resumes.
+  void SetPaused(bool paused) { _paused = paused; }
+  bool Paused() const { return _paused; }
+
   const Time& time() const { return _time; }
   TweenScheduler& tweens() { return _tweens; }
   RoutineScheduler& routines() { return _routines; }
@@ -156,6 +164,7 @@ class Scene {
   void RunFixedStep();
   void RunUpdates();
   void FlushDestroys();
+  void RunRequestedReload();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   // Frees what was destroyed: objects, and the dead entries of component lists.
@@ -189,6 +198,7 @@ class Scene {
 
   Builder _builder;
   bool _reloadRequested = false;
+  bool _paused = false;
   int _loadCount = 0;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> _systems;

@@ -117,15 +117,22 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
   // While an object is being destroyed its subtree is fixed: the destroy detaches it whole
   // once the hooks are done, so nothing may leave it or join it meanwhile.
+  const char* refused = nullptr;
   if (_gameObject->_destroying || (parent && parent->gameObject()._destroying)) {
+    refused = "it or its new parent is being destroyed";
+  } else if (parent && parent->IsChildOf(*this)) {
+    refused = "an object cannot go under itself or its own descendant";
+  } else if (parent && &parent->gameObject().scene() != &_gameObject->scene()) {
+    refused = "the new parent belongs to another scene";
+  } else if (parent && parent->gameObject().IsTemplate() != _gameObject->IsTemplate()) {
+    refused = "live objects and templates do not mix in one hierarchy";
+  }
+  if (refused) {
     Log::Error("\"" + _gameObject->Name() + "\" was not moved" +
                (parent ? " under \"" + parent->gameObject().Name() + "\"" : std::string()) +
-               ": it or its new parent is being destroyed");
+               ": " + refused);
     return;
   }
-  assert((!parent || !parent->IsChildOf(*this)) && "a transform cannot be its own ancestor");
-  assert((!parent || &parent->gameObject().scene() == &_gameObject->scene()) &&
-         "parent and child must belong to the same scene");
   const Vector3 worldPosition = Position();
   const Quaternion worldRotation = Rotation();
   const Vector3 worldScale = LossyScale();

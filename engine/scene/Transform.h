@@ -57,10 +57,10 @@ class Transform final : public Object {
 
   Transform* Parent() const { return _parent; }
   // Re-parents (null: to the scene root). With `worldPositionStays` the world placement is
-  // kept and the local values change; otherwise the local values are kept. A transform
-  // cannot become a child of itself or of one of its descendants (asserted). An object that
-  // is being destroyed (from its or its parents' OnDisable and OnDestroy) neither leaves
-  // its place nor takes new children this way: the move is refused with an error line.
+  // kept and the local values change; otherwise the local values are kept. Refused with an
+  // error line, changing nothing: a move under itself or one of its descendants, under an
+  // object of another scene or of the other kind (live or template), and any move of or
+  // under an object that is being destroyed (from OnDisable and OnDestroy hooks).
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int ChildCount() const { return static_cast<int>(_children.size()); }
   // Null, with an error line, for an index outside 0 to ChildCount() - 1.

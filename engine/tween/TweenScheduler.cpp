@@ -3,6 +3,7 @@
 #include <cassert>
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "engine/tween/TweenState.h"
 
 namespace engine {
@@ -37,8 +38,10 @@ TweenScheduler::~TweenScheduler() {
 
 Tween TweenScheduler::To(std::function<float()> getter, std::function<void(float)> setter,
                          float end, float duration, std::shared_ptr<const Lifetime> owner) {
-  assert(getter && "a tween needs a getter to read its start value");
-  assert(setter && "a tween needs a setter to write its value");
+  if (!getter || !setter) {
+    Log::Error("a tween needs a getter and a setter; none was started");
+    return Tween();
+  }
 
   std::shared_ptr<TweenState> state;
   if (!_free.empty()) {
@@ -61,8 +64,11 @@ Tween TweenScheduler::To(std::function<float()> getter, std::function<void(float
 }
 
 void TweenScheduler::Update(float deltaTime) {
-  assert(!_updating && "TweenScheduler::Update was called from inside a tween callback");
-  assert(deltaTime >= 0.0f && "game time does not run backwards");
+  if (_updating) {
+    Log::Error("TweenScheduler::Update was called from inside a tween callback; ignored");
+    return;
+  }
+  if (!(deltaTime >= 0.0f)) deltaTime = 0.0f;  // game time does not run backwards (or NaN)
 
   _updating = true;
   _frameOpen = false;

@@ -18,7 +18,7 @@ struct TweenState;
 // Callbacks (getters, setters, OnUpdate, OnComplete) run inside Update, in the order the
 // tweens were created. From inside them it is safe to create tweens (they begin counting
 // at the next Update), to kill any tween including the running one, and to call KillAll.
-// Calling Update from inside a callback is a programmer error.
+// Calling Update from inside a callback is a programmer error, reported and ignored.
 class TweenScheduler {
  public:
   TweenScheduler();
@@ -28,7 +28,8 @@ class TweenScheduler {
 
   // Tweens a float from its value at the start (read through getter once the delay is
   // over) to `end` over `duration` seconds of game time. A duration of 0 or less completes
-  // on the first Update that reaches the start. getter and setter must be callable.
+  // on the first Update that reaches the start. Without a getter or a setter nothing is
+  // started: an error line, and an empty handle.
   // With an `owner`, the tween is killed (never completed) once the owner's lifetime ends,
   // and its callbacks are not called from then on; the scene layer passes the lifetime of
   // the object that started it, so a callback never runs after its object is gone.

@@ -1,6 +1,8 @@
 #include "game/generation/ContentChecks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <tuple>
@@ -385,6 +387,32 @@ class Checker {
 
 }  // namespace
 }  // namespace Helper
+
+ContentProblems ContentChecks::Warnings(engine::Scene& scene, const ContentOrigins& origins) {
+  ContentProblems warnings;
+  for (Transform* root : scene.Roots()) {
+    std::vector<LevelController*> controllers;
+    root->gameObject().GetComponentsInChildren(controllers, true);
+    for (const LevelController* controller : controllers) {
+      const RunwayGenerator* map = controller->map.Get();
+      if (!map) continue;
+      for (size_t i = 0; i < map->allRunwayItems.size(); ++i) {
+        const RunwayItem& item = map->allRunwayItems[i];
+        const float turn = std::remainder(item.rotation.y, 360.0f);
+        if (std::abs(turn) < 0.01f) continue;
+        const GameObject* piece = item.obj.Get();
+        char degrees[32];
+        std::snprintf(degrees, sizeof degrees, "%g", static_cast<double>(turn));
+        warnings.push_back(origins.ProblemAt(
+            *map, "/allRunwayItems/" + std::to_string(i) + "/rotation",
+            "the track piece \"" + std::string(piece ? piece->Name() : "?") + "\" turns " + degrees +
+                "°, but the runner runs straight along z: a level that lays it cannot be followed "
+                "(keep turning pieces out of the played pieces)"));
+      }
+    }
+  }
+  return warnings;
+}
 
 ContentProblems ContentChecks::Run(engine::Scene& scene, const ContentOrigins& origins) {
   ContentProblems problems = Helper::Checker(scene, origins).Run();

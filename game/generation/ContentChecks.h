@@ -34,4 +34,9 @@ class ContentChecks {
   // It is a scratch scene: every level is laid in it in authoring mode. Problems without a
   // place in a file (no level controller at all) have an empty file name.
   static engine::ContentProblems Run(engine::Scene& scene, const engine::ContentOrigins& origins);
+
+  // What loads and builds but will not play as meant, for the designer to hear of without
+  // the game refusing it: a turning piece among a played runway's pieces (the runner runs
+  // along z only, so a track that turns cannot be followed).
+  static engine::ContentProblems Warnings(engine::Scene& scene, const engine::ContentOrigins& origins);
 };

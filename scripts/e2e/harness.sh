@@ -5,6 +5,7 @@
 #
 #   source scripts/e2e/harness.sh
 #   harness_start build/app/stretcher-run "$WORK" --level 0   # Xvfb, then the game
+#                                    (harness_start_command ... preview 3: another command)
 #   harness_wait_first_frame                                  # the line on stdout
 #   harness_click 270 800                                     # window pixels, y down
 #   harness_drag 270 700 400 700 0.4                          # from, to, seconds
@@ -51,8 +52,14 @@ harness_wait_for() {
   done
 }
 
-# harness_start APP WORK [play arguments...]
+# harness_start APP WORK [play arguments...]: the game.
 harness_start() {
+  local app=$1 work=$2; shift 2
+  harness_start_command "$app" "$work" play "$@"
+}
+
+# harness_start_command APP WORK COMMAND [arguments...]: any windowed command (preview N).
+harness_start_command() {
   local app=$1 work=$2; shift 2
   command -v Xvfb >/dev/null || harness_fail "Xvfb is missing (scripts/setup.sh installs it)"
   command -v xdotool >/dev/null || harness_fail "xdotool is missing (scripts/setup.sh installs it)"
@@ -68,7 +75,7 @@ harness_start() {
   export DISPLAY=":$(head -n1 "$fifo")"
   export SDL_AUDIODRIVER=dummy
   unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-  "$app" --prefs "$work/prefs.json" play "$@" >"$work/stdout" 2>"$work/stderr" &
+  "$app" --prefs "$work/prefs.json" "$@" >"$work/stdout" 2>"$work/stderr" &
   HARNESS_GAME_PID=$!
 }
 
@@ -87,6 +94,13 @@ harness_key() {
 # harness_click X Y: window pixels from its top-left corner.
 harness_click() {
   xdotool mousemove --window "$HARNESS_WINDOW" "$1" "$2" sleep 0.05 mousedown 1 sleep 0.1 mouseup 1
+}
+
+# harness_wheel X Y NOTCHES: the mouse wheel over a point, away from the user when positive.
+harness_wheel() {
+  local button=4 n=$3
+  [ "$n" -lt 0 ] && { button=5; n=$((-n)); }
+  xdotool mousemove --window "$HARNESS_WINDOW" "$1" "$2" click --repeat "$n" --delay 50 "$button"
 }
 
 # harness_drag X1 Y1 X2 Y2 SECONDS: press, glide in steps, release.
@@ -123,12 +137,18 @@ harness_png_size() {
   od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'
 }
 
-# Escape quits the game; returns its exit status.
+# Quits the game and returns its exit status: Escape on the start and game-over screens;
+# during a game Escape pauses, so then the system's request to quit (SIGTERM, which SDL
+# turns into a quit event) follows.
 harness_stop() {
   harness_key Escape
-  local deadline=$((SECONDS + HARNESS_TIMEOUT))
+  local deadline=$((SECONDS + HARNESS_TIMEOUT)) asked=$((SECONDS + 2))
   while kill -0 "$HARNESS_GAME_PID" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && harness_fail "the game did not quit on Escape"
+    [ $SECONDS -ge $deadline ] && harness_fail "the game did not quit"
+    if [ $SECONDS -ge $asked ]; then
+      kill -TERM "$HARNESS_GAME_PID" 2>/dev/null
+      asked=$deadline
+    fi
     sleep 0.1
   done
   wait "$HARNESS_GAME_PID"

@@ -27,4 +27,19 @@ harness_drag 150 600 400 600 0.3
 harness_stop || harness_fail "the game exited with status $?"
 grep -q "error" "$work/stderr" && harness_fail "the game wrote errors"
 echo "played under Xvfb: $(grep -c saved "$work/stdout") screenshots in $work"
+
+# The preview's window: the wheel zooms and a drag pans, so each changes the picture.
+harness_cleanup
+harness_start_command "$app" "$work/preview" preview 3 --size 540x960
+harness_wait_first_frame
+harness_screenshot "$work/preview-whole.png"
+harness_wheel 270 480 3
+sleep 0.3
+harness_screenshot "$work/preview-zoomed.png"
+harness_drag 200 480 400 480 0.3
+sleep 0.3
+harness_screenshot "$work/preview-panned.png"
+sums=$(md5sum "$work"/preview-*.png | cut -d' ' -f1 | sort -u | wc -l)
+[ "$sums" = 3 ] || harness_fail "zooming and panning the preview did not change the picture"
+harness_stop || harness_fail "the preview exited with status $?"
 exit 0

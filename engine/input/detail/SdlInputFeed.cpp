@@ -118,7 +118,11 @@ bool FeedSdlEvent(Input& input, const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
       // The window handles its own events too; this only lets go of what is held.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.PushFocusLost();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+          event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+          event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        input.PushFocusLost();
+      }
       return false;
     case SDL_APP_WILLENTERBACKGROUND:
       input.PushFocusLost();

@@ -86,24 +86,27 @@ GlRenderer::GlRenderer(GlDialect dialect, const Settings& settings)
   makeQuadStream(_overlayVao, _overlayBuffer, 4, sizeof(OverlayInstance));
   glGenVertexArrays(1, &_emptyVao);
 
-  // The shadow map: a depth texture compared in the sampler (filtered, so each lookup
-  // blends four comparisons), and a framebuffer that writes depth only.
-  glGenTextures(1, &_shadowMap);
-  glBindTexture(GL_TEXTURE_2D, _shadowMap);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _settings.shadowMapSize, _settings.shadowMapSize,
-               0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &_shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowMap, 0);
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
+  // The shadow maps: depth textures compared in the sampler (filtered, so each lookup
+  // blends four comparisons), each with a framebuffer that writes depth only. Frames take
+  // them in turn, so drawing one never waits for the last frame to finish reading it.
+  for (int i = 0; i < 2; ++i) {
+    glGenTextures(1, &_shadowMaps[i]);
+    glBindTexture(GL_TEXTURE_2D, _shadowMaps[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _settings.shadowMapSize, _settings.shadowMapSize,
+                 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &_shadowFbos[i]);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbos[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowMaps[i], 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   // Until a font arrives the atlas is one covered texel, so solid quads still draw.
@@ -125,8 +128,8 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &_overlayBuffer);
   glDeleteVertexArrays(1, &_emptyVao);
   glDeleteBuffers(1, &_frameBlock);
-  glDeleteFramebuffers(1, &_shadowFbo);
-  glDeleteTextures(1, &_shadowMap);
+  glDeleteFramebuffers(2, _shadowFbos);
+  glDeleteTextures(2, _shadowMaps);
   glDeleteTextures(1, &_atlas);
 }
 
@@ -176,10 +179,10 @@ void GlRenderer::UploadInstances(size_t first, std::span<const MeshInstance> ins
 
 void GlRenderer::UploadStream(unsigned buffer, size_t& capacity, const void* data, size_t bytes) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  if (bytes > capacity) {
-    capacity = std::max(bytes + bytes / 2, size_t{4096});
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-  }
+  if (bytes > capacity) capacity = std::max(bytes + bytes / 2, size_t{4096});
+  // Fresh storage every frame (the driver recycles it), so writing never waits for the
+  // last frame's draws to finish reading the old contents.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
   _uploaded += bytes;
 }
@@ -284,10 +287,11 @@ RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height) {
                            light.shadowDistance * 0.8f, light.shadowDistance);
   block.viewport = glm::vec4(static_cast<float>(width), static_cast<float>(height), 0.0f, 0.0f);
   glBindBuffer(GL_UNIFORM_BUFFER, _frameBlock);
+  // New storage each frame, like the streams: the last frame may still be reading it.
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, _frameBlock);
 
-  _drewShadows = false;
   if (light.shadows && light.shadowStrength > 0.0f) DrawShadows(frame, stats);
 
   glBindFramebuffer(GL_FRAMEBUFFER, _targets.samples ? _targets.msaaFbo : _targets.resolveFbo);
@@ -315,7 +319,8 @@ RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height) {
 }
 
 void GlRenderer::DrawShadows(const FrameInput& frame, RenderStats& stats) {
-  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  _shadowTurn ^= 1;
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbos[_shadowTurn]);
   glViewport(0, 0, _settings.shadowMapSize, _settings.shadowMapSize);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -338,7 +343,6 @@ void GlRenderer::DrawShadows(const FrameInput& frame, RenderStats& stats) {
     stats.triangles += static_cast<long>(mesh.indexCount / 3) * draw.casters;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  _drewShadows = true;
 }
 
 void GlRenderer::DrawOpaque(const FrameInput& frame, RenderStats& stats) {
@@ -351,7 +355,7 @@ void GlRenderer::DrawOpaque(const FrameInput& frame, RenderStats& stats) {
   glFrontFace(GL_CCW);
   glUseProgram(_opaque.Id());
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, _shadowMap);
+  glBindTexture(GL_TEXTURE_2D, _shadowMaps[_shadowTurn]);
   for (const MeshDraw& draw : frame.meshes) {
     if (draw.count == 0) continue;
     const Mesh& mesh = _meshes[static_cast<size_t>(draw.mesh)];

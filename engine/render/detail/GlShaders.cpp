@@ -82,21 +82,21 @@ flat in int vFlags;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
-// The share of the light that reaches `world`, from nine filtered taps (each tap compares
-// four texels, so the edge is a soft ramp). Outside the map everything is lit: the lookup
-// is clamped here, not by the texture's border.
+// The share of the light that reaches `world`, from four filtered taps around it (each tap
+// compares four texels and blends them, so the edge is a soft ramp about three texels
+// wide). Outside the map everything is lit: the lookup is clamped here, not by the
+// texture's border.
 float LightReaching(vec3 world, vec3 normal) {
   vec3 p = world + normal * uShadow.y;
   vec4 lp = uLightViewProjection * vec4(p, 1.0);
   vec3 uvz = lp.xyz / lp.w * 0.5 + 0.5;
   if (uvz.x <= 0.0 || uvz.x >= 1.0 || uvz.y <= 0.0 || uvz.y >= 1.0 || uvz.z >= 1.0) return 1.0;
-  float sum = 0.0;
-  for (int y = -1; y <= 1; ++y) {
-    for (int x = -1; x <= 1; ++x) {
-      sum += texture(uShadowMap, vec3(uvz.xy + vec2(float(x), float(y)) * uShadow.x, uvz.z));
-    }
-  }
-  return sum / 9.0;
+  float d = 0.75 * uShadow.x;
+  float sum = texture(uShadowMap, vec3(uvz.xy + vec2(-d, -d), uvz.z));
+  sum += texture(uShadowMap, vec3(uvz.xy + vec2(d, -d), uvz.z));
+  sum += texture(uShadowMap, vec3(uvz.xy + vec2(-d, d), uvz.z));
+  sum += texture(uShadowMap, vec3(uvz.xy + vec2(d, d), uvz.z));
+  return sum * 0.25;
 }
 
 void main() {

@@ -107,8 +107,9 @@ TEST(VirtualCamera, TheHighestPriorityIsActiveAndTakingOverBlends) {
   testing_support::ExpectVec(rig.CameraPosition(), Vector3(0.0f, 4.0f, -8.0f));
 }
 
-// The follow offset turns with the target as the binding says.
-TEST(VirtualCamera, TheOffsetTurnsWithTheTargetByItsBinding) {
+// Both offsets turn with their target as the binding says: the camera stays behind a
+// runner that turns, and looks ahead of it.
+TEST(VirtualCamera, TheOffsetsTurnWithTheTargetByItsBinding) {
   struct Case {
     engine::CameraBinding binding;
     Vector3 expected;
@@ -124,8 +125,15 @@ TEST(VirtualCamera, TheOffsetTurnsWithTheTargetByItsBinding) {
     Rig rig;
     rig.a->SetEulerAngles(Vector3(30.0f, 90.0f, 0.0f));
     rig.vcam->binding = c.binding;
+    rig.vcam->lookAtOffset = Vector3(0.0f, 0.0f, 4.0f);
     rig.scene.Frame(kFrame);
     testing_support::ExpectVec(rig.CameraPosition(), c.expected);
+    // The look-at point is 4 m ahead of the target as the same binding turns it.
+    const Vector3 ahead = c.binding == engine::CameraBinding::World ? Vector3(0.0f, 0.0f, 4.0f)
+                          : c.binding == engine::CameraBinding::TargetHeading
+                              ? Vector3(4.0f, 0.0f, 0.0f)
+                              : rig.a->Rotation() * Vector3(0.0f, 0.0f, 4.0f);
+    testing_support::ExpectVec(rig.camera->transform().Forward(), glm::normalize(ahead - c.expected));
   }
 }
 

@@ -303,7 +303,27 @@ TEST_F(InputFixture, KeysArePressedForOneFrameAndHeldUntilReleased) {
 TEST_F(InputFixture, FocusLostLetsGoOfHeldKeys) {
   sdl.Key(true, SDLK_F12);
   Frame();
+  EXPECT_FALSE(input.FocusLost());
   sdl.FocusLost();
   Frame();
   EXPECT_FALSE(input.KeyHeld(Key::F12));
+  EXPECT_TRUE(input.FocusLost());
+  Frame();
+  EXPECT_FALSE(input.FocusLost()) << "reported in one frame only";
+}
+
+// Minimising or hiding the window loses the game as surely as the focus does; moving or
+// resizing it does not.
+TEST_F(InputFixture, MinimisedOrHiddenCountsAsFocusLost) {
+  const struct {
+    SDL_WindowEventID what;
+    bool lost;
+  } cases[] = {{SDL_WINDOWEVENT_MINIMIZED, true}, {SDL_WINDOWEVENT_HIDDEN, true},
+               {SDL_WINDOWEVENT_MOVED, false}, {SDL_WINDOWEVENT_SIZE_CHANGED, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.what));
+    sdl.Window(c.what);
+    Frame();
+    EXPECT_EQ(input.FocusLost(), c.lost);
+  }
 }

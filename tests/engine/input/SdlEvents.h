@@ -70,10 +70,11 @@ class SdlEvents {
     e.key.keysym.sym = key;
     Push(e);
   }
-  void FocusLost() {
+  void FocusLost() { Window(SDL_WINDOWEVENT_FOCUS_LOST); }
+  void Window(SDL_WindowEventID what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.event = static_cast<Uint8>(what);
     Push(e);
   }
 

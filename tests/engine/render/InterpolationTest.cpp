@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
@@ -91,20 +92,37 @@ TEST(Interpolation, ABodySteppedAt50HzMovesEvenlyAt60Hz) {
 }
 
 // The same for an object a behaviour moves in FixedUpdate (a camera rig, the runner); one
-// moved in Update is drawn exactly where it is.
+// moved in Update is drawn exactly where it is. Either way every frame reports the drawn
+// matrix as changed, which is what the renderer uploads by; so does a child of an object
+// that a tween or an Update moves (the ambulance's wheels and body as it slides in).
 TEST(Interpolation, OnlyWhatMovesInStepsIsDrawnBetweenSteps) {
   for (bool inSteps : {true, false}) {
-    SCOPED_TRACE(inSteps ? "moved in FixedUpdate" : "moved in Update");
-    engine::Scene scene;
-    PoseInterpolator& poses = PoseInterpolator::Of(scene);
-    engine::GameObject& object = scene.CreateObject("Rig");
-    object.AddComponent<Slider>().inSteps = inSteps;
-    const auto handle = poses.Track(object.transform());
-    scene.Simulate(0.1f, kDisplayFrame);
-    const FrameTrace run = RunFrames(scene, poses, handle, object.transform(), 30);
-    ExpectEvenSteps(run.drawn, 5.0f * kDisplayFrame);
-    if (!inSteps) {
-      EXPECT_EQ(run.drawn, run.real);
+    for (bool child : {false, true}) {
+      SCOPED_TRACE(std::string(inSteps ? "moved in FixedUpdate" : "moved in Update") +
+                   (child ? ", its child drawn" : ""));
+      engine::Scene scene;
+      PoseInterpolator& poses = PoseInterpolator::Of(scene);
+      engine::GameObject& object = scene.CreateObject("Rig");
+      object.AddComponent<Slider>().inSteps = inSteps;
+      engine::GameObject& part = scene.CreateObject("Part", &object.transform());
+      const engine::Transform& drawn = child ? part.transform() : object.transform();
+      const auto handle = poses.Track(drawn);
+      scene.Simulate(0.1f, kDisplayFrame);
+      poses.DrawnMatrix(handle);
+      FrameTrace run;
+      std::vector<bool> changed;
+      for (int i = 0; i < 30; ++i) {
+        scene.Frame(kDisplayFrame);
+        bool c = false;
+        run.drawn.push_back(poses.DrawnMatrix(handle, &c)[3][0]);
+        run.real.push_back(drawn.Position().x);
+        changed.push_back(c);
+      }
+      ExpectEvenSteps(run.drawn, 5.0f * kDisplayFrame);
+      if (!inSteps) {
+        EXPECT_EQ(run.drawn, run.real);
+      }
+      EXPECT_EQ(changed, std::vector<bool>(30, true));
     }
   }
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/scene/Scene.h"
 #include "tests/engine/scene/HookLog.h"
+#include "tests/support/Scripted.h"
 
 using namespace engine;
 
@@ -206,4 +208,25 @@ TEST(Lifecycle, TemplatesGetNoHooks) {
   scene.Load([&](Scene& s) { AddLog(s.CreateTemplate("tmpl"), log, "t"); });
   scene.Simulate(0.1f);
   EXPECT_TRUE(log.empty());
+}
+
+TEST(Lifecycle, TheCurrentSceneIsTheOneWhoseCodeRuns) {
+  Scene outer;
+  std::vector<Scene*> seen;
+  std::unique_ptr<Scene> inner;
+  auto& probe = outer.CreateObject("builder").AddComponent<testing_support::Scripted>();
+  probe.onUpdate = [&](testing_support::Scripted&) {
+    seen.push_back(Scene::Current());
+    if (inner) return;
+    inner = std::make_unique<Scene>();
+    inner->Load([&](Scene& s) {
+      s.CreateObject("woken").AddComponent<testing_support::Scripted>().onAwake =
+          [&](testing_support::Scripted&) { seen.push_back(Scene::Current()); };
+    });
+    seen.push_back(Scene::Current());  // back to the outer scene once the inner is built
+  };
+  EXPECT_EQ(Scene::Current(), nullptr);
+  outer.Frame(0.02f);
+  EXPECT_EQ(Scene::Current(), nullptr);
+  EXPECT_EQ(seen, (std::vector<Scene*>{&outer, inner.get(), &outer}));
 }

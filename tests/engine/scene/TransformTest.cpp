@@ -114,3 +114,36 @@ TEST(RefDeathTest, DereferencingADestroyedObjectIsReportedAndStops) {
   EXPECT_DEATH_IF_SUPPORTED((void)handle->Name(), "a handle to a destroyed or missing .*GameObject");
   EXPECT_DEATH_IF_SUPPORTED((void)transform->Position(), "test the handle");
 }
+
+TEST(Transform, MovesThatWouldBreakTheHierarchyAreRefused) {
+  Scene scene, elsewhere;
+  GameObject& root = scene.CreateObject("root");
+  GameObject& child = scene.CreateObject("child", &root.transform());
+  GameObject& tmpl = scene.CreateTemplate("tmpl");
+  GameObject& stranger = elsewhere.CreateObject("stranger");
+  struct Case {
+    Transform* moved;
+    Transform* parent;
+    const char* why;
+  };
+  const Case cases[] = {
+      {&root.transform(), &root.transform(), "under itself or its own descendant"},
+      {&root.transform(), &child.transform(), "under itself or its own descendant"},
+      {&child.transform(), &stranger.transform(), "belongs to another scene"},
+      {&child.transform(), &tmpl.transform(), "do not mix"},
+      {&tmpl.transform(), &root.transform(), "do not mix"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Transform* before = c.moved->Parent();
+    LogCapture log;
+    c.moved->SetParent(c.parent);
+    EXPECT_EQ(c.moved->Parent(), before);
+    EXPECT_TRUE(log.HasError(c.why));
+  }
+  EXPECT_EQ(scene.Roots().size(), 1u);
+  EXPECT_EQ(root.transform().ChildCount(), 1);
+  LogCapture log;
+  EXPECT_EQ(scene.CreateTemplate("loose", &root.transform()).transform().Parent(), nullptr);
+  EXPECT_TRUE(log.HasError("is a live object, not a template"));
+}

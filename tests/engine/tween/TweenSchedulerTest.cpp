@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -389,6 +392,23 @@ TEST_F(TweenTest, AnOwnersEndKillsItsTweensWithoutCompletingThemAndLetsGoOfTheir
   Run(0.5f);
   EXPECT_EQ(updates, 0);
   EXPECT_EQ(completions, 0);
+}
+
+TEST_F(TweenTest, MisuseIsReportedAndChangesNothing) {
+  engine::LogCapture log;
+  EXPECT_FALSE(scheduler.To(nullptr, [](float) {}, 1.0f, 1.0f));
+  EXPECT_FALSE(scheduler.To([] { return 0.0f; }, nullptr, 1.0f, 1.0f));
+  int nested = 0;
+  TweenValue(1.0f, 1.0f).SetEase(Ease::Linear).OnUpdate([&] {
+    scheduler.Update(0.5f);  // from inside a callback
+    ++nested;
+  });
+  scheduler.Update(0.25f);
+  scheduler.Update(-1.0f);  // time does not run backwards
+  scheduler.Update(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FLOAT_EQ(value, 0.25f);
+  EXPECT_EQ(scheduler.ActiveCount(), 1u);
+  EXPECT_EQ(log.ErrorLines().size(), 5u);  // two tweens not started, three nested updates
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/common/DictPool.h"
@@ -109,6 +111,20 @@ TEST(DictPool, InUsingListFollowsCreateAndDestroy) {
   EXPECT_TRUE(p.pool->InUsing(*p.tmpl).empty());
   EXPECT_EQ(p.pool->recycle["Barrel"].size(), 2u);
   (void)b;
+}
+
+TEST(DictPool, ThePublishedInstanceReadsNoneOnceItsSceneIsGone) {
+  // The game builds a scratch scene to check its content while another may exist: the pool
+  // of a scene that has gone is never reachable through the class-wide field.
+  auto live = std::make_unique<PoolScene>();
+  EXPECT_EQ(DictPool::instance.Get(), live->pool);
+  {
+    PoolScene scratch;
+    EXPECT_EQ(DictPool::instance.Get(), scratch.pool);
+  }
+  EXPECT_FALSE(DictPool::instance);
+  live.reset();
+  EXPECT_FALSE(DictPool::instance);
 }
 
 TEST(EasyPool, ReusesTheSameObjectInactive) {

@@ -63,6 +63,9 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
     std::string message;   // a part of it
     size_t count = 1;      // problems in all
   };
+  // One problem for each obstacle (and casualty) level 0 places.
+  ContentTexts defaults = ContentTexts::Default();
+  const size_t levelZeroPlaces = Levels(defaults)[0]["obstacleSetting"].size();
   const Case cases[] = {
       {"an obstacle on the piece after the last",
        [](ContentTexts& t) { Levels(t)[0]["obstacleSetting"][0]["setting"]["simple"]["index"] = 6; },
@@ -82,13 +85,13 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
        level + "levelList[2].obstacleSetting[1].setting.number.index", "piece 99 is not laid"},
       {"a level that lays nothing with an obstacle",
        [](ContentTexts& t) { Levels(t)[0]["map"]["length"] = 0; },
-       level + "levelList[0].obstacleSetting[0].setting.simple.index", "the level lays 0 pieces", 2},
+       level + "levelList[0].obstacleSetting[0].setting.simple.index", "the level lays 0 pieces", levelZeroPlaces},
       {"a piece without \"end\"",
        [](ContentTexts& t) { Child(Template(t, "piece.posts"), "end")["name"] = "End"; },
        pieces + "allRunwayItems[3].obj", "the track piece \"Posts\" lacks a direct child \"end\""},
       {"a piece without its five children after the floor",
-       [](ContentTexts& t) { RemoveChild(Template(t, "piece.turnLeft"), "right"); },
-       pieces + "allRunwayItems[5].obj",
+       [](ContentTexts& t) { RemoveChild(Template(t, "piece.longStraight"), "right"); },
+       pieces + "allRunwayItems[2].obj",
        "lacks the floor and five more direct children (it has 5)"},
       {"a piece entry without a template",
        [](ContentTexts& t) { Runway(t)["allRunwayItems"][2]["obj"] = nullptr; },
@@ -125,9 +128,10 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
 
 TEST(ContentChecks, FindLanesWithoutAMarkerByLayingTheLevel) {
   ContentTexts texts = ContentTexts::Default();
-  // Only the turns lose their left lane: which obstacles stand on a turn depends on the
-  // pieces each level's seed draws.
-  for (const char* turn : {"piece.turnRight", "piece.turnLeft"}) {
+  // The turns join the played pieces and lose their left lane: which obstacles stand on a
+  // turn depends on the pieces each level's seed draws.
+  for (const auto& [turn, yaw] : {std::pair{"piece.turnRight", 90}, std::pair{"piece.turnLeft", -90}}) {
+    Runway(texts)["allRunwayItems"].push_back({{"obj", turn}, {"rotation", {0, yaw, 0}}});
     Child(Template(texts, turn), "left")["active"] = false;
   }
   const CheckedContent checked(texts);
@@ -290,4 +294,21 @@ TEST(ContentChecks, AComponentThatRefusesAValueInALevelsBuildIsReportedOnceAtIts
   const CheckedContent checked(texts);
   ASSERT_EQ(checked.problems.size(), 1u) << checked.ProblemText();
   EXPECT_EQ(checked.problems[0].path, "Pillar/Column.BoxCollider.size");
+}
+
+// The runner runs along z only: a turning piece among a played runway's pieces is a warning
+// at its entry, which neither stops the check nor the game. The default content has none.
+TEST(ContentChecks, WarnOfTurningPiecesInAPlayedRunway) {
+  EXPECT_TRUE(GameContent::FromTexts(ContentTexts::Default().Dumped()).Warnings().empty());
+  ContentTexts texts = ContentTexts::Default();
+  Json& items = Runway(texts)["allRunwayItems"];
+  items.push_back({{"obj", "piece.turnRight"}, {"rotation", {0, 90, 0}}});
+  items.push_back({{"obj", "piece.straight"}, {"rotation", {0, 360, 0}}});  // a whole turn is straight
+  const GameContent checked = GameContent::FromTexts(texts.Dumped());
+  EXPECT_TRUE(checked.Ok()) << checked.ProblemText();
+  ASSERT_EQ(checked.Warnings().size(), 1u);
+  const engine::ContentProblem& warning = checked.Warnings()[0];
+  EXPECT_EQ(warning.path, "Runway.RunwayGenerator.allRunwayItems[" + std::to_string(items.size() - 2) + "].rotation");
+  EXPECT_NE(warning.message.find("\"Turn Right\" turns 90°"), std::string::npos) << warning.message;
+  EXPECT_EQ(warning.file, "content/pieces.json");
 }

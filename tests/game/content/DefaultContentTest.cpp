@@ -87,8 +87,9 @@ TEST(DefaultContent, HoldsAGamesWorthOfLevelsAndPieces) {
     turns.insert(item.rotation.y);
     templates.insert(item.obj.Get());
   }
-  EXPECT_EQ(turns, (std::set<float>{-90.0f, 0.0f, 90.0f}));
-  EXPECT_GE(templates.size(), 4u);  // a straight, both turns and at least one more shape
+  // The runner runs along z: the played track is straight (the turns stay as templates).
+  EXPECT_EQ(turns, (std::set<float>{0.0f}));
+  EXPECT_GE(templates.size(), 3u);  // a straight and at least two more shapes
   EXPECT_EQ(runway.allRunwayItems[0].rotation, Vector3(0.0f));  // the filler runs straight
 }
 

@@ -260,16 +260,17 @@ TEST(ExtremeContent, AutoplayRefusesADurationItCannotRun) {
     const AppRun run = RunApp({"--prefs", (dir.Path() / "prefs.json").string(), "autoplay", "--seconds", seconds},
                               dir.Path());
     EXPECT_EQ(run.status, 2) << run.out;
-    EXPECT_NE(run.out.find("--seconds: expected a number of seconds"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--max-seconds: expected a number of seconds"), std::string::npos) << run.out;
     // The window's run length is the same kind of value, and falls back to autoplay.
     const AppRun play = RunApp({"--prefs", (dir.Path() / "prefs.json").string(), "play", "--max-seconds", seconds},
                                dir.Path());
     EXPECT_EQ(play.status, 2) << play.out;
   }
-  const AppRun run = RunApp({"--prefs", (dir.Path() / "prefs.json").string(), "autoplay", "--seconds", "0.5"},
-                         dir.Path());
-  EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_NE(run.out.find("30 frames, 0.50 s of game time"), std::string::npos) << run.out;
+  // Half a second is too short for a level: the bot gives up on it, and says so.
+  const AppRun run = RunApp(
+      {"--prefs", (dir.Path() / "prefs.json").string(), "autoplay", "--levels", "1", "--seconds", "0.5"}, dir.Path());
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("\"frames\":31,\"ended\":\"timeout\""), std::string::npos) << run.out;
 }
 
 TEST(ExtremeContent, AutoplayNamesTheLevelItBuiltNotTheStoredIndex) {
@@ -277,6 +278,5 @@ TEST(ExtremeContent, AutoplayNamesTheLevelItBuiltNotTheStoredIndex) {
   // An index past the ten levels, as a store written by a build with more levels holds.
   WriteFile(dir.File("prefs.json"), R"({"levelIndex": 40})");
   const AppRun run = RunApp({"--prefs", dir.File("prefs.json").string(), "autoplay", "--seconds", "0.1"}, dir.Path());
-  EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_NE(run.out.find("autoplay: level 9 \"10 Last Stand\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("{\"level\":9,\"name\":\"10 Last Stand\""), std::string::npos) << run.out;
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+class UiLabel;
+class UiPanel;
+class UiRect;
+class UiScreen;
+}  // namespace engine
+
+// The bar over the run: shown while the runner runs, it fills with the way from where the
+// runner set off to the finish line. On the level `hintLevel` it also shows how to steer
+// (a finger swinging left and right over "drag to steer") until the player first steers,
+// or for `hintSeconds`, then fades it out.
+class RunHud final : public engine::Behaviour {
+  ENGINE_COMPONENT(RunHud)
+
+ public:
+  static constexpr float kHintFade = 0.4f;     // seconds the hint takes to fade out
+  static constexpr float kHintSwing = 1.4f;    // seconds of one swing of the finger
+  static constexpr float kSteered = 0.5f;      // sideways units of steering that end the hint
+
+  engine::Ref<engine::UiScreen> screen;
+  engine::Ref<engine::UiRect> progress;   // its right anchor follows the runner
+  engine::Ref<engine::Transform> finish;  // the finish line; none: the bar stays empty
+  engine::Ref<engine::GameObject> hint;   // may be none
+  engine::Ref<engine::UiRect> hintFinger;  // swings inside the hint; may be none
+  float hintSwingWidth = 220.0f;  // reference units either way
+  int32_t hintLevel = 0;          // the level (index) that teaches steering
+  float hintSeconds = 5.0f;
+
+  // The share of the way to the finish, 0 to 1, as last shown.
+  float Progress() const { return _progress; }
+  bool HintShown() const;
+
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void UpdateHint(float dt);
+  void SetHintOpacity(float opacity);
+
+  bool _started = false;  // the runner has set off in this game
+  float _startZ = 0.0f;
+  float _startX = 0.0f;
+  float _progress = 0.0f;
+  float _hintTime = 0.0f;  // seconds shown
+  float _hintFade = -1.0f;  // seconds into the fade; < 0 before it
+  // The hint's labels and panels with their authored opacities, which the fade scales.
+  std::vector<std::pair<engine::Ref<engine::UiLabel>, float>> _hintLabels;
+  std::vector<std::pair<engine::Ref<engine::UiPanel>, float>> _hintPanels;
+};

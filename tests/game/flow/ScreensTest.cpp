@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Overlay.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiLabel.h"
+#include "engine/ui/UiScreen.h"
+#include "game/GameContent.h"
+#include "game/casualties/DeathFollower.h"
+#include "game/casualties/InjuredPerson.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/MapManager.h"
+#include "game/flow/UiController.h"
+#include "game/generation/ObstacleGenerator.h"
+#include "game/player/AutoplayBot.h"
+#include "game/player/PlayerController.h"
+#include "tests/support/ScreenSize.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The default content as the game plays it: checked, then loaded into a scene that reloads
+// as the restart button asks, over a preference store of its own.
+struct Game {
+  GameContent content = GameContent::Load(testing_support::SourceDir() / "content");
+  engine::PrefStore prefs;
+  engine::Scene scene{&prefs};
+  testing_support::ScreenSize size{scene, 720, 1280};
+
+  Game() {
+    EXPECT_TRUE(content.Ok()) << content.ProblemText();
+    content.ApplyLayers(scene);
+    scene.Load(content.Builder());
+    scene.Frame(kFrame);  // the level is built
+  }
+  UiController& Ui() const { return *scene.FindObjectOfType<UiController>(); }
+  static bool Shown(const engine::Ref<engine::UiScreen>& s) { return s && s->IsShown(); }
+  void Click(const engine::Ref<engine::UiButton>& button) {
+    const auto rect = engine::Overlay::Of(scene).RectOf(button->gameObject());
+    ASSERT_TRUE(rect);
+    engine::Input::Of(scene).Play(engine::PointerScript().Tap(0.0f, rect->Center()));
+    scene.Frame(kFrame);
+  }
+};
+
+}  // namespace
+
+// The start button starts the game while the start screen still shows, then hides it.
+TEST(Screens, TheStartButtonStartsTheGameThenHidesItsScreen) {
+  Game g;
+  UiController& ui = g.Ui();
+  EXPECT_TRUE(Game::Shown(ui.gamestart));
+  EXPECT_FALSE(Game::Shown(ui.gameover));
+  EXPECT_EQ(ui.levelName->text, "1 Warm-up");
+  std::vector<bool> startShownAtEvent;
+  MapManager::instance->gameType.Add([&](bool started) {
+    if (started) startShownAtEvent.push_back(Game::Shown(g.Ui().gamestart));
+  });
+  g.Click(ui.gameStartBtn);
+  EXPECT_TRUE(MapManager::instance->running);
+  EXPECT_EQ(startShownAtEvent, std::vector<bool>{true});
+  EXPECT_FALSE(Game::Shown(ui.gamestart));
+}
+
+// Each end of a game shows both counters and advances the level once; a repeated end
+// advances it again. The restart button brings the start screen back and hides the
+// game-over screen, whatever they showed before, and plays the level that was advanced to.
+TEST(Screens, EachGameEndCountsAndAdvancesOnceAndRestartPlaysTheNextLevel) {
+  Game g;
+  LevelController& level = *LevelController::instance;
+  g.Click(g.Ui().gameStartBtn);
+  MapManager::instance->GameEnd();
+  UiController& ui = g.Ui();
+  EXPECT_TRUE(Game::Shown(ui.gameover));
+  EXPECT_EQ(ui.live->text, "X 0");
+  EXPECT_EQ(ui.dead->text, "X 0");
+  EXPECT_EQ(level.levelIndex, 1);
+  EXPECT_EQ(g.prefs.GetInt(LevelController::kLevelIndexKey), 1);
+  MapManager::instance->GameEnd();
+  EXPECT_EQ(level.levelIndex, 2);
+
+  ui.gamestart->Show();  // both up at once: the restart sorts them out
+  g.Click(ui.gameResetBtn);
+  g.scene.Frame(kFrame);
+  UiController& fresh = g.Ui();
+  EXPECT_NE(&fresh, &ui) << "the scene was built again";
+  EXPECT_TRUE(Game::Shown(fresh.gamestart));
+  EXPECT_FALSE(Game::Shown(fresh.gameover));
+  EXPECT_EQ(LevelController::instance->builtIndex, 2);
+  EXPECT_EQ(fresh.levelName->text, LevelController::instance->levelList[2].levelname);
+}
+
+// A whole game as the bot plays it through the screens and the input: start, the drive,
+// the run to the finish, the game-over screen, and the restart that builds the next level.
+// The bot keeps the runner clear of every obstacle on the way.
+TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
+  Game g;
+  AutoplayBot bot(g.scene, 120.0);
+  bot.restart = false;
+  std::optional<AutoplayBot::LevelResult> result;
+  const auto* placer = g.scene.FindObjectOfType<ObstacleGenerator>();
+  ASSERT_TRUE(placer);
+  engine::LayerMask obstacles;
+  placer->transform().ForEachDescendant([&](engine::Transform& t) {
+    // The casualties on the track are what the bot steers for, not obstacles.
+    if (t.gameObject().GetComponentInParent<InjuredPerson>()) return;
+    if (t.gameObject().GetComponent<engine::Collider>()) obstacles.bits |= 1u << t.gameObject().Layer();
+  });
+  ASSERT_NE(obstacles.bits, 0u);
+  int touching = 0;
+  int frames = 0;
+  bool steered = false;
+  for (; frames < 60 * 120 && !result; ++frames) {
+    g.scene.Frame(kFrame);
+    result = bot.AfterFrame();
+    if (const PlayerController* runner = PlayerController::instance.Get(); runner && runner->running) {
+      std::vector<engine::Collider*> hits;
+      engine::PhysicsWorld::Of(g.scene).OverlapBox(runner->transform().Position() + engine::Vector3(0, 1, 0.6f),
+                                                   {0.35f, 0.8f, 1.2f}, runner->transform().Rotation(), hits,
+                                                   obstacles, engine::QueryTriggers::Collide);
+      touching += hits.empty() ? 0 : 1;
+      steered |= std::abs(runner->moveDistance) > 0.5f;
+    }
+  }
+  ASSERT_TRUE(result) << "no game over in " << frames << " frames";
+  EXPECT_TRUE(result->finished);
+  EXPECT_EQ(result->level, 0);
+  EXPECT_EQ(result->name, "1 Warm-up");
+  EXPECT_EQ(result->seed, 101);
+  EXPECT_EQ(result->saved, 0);
+  // The opening victim and the casualties the chaser passed, as the chaser counted them.
+  ASSERT_TRUE(DeathFollower::instance);
+  EXPECT_GE(result->dead, 1);
+  EXPECT_EQ(result->dead, DeathFollower::instance->DeathCount);
+  EXPECT_GT(result->seconds, 4.0);
+  EXPECT_TRUE(steered) << "the first level's pillar stands in the middle";
+  EXPECT_EQ(touching, 0) << "frames the runner spent in an obstacle";
+  EXPECT_TRUE(Game::Shown(g.Ui().gameover));
+
+  bot.restart = true;
+  for (int i = 0; i < 120 && g.scene.LoadCount() == 1; ++i) {
+    g.scene.Frame(kFrame);
+    bot.AfterFrame();
+  }
+  ASSERT_EQ(g.scene.LoadCount(), 2) << "the restart button reloads";
+  g.scene.Frame(kFrame);
+  EXPECT_EQ(LevelController::instance->builtIndex, 1);
+  EXPECT_EQ(g.prefs.GetInt(LevelController::kLevelIndexKey), 1);
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/camera/Camera.h"
+#include "engine/render/PoseInterpolator.h"
+#include "engine/scene/Scene.h"
+#include "game/GameContent.h"
+#include "game/player/AutoplayBot.h"
+#include "game/player/PlayerController.h"
+#include "tests/support/ScreenSize.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Where a world point falls in the camera's picture: x and y from −1 to 1 across a portrait
+// screen of 9:16; |value| > 1 is off the screen.
+engine::Vector2 OnScreen(const engine::CameraView& view, const engine::Vector3& point) {
+  const glm::vec4 clip =
+      view.ProjectionMatrix(9.0f / 16.0f) * view.ViewMatrix() * glm::vec4(point, 1.0f);
+  return {clip.x / clip.w, clip.y / clip.w};
+}
+
+}  // namespace
+
+// The default camera, frame by frame at 60 Hz as a phone draws it (50 Hz physics steps
+// drawn in between): it glides along with the runner at an even pace, never jerking by
+// whole steps, and keeps the runner on the screen's lower half from the start button to the
+// finish, through the drive's hand-over and the runner's steering.
+TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
+  GameContent content = GameContent::Load(testing_support::SourceDir() / "content");
+  ASSERT_TRUE(content.Ok()) << content.ProblemText();
+  engine::Scene scene;
+  testing_support::ScreenSize size(scene, 540, 960);
+  engine::PoseInterpolator::Of(scene);  // as the renderer has it: drawn between steps
+  content.ApplyLayers(scene);
+  scene.Load(content.Builder());
+  AutoplayBot bot(scene, 60.0);
+  bot.restart = false;
+  std::vector<float> steps;  // the camera's forward travel each frame while the runner runs
+  float lastZ = 0.0f;
+  bool ran = false;
+  int shown = 0, outOfView = 0;
+  for (int frame = 0; frame < 60 * 30; ++frame) {
+    scene.Frame(kFrame);
+    if (bot.AfterFrame()) break;
+    engine::Camera* camera = engine::Camera::Main(scene);
+    ASSERT_TRUE(camera);
+    const engine::CameraView view = camera->View();
+    const PlayerController* runner = PlayerController::instance.Get();
+    if (!runner || !runner->gameObject().ActiveSelf()) continue;
+    ++shown;
+    const engine::Vector2 at = OnScreen(view, runner->transform().Position() + engine::Vector3(0, 1, 0));
+    if (std::abs(at.x) > 0.9f || at.y > 0.1f || at.y < -0.95f) ++outOfView;
+    if (runner->running && runner->Speed() == runner->SpeedForward()) {
+      if (ran) steps.push_back(view.position.z - lastZ);
+      ran = true;
+      lastZ = view.position.z;
+    }
+  }
+  ASSERT_GT(shown, 300);
+  EXPECT_EQ(outOfView, 0) << "frames with the runner off the screen's lower half";
+  ASSERT_GT(steps.size(), 200u);
+  // Past the hand-over's blend, every frame moves the camera by the runner's 1/60 s.
+  std::vector<float> settled(steps.begin() + 90, steps.end() - 10);
+  const float expected = PlayerController::instance->SpeedForward() / 60.0f;
+  for (size_t i = 0; i < settled.size(); ++i) {
+    EXPECT_NEAR(settled[i], expected, expected * 0.1f) << "frame " << i;
+  }
+}
