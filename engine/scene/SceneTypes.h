@@ -4,7 +4,7 @@ namespace engine {
 
 class ContentRegistry;
 
-// The records of the object model that content writes: EventHandler.
+// What the object model offers content: the EventBindings component and its records.
 void RegisterSceneTypes(ContentRegistry& registry);
 
 }  // namespace engine

@@ -250,10 +250,13 @@ def chaser():
         recolor(low["children"][0], ROBE)
         recolor(find(low, "Foot"), rgb(0.05, 0.05, 0.05))
     hand = find(hips, "RightLowerArm")
-    hand["children"].append({"name": "Scythe", "position": [0, -0.31, 0.0], "rotation": [90, 0, 0], "children": [
-        box("Handle", [0, 0.15, 0], [0.035, 1.5, 0.035], rgb(0.32, 0.22, 0.14), mesh="Cylinder"),
-        box("Blade", [0, 0.85, 0.22], [0.02, 0.08, 0.5], rgb(0.78, 0.8, 0.84)),
-        box("Blade Tip", [0, 0.8, 0.46], [0.02, 0.07, 0.08], rgb(0.78, 0.8, 0.84)),
+    # Upright in the hand when the arm hangs: the shaft from below the hand to above the
+    # hood, the blade at its top reaching forward.
+    hand["children"].append({"name": "Scythe", "position": [0, -0.31, 0.06], "children": [
+        box("Handle", [0, 0.3, 0], [0.035, 1.8, 0.035], rgb(0.32, 0.22, 0.14), mesh="Cylinder"),
+        box("Collar", [0, 1.15, 0], [0.05, 0.06, 0.05], rgb(0.45, 0.45, 0.5)),
+        box("Blade", [0, 1.13, 0.26], [0.02, 0.08, 0.5], rgb(0.8, 0.82, 0.86)),
+        box("Blade Tip", [0, 1.07, 0.5], [0.02, 0.07, 0.1], rgb(0.8, 0.82, 0.86)),
     ]})
     return {
         "id": "chaser",
