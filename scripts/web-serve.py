@@ -5,7 +5,8 @@
     web-serve.py FOLDER [--host ADDRESS] [--port N] [--quiet]
 
 Binds only the address asked for (127.0.0.1 unless told otherwise); --port 0 takes a free
-port. Prints "serving http://ADDRESS:PORT/" once it listens. Files go out with their
+port. Prints "serving http://ADDRESS:PORT/" once it listens (and, on 0.0.0.0, the
+addresses a phone on the network reaches it at). Files go out with their
 right types (application/wasm for .wasm, which browsers need to compile it while it
 downloads), gzip-compressed when the browser takes it (.wasm, .data, .js, .html and the
 rest but the PNGs), and with "no-cache", so that a new build is never hidden behind an
@@ -15,6 +16,7 @@ import argparse
 import gzip
 import http.server
 import os
+import subprocess
 import sys
 import threading
 
@@ -85,6 +87,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             super().log_message(format, *args)
 
 
+def lan_addresses():
+    """This machine's IPv4 addresses, as `hostname -I` lists them."""
+    try:
+        listed = subprocess.run(['hostname', '-I'], capture_output=True, text=True, timeout=5).stdout
+    except (OSError, subprocess.SubprocessError):
+        return []
+    return [a for a in listed.split() if ':' not in a]
+
+
 def main():
     parser = argparse.ArgumentParser(description='Serve the web build on one address.')
     parser.add_argument('folder')
@@ -98,10 +109,18 @@ def main():
 
     Handler.quiet = args.quiet
     handler = lambda *a, **k: Handler(*a, directory=args.folder, **k)
-    server = http.server.ThreadingHTTPServer((args.host, args.port), handler)
+    try:
+        server = http.server.ThreadingHTTPServer((args.host, args.port), handler)
+    except OSError as e:
+        sys.exit('web-serve: cannot listen on %s port %d (%s); --port takes another' %
+                 (args.host, args.port, e.strerror))
     server.daemon_threads = True
     host, port = server.server_address[:2]
     print('serving http://%s:%d/' % (host, port), flush=True)
+    if host == '0.0.0.0':
+        addresses = [a for a in lan_addresses() if a != '127.0.0.1']
+        print('  from this network: ' + (', '.join('http://%s:%d/' % (a, port) for a in addresses)
+                                         or "this machine's address, port %d" % port), flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
