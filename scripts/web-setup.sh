@@ -124,7 +124,7 @@ build_cmake() {
   # file's compile flags (not on the rest of that file, which may change freely).
   local key
   key="$emscripten_version $(grep -E '^set\(CMAKE_(C|CXX)_FLAGS_INIT' \
-      "$root/cmake/EmscriptenToolchain.cmake") $src $*"
+      "$root/cmake/EmscriptenToolchain.cmake") $src $* ${extra_key:-}"
   done_with "$name" "$key" && return 0
   log "building $name"
   rm -rf "$deps/build/$name"
@@ -147,7 +147,17 @@ build_cmake bullet "$source_dir" \
   -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_CMAKE_FILES=OFF
 
 fetch_source libsdl2
-build_cmake sdl2 "$source_dir" -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF
+# SDL's configure links a program through emcc for each of its 159 checks, one after
+# another (a minute and a half, more on two cores); for the versions they were found with,
+# its answers come from cmake/web/SdlChecks.cmake instead.
+sdl_checks=()
+extra_key=
+if [ "$(basename "$source_dir")" = "libsdl2-2.26.5+dfsg" ] && [ "$emscripten_version" = "3.1.6~dfsg-5" ]; then
+  sdl_checks=(-C "$root/cmake/web/SdlChecks.cmake")
+  extra_key=$(sha1sum <"$root/cmake/web/SdlChecks.cmake")
+fi
+build_cmake sdl2 "$source_dir" "${sdl_checks[@]}" -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF
+extra_key=
 
 gtest_version=$(dpkg-query -W -f='${Version}' googletest)
 build_cmake "googletest-$gtest_version" /usr/src/googletest \

@@ -18,6 +18,10 @@
 
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/em_asm.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -129,6 +133,17 @@ void RemoveStaleTemporaries(const fs::path& file) {
     if (alive || !it->is_regular_file(kind) || it->is_symlink(kind)) continue;
     ::unlink(it->path().c_str());
   }
+}
+
+// A page's files live in memory: the page copies the preference folder into the
+// browser's storage when told that a file in it changed (web/storage.js). Under node, and
+// natively, there is nothing to tell.
+void FileWritten() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({
+    if (typeof Module['persistStorage'] === 'function') Module['persistStorage']();
+  });
+#endif
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -342,7 +357,11 @@ void PrefStore::Save() const {
     return;
   }
   std::string problem;
-  if (!ReplaceAtomically(_path, text, problem)) SaveError(_path, problem);
+  if (!ReplaceAtomically(_path, text, problem)) {
+    SaveError(_path, problem);
+    return;
+  }
+  FileWritten();
 }
 
 }  // namespace engine

@@ -5,12 +5,37 @@
 
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/em_asm.h>
+#endif
+
 #include "engine/input/detail/SdlInputFeed.h"
 #include "engine/render/detail/SdlVersion.h"
 
 namespace engine::detail {
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::string& error) {
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// In a page the window is the page's canvas (Module.canvas, the element with the id
+// "canvas", which SDL draws into); under node there is none.
+bool HasCanvas() {
+  return EM_ASM_INT({ return typeof document !== 'undefined' && !!Module['canvas']; }) != 0;
+}
+#endif
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& requested, std::string& error) {
+  WindowSettings settings = requested;
+#ifdef __EMSCRIPTEN__
+  if (!HasCanvas()) {
+    error = "there is no page to draw in (no canvas)";
+    return nullptr;
+  }
+  settings.gles = true;  // WebGL 2 is GL ES 3.0
+  const bool driverChosen = true;
+#else
   // SDL falls back to its offscreen driver when there is no display; a window meant to be
   // seen needs a real one (unless SDL_VIDEODRIVER asks for a driver on purpose).
   const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
@@ -18,6 +43,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
     error = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
+#endif
   // Each window holds its own reference to the video subsystem, so tests may open many.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
@@ -67,12 +93,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
     return nullptr;  // the destructor closes the window
   }
   SDL_GL_MakeCurrent(window->_window, window->_context);
+#ifndef __EMSCRIPTEN__
   // Adaptive vsync first (tears a late frame rather than halving the rate), then plain.
+  // (A page's frames come from the browser's animation frames, which follow the display.)
   if (settings.vsync) {
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   } else {
     SDL_GL_SetSwapInterval(0);
   }
+#endif
   return window;
 }
 

@@ -1,0 +1,126 @@
+#include "app/PlaySession.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "app/Screenshots.h"
+#include "engine/camera/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Overlay.h"
+#include "game/flow/GamePause.h"
+#include "game/flow/LevelController.h"
+
+namespace {
+
+// Where the game is seen from when the content has no camera: behind and above the start.
+engine::CameraView FallbackView() {
+  engine::CameraView view;
+  view.position = engine::Vector3(0.0f, 8.0f, -10.0f);
+  view.rotation = engine::math::LookRotation(engine::Vector3(0.0f, -6.0f, 16.0f));
+  return view;
+}
+
+}  // namespace
+
+PlaySession::PlaySession(const AppOptions& options, GameContent content,
+                         std::unique_ptr<engine::Window> window)
+    : _content(std::move(content)),
+      _window(std::move(window)),
+      _prefs(options.prefsFile.value_or(engine::PrefStore::DefaultPath())),
+      _scene(&_prefs),
+      _shots(options.screenshots),
+      _maxSeconds(options.maxSeconds) {
+  std::stable_sort(_shots.begin(), _shots.end(),
+                   [](const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; });
+}
+
+PlaySession::~PlaySession() = default;
+
+std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameContent content,
+                                               std::unique_ptr<engine::Window> window, int& status) {
+  std::unique_ptr<PlaySession> session(new PlaySession(options, std::move(content), std::move(window)));
+  engine::Scene& scene = session->_scene;
+  session->_content.ApplyLayers(scene);
+  session->_renderer = &engine::Renderer::Attach(scene, *session->_window);
+  if (!session->_renderer->Ok()) {
+    std::fprintf(stderr, "stretcher-run: the graphics driver refused the renderer: %s\n",
+                 session->_renderer->Error().c_str());
+    status = kExitUsage;
+    return nullptr;
+  }
+  session->_pause = &GamePause::Of(scene);
+  session->_pause->autoPause = options.autoPause;
+  scene.Load(session->_content.Builder());
+
+  if (options.playLevel) {
+    LevelController* controller = LevelController::instance.Get();
+    const int count = controller ? static_cast<int>(controller->levelList.size()) : 0;
+    if (*options.playLevel >= count) {
+      std::fprintf(stderr, "stretcher-run: there is no level %d; the content has %d (0 to %d)\n",
+                   *options.playLevel, count, count - 1);
+      status = kExitUsage;
+      return nullptr;
+    }
+    // The level is built on the first frame, from this index.
+    controller->levelIndex = *options.playLevel;
+  }
+  session->_debug = std::make_unique<DebugOverlay>(scene, *session->_window);
+  if (options.playAutoplay) session->_bot.emplace(scene, options.seconds);
+  status = kExitDone;
+  return session;
+}
+
+std::optional<int> PlaySession::Step() {
+  // The first frame takes a 60th of a second; each later one the wall time since the last
+  // one began (its wait included).
+  if (!_first) _frameSeconds = _clock.Tick();
+  engine::Input& input = engine::Input::Of(_scene);
+  // The screen the overlay lays out for and the pointer is measured in: the picture's,
+  // which follows the window (and in a page, the canvas and the device's pixel ratio).
+  _scene.screen() = {_window->DrawableWidth(), _window->DrawableHeight()};
+  const engine::WindowEvents events = _window->Poll(&input);
+  if (events.quit && canQuit) return _status;
+  _scene.Frame(_frameSeconds);
+  if (_bot) _bot->AfterFrame();
+
+  // Escape pauses and resumes a game; on the start and game-over screens it quits.
+  if (input.KeyPressed(engine::Key::Escape) && !_pause->TookEscape() && canQuit) return _status;
+  if (input.KeyPressed(engine::Key::F11)) _window->SetFullscreen(!_window->Fullscreen());
+  if (input.KeyPressed(engine::Key::F1)) _debug->Toggle();
+  _debug->Update(_frameSeconds, *_renderer);
+
+  engine::Camera* camera = engine::Camera::Main(_scene);
+  _renderer->Draw(camera ? camera->View() : FallbackView(), &engine::Overlay::Of(_scene).BuildDrawList());
+  _renderer->Present();
+  _window->Present();
+  if (_first) {
+    // The end-to-end harnesses (the desktop's and the browser's) wait for this line.
+    std::printf("stretcher-run: first frame drawn (%dx%d pixels)\n", _window->DrawableWidth(),
+                _window->DrawableHeight());
+    std::fflush(stdout);
+    _first = false;
+    _clock.Tick();
+  }
+  // A page has no folder to put them in: the preference folder there is the browser's
+  // storage, which would keep every picture and show none.
+  if (canQuit && input.KeyPressed(engine::Key::F12)) {
+    SaveScreenshot(_renderer->ReadPixels(), NextScreenshotPath(_prefs.Path()), _scene.time().time);
+  }
+  while (_nextShot < _shots.size() && _scene.time().time >= _shots[_nextShot].atSeconds) {
+    if (!SaveScreenshot(_renderer->ReadPixels(), _shots[_nextShot].file, _scene.time().time)) {
+      _status = kExitUsage;
+    }
+    ++_nextShot;
+  }
+  if (_maxSeconds && _scene.time().time >= *_maxSeconds) return _status;
+  return std::nullopt;
+}
+
+void PlaySession::WaitForNextFrame() const {
+  // Without vsync (a virtual display, a driver that ignores it) frames would run as fast
+  // as the CPU goes; 120 a second is smooth on any screen and leaves the machine alone.
+  _clock.WaitSinceTick(1.0 / 120.0);
+}

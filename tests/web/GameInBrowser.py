@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""A whole game in the browser, as a player on a phone plays it: the web build's page
+served on 127.0.0.1 and opened in headless Chromium at a phone's 540 x 960, touch only.
+
+It waits for the game's ready line, takes the start screen, taps START with a finger,
+swipes left and right and takes the run; both must be pictures of the game and differ.
+Hiding the page pauses the game (the picture stands still until Escape resumes it). At
+the finish the next level is stored: a reload, and a new tab after the old one closed,
+both start on it, read from the browser's storage. Last, with the server gone, the page
+still loads and plays from its offline copy.
+
+    GameInBrowser.py PAGE_FOLDER WORK_FOLDER
+
+Exits 0 when all holds, 1 with the reason when something does not, 77 (skipped) when
+there is no Chromium or no python3-websocket. The screenshots stay in WORK_FOLDER.
+"""
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+try:
+    import devtools
+except ImportError as e:
+    print('skipped: %s (apt-get install python3-websocket, and run it with /usr/bin/python3)' % e)
+    sys.exit(77)
+import pictures
+
+WIDTH, HEIGHT = 540, 960
+# CSS pixels from the top-left (the overlay's 1080 x 1920 at half size): START sits a fifth
+# of the way up the screen.
+START = (270, 768)
+TIMEOUT = 60
+
+
+def check_picture(path, what):
+    picture = pictures.read_png(path)
+    if (picture.width, picture.height) != (WIDTH, HEIGHT):
+        raise devtools.Failure('%s is %dx%d, not the %dx%d screen' % (path, picture.width, picture.height, WIDTH, HEIGHT))
+    blank = pictures.describe_blank(picture)
+    if blank:
+        raise devtools.Failure('the %s is no picture of the game (%s): %s' % (what, blank, path))
+    return picture
+
+
+def hide_and_show(tab):
+    """What the browser does when the player switches away and comes back: the page is
+    hidden, then shown again."""
+    tab.evaluate('''(() => {
+      const as = (hidden) => {
+        Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
+        Object.defineProperty(document, 'visibilityState', {value: hidden ? 'hidden' : 'visible', configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+      as(true);
+      return new Promise((done) => setTimeout(() => { as(false); done(true); }, 200));
+    })()''')
+
+
+def press_escape(tab):
+    for kind in ('keyDown', 'keyUp'):
+        tab.call('Input.dispatchKeyEvent', {'type': kind, 'key': 'Escape', 'code': 'Escape',
+                                            'windowsVirtualKeyCode': 27, 'nativeVirtualKeyCode': 27})
+
+
+def open_tab(browser, tabs):
+    tabs.append(browser.open_tab(WIDTH, HEIGHT))
+    return tabs[-1]
+
+
+def wait_for_game(tab, level):
+    """Waits for the first frame and the level's ready line ("Level 1 "2 First Call" is
+    ready"), which must name the level expected."""
+    tab.wait_for_line('first frame drawn', TIMEOUT)
+    ready = tab.lines[tab.wait_for_line('" is ready', TIMEOUT)]
+    if not ready.startswith('Level %d "' % level):
+        raise devtools.Failure('the game started on the wrong level: "%s", expected level %d' % (ready, level))
+
+
+def stored_prefs(tab):
+    return tab.evaluate("FS.analyzePath('/data/stretcher-run/prefs.json').exists ? "
+                        "FS.readFile('/data/stretcher-run/prefs.json', {encoding: 'utf8'}) : ''")
+
+
+def play(work, server, browser, tabs):
+    tab = open_tab(browser, tabs)
+    tab.navigate(server.url)
+    wait_for_game(tab, 0)
+    time.sleep(0.5)  # the start screen's clouds and sea move on a little
+    start = check_picture(tab.screenshot(os.path.join(work, 'start.png')), 'start screen')
+
+    tab.tap(*START)
+    tab.wait_for_line('Run next', TIMEOUT)  # the opening drive hands the run to the player
+    time.sleep(0.8)
+    tab.swipe(300, 600, 170, 600)
+    time.sleep(0.6)
+    run = check_picture(tab.screenshot(os.path.join(work, 'run.png')), 'run')
+    changed = pictures.changed_fraction(start, run)
+    if changed < 0.2:
+        raise devtools.Failure('the run looks like the start screen (%.1f%% of the pixels changed)' % (100 * changed))
+
+    # Switching away pauses the game: the picture, which moves while the game runs,
+    # stands still while it is paused.
+    later = pictures.read_png(tab.screenshot(os.path.join(work, 'run-later.png')))
+    if pictures.changed_fraction(run, later, tolerance=2) < 0.01:
+        raise devtools.Failure('the run stands still without a pause')
+    hide_and_show(tab)
+    time.sleep(0.5)
+    paused = pictures.read_png(tab.screenshot(os.path.join(work, 'paused.png')))
+    time.sleep(0.7)
+    still = pictures.read_png(tab.screenshot(os.path.join(work, 'paused-later.png')))
+    moved = pictures.changed_fraction(paused, still, tolerance=2)
+    if moved > 0.001:
+        raise devtools.Failure('the game went on while the page was hidden (%.2f%% of the pixels moved)' % (100 * moved))
+    press_escape(tab)
+    time.sleep(0.3)
+    tab.swipe(200, 600, 380, 600)
+
+    tab.wait_for_line('Game over on level 0', 120)
+    # The store is copied to the browser's storage after its write; give the copy a moment.
+    devtools.wait_until('the next level in the stored preferences',
+                        lambda: '"levelIndex": 1' in stored_prefs(tab), TIMEOUT)
+
+    tab.reload()
+    wait_for_game(tab, 1)
+    print('after a reload: %s' % stored_prefs(tab).strip().replace('\n', ' '))
+    # Offline play needs the worker in charge of the page with the build in its cache.
+    tab.evaluate('navigator.serviceWorker.ready.then(() => true)')
+    tab.close()
+
+    tab = open_tab(browser, tabs)
+    tab.navigate(server.url)
+    wait_for_game(tab, 1)
+    tab.close()
+
+
+def offline(work, server, browser, tabs):
+    server.stop()
+    tab = open_tab(browser, tabs)
+    tab.navigate(server.url)
+    wait_for_game(tab, 1)
+    time.sleep(0.3)
+    check_picture(tab.screenshot(os.path.join(work, 'offline.png')), 'start screen played offline')
+    tab.close()
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    page, work = sys.argv[1], sys.argv[2]
+    if not os.path.isfile(os.path.join(page, 'index.html')):
+        sys.exit('no page in %s: build the web version first' % page)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    if not devtools.find_chromium():
+        print('skipped: no Chromium (apt-get install chromium-headless-shell)')
+        sys.exit(77)
+    server = devtools.Server(page, os.path.join(work, 'server.log'))
+    browser = None
+    tabs = []
+    try:
+        browser = devtools.Browser(work, WIDTH, HEIGHT)
+        play(work, server, browser, tabs)
+        offline(work, server, browser, tabs)
+    except devtools.Failure as failure:
+        print('GameInBrowser: %s' % failure, file=sys.stderr)
+        if tabs:
+            print('--- the page printed:\n' + '\n'.join(tabs[-1].lines), file=sys.stderr)
+        return 1
+    finally:
+        if browser:
+            browser.stop()
+        server.stop()
+    print('played a game in the browser with touch, paused it by hiding the page, restarted into '
+          'the next level from the stored index after a reload and in a new tab, and loaded it '
+          'offline; screenshots in %s' % work)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
