@@ -11,12 +11,14 @@ void InjuredPerson::Fields(engine::FieldVisitor& v) {
   v("ragdoll", ragdoll);
   v("parentBody", parentBody, engine::Required{});
   v("ani", ani);
+  v("puppet", puppet);
   v("type", type);
   v("catchLayer", catchLayer);
   v("body", body);
   v("bodyRig", bodyRig);
   v("puppetRoot", puppetRoot);
   v("ctrl", ctrl, engine::Required{});
+  v("fallBehaviour", fallBehaviour);
   v("waitFalling", waitFalling, engine::Range{0.0f, 60.0f});
   v("fallingHeight", fallingHeight, engine::Range{0.0f, 100.0f});
   v("faillngDistance", faillngDistance, engine::Range{0.0f, 100.0f});
@@ -140,6 +142,7 @@ void InjuredPerson::PuppetEvt() {
 
 void InjuredPerson::SetPuppet(bool active) {
   if (engine::Animator* animator = ani.Get()) animator->SetEnabled(!active);
+  if (engine::Puppet* p = puppet.Get()) p->SetState(active ? engine::PuppetState::Dead : engine::PuppetState::Alive);
 }
 
 void InjuredPerson::OutFloor() {
@@ -147,7 +150,9 @@ void InjuredPerson::OutFloor() {
   joinPlayer = false;
   if (engine::CharacterController* controller = ctrl.Get()) controller->SetEnabled(false);
   OutStretcher();
-  Helper::Common::Invoke(*this, waitGetUp, [] {});
+  Helper::Common::Invoke(*this, waitGetUp, [this] {
+    if (engine::FallBehaviour* fall = fallBehaviour.Get()) fall->canEnd = true;
+  });
 }
 
 void InjuredPerson::OutStretcher() {
