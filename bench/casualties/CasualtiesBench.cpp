@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   double at50 = 0.0, at200 = 0.0;
   for (const int n : counts) {
     const Figure f = Crowd(n);
-    std::printf("casualties %-4d %8.3f ms   %3d standing at the end   hash %016llx\n", n, f.ms, f.alive,
+    std::printf("casualties %-4d %8.3f ms   %3d alive at the end   hash %016llx\n", n, f.ms, f.alive,
                 static_cast<unsigned long long>(f.hash));
     if (n == 50) at50 = f.ms;
     if (n == 200) at200 = f.ms;
