@@ -1,5 +1,6 @@
 #include "engine/ragdoll/FallBehaviour.h"
 
+#include "engine/scene/ContentEvents.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -9,6 +10,19 @@ void FallBehaviour::Fields(FieldVisitor& visitor) {
   visitor("puppet", puppet);
   visitor("canEnd", canEnd);
   visitor("minTime", minTime, Range{0, 60});
+  visitor("onStarted", onStarted);
+  visitor("onEnded", onEnded);
+}
+
+std::span<const Operation> FallBehaviour::Operations() const {
+  static constexpr Operation kOperations[] = {Operation::Of<&FallBehaviour::AllowEnd>("AllowEnd"),
+                                              Operation::Of<&FallBehaviour::ForbidEnd>("ForbidEnd")};
+  return kOperations;
+}
+
+void FallBehaviour::Awake() {
+  ContentEvents::Check(*this, "onStarted", onStarted);
+  ContentEvents::Check(*this, "onEnded", onEnded);
 }
 
 Event<>* FallBehaviour::FindEvent(std::string_view name) {
@@ -63,7 +77,9 @@ void FallBehaviour::Begin() {
   if (_falling) return;
   _falling = true;
   _fallTime = 0.0f;
+  const Ref<FallBehaviour> self(this);
   started.Invoke();
+  if (self) ContentEvents::Raise(onStarted);
 }
 
 void FallBehaviour::FixedUpdate() {
@@ -78,6 +94,8 @@ void FallBehaviour::FixedUpdate() {
   _falling = false;
   Ref<FallBehaviour> self(this);
   ended.Invoke();
+  if (!self) return;
+  ContentEvents::Raise(onEnded);
   // Its listeners may have destroyed either, revived the puppet or begun another fall.
   if (!self || _falling) return;
   Puppet* after = _puppet.Get();

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/ragdoll/Puppet.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/EventHandler.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/scene/IOperations.h"
 
 namespace engine {
 
@@ -20,17 +24,23 @@ namespace engine {
 // A fall under way stops without `ended` when the puppet stands again by other means (it
 // regains its balance, is made alive, is frozen). One fall raises `ended` once.
 //
-// Events, for code and content to bind handlers to (FindEvent by name), raised from the
-// physics step or the call that caused them:
-//   "started"  a fall began;
-//   "ended"    the fall ended (the body rests and ending is allowed).
-class FallBehaviour final : public Behaviour {
+// Events, raised from the physics step or the call that caused them. Code adds listeners to
+// the Event members (or finds them by name with FindEvent); content names handlers in the
+// fields "on" + the event's name, called after the code's listeners:
+//   started / onStarted  a fall began;
+//   ended / onEnded      the fall ended (the body rests and ending is allowed).
+// Operations content may bind to other components' events: "AllowEnd", "ForbidEnd" (set and
+// clear canEnd).
+class FallBehaviour final : public Behaviour, public IOperations {
   ENGINE_COMPONENT(FallBehaviour)
 
  public:
   Ref<Puppet> puppet;  // none: the Puppet on this object, above it or below it
   bool canEnd = true;
   float minTime = 1.0f;  // seconds a fall lasts at least
+
+  std::vector<EventHandler> onStarted;
+  std::vector<EventHandler> onEnded;
 
   static constexpr std::string_view kEventNames[] = {"started", "ended"};
   Event<> started;
@@ -43,13 +53,18 @@ class FallBehaviour final : public Behaviour {
   float FallTime() const { return _fallTime; }
   // Starts a fall now (what losing the balance and dying do); nothing while one is under way.
   void Begin();
+  void AllowEnd() { canEnd = true; }
+  void ForbidEnd() { canEnd = false; }
+
+  std::span<const Operation> Operations() const override;
 
   Puppet* BoundPuppet() const { return _puppet.Get(); }
 
-  // "puppet", "canEnd", "minTime".
+  // "puppet", "canEnd", "minTime", "onStarted", "onEnded".
   void Fields(FieldVisitor& visitor) override;
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;

@@ -9,6 +9,7 @@
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ragdoll/PuppetWorld.h"
+#include "engine/scene/ContentEvents.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -67,6 +68,30 @@ void Puppet::Fields(FieldVisitor& visitor) {
   visitor("restSpeed", restSpeed, Min{0});
   visitor("restSpin", restSpin, Min{0});
   visitor("restTime", restTime, Range{0, 60});
+  visitor("onLostBalance", onLostBalance);
+  visitor("onRegainedBalance", onRegainedBalance);
+  visitor("onDied", onDied);
+}
+
+std::span<const Operation> Puppet::Operations() const {
+  static constexpr Operation kOperations[] = {
+      Operation::Of<&Puppet::Die>("Die"),
+      Operation::Of<&Puppet::Revive>("Revive"),
+      Operation::Of<&Puppet::Freeze>("Freeze"),
+      Operation::Of<&Puppet::LoseBalance>("LoseBalance"),
+      Operation::Of<&Puppet::RegainBalance>("RegainBalance"),
+      Operation::Of<&Puppet::SetModeActive>("SetModeActive"),
+      Operation::Of<&Puppet::SetModeKinematic>("SetModeKinematic"),
+      Operation::Of<&Puppet::SetModeDisabled>("SetModeDisabled")};
+  return kOperations;
+}
+
+bool Puppet::Raise(Event<>& event, const std::vector<EventHandler>& handlers) {
+  const Ref<Puppet> self(this);
+  event.Invoke();
+  if (!self) return false;
+  ContentEvents::Raise(handlers);
+  return static_cast<bool>(self);
 }
 
 Event<>* Puppet::FindEvent(std::string_view name) {
@@ -169,6 +194,9 @@ void Puppet::Awake() {
     return;
   }
   MakeJoints();
+  ContentEvents::Check(*this, "onLostBalance", onLostBalance);
+  ContentEvents::Check(*this, "onRegainedBalance", onRegainedBalance);
+  ContentEvents::Check(*this, "onDied", onDied);
   // Out of the world until the joints have their rest.
   _bodies = Bodies::Kinematic;
   SetBodies(Bodies::Out);
@@ -262,9 +290,9 @@ void Puppet::SetState(PuppetState state) {
   _culled = false;
   ApplyBodies();
   if (state == PuppetState::Dead) {
-    died.Invoke();
+    Raise(died, onDied);
   } else if (state == PuppetState::Alive && was != PuppetState::Alive) {
-    regainedBalance.Invoke();
+    Raise(regainedBalance, onRegainedBalance);
   }
 }
 
@@ -281,7 +309,7 @@ void Puppet::LoseBalance() {
   _rampTime = -1.0f;
   _culled = false;
   ApplyBodies();
-  lostBalance.Invoke();
+  Raise(lostBalance, onLostBalance);
 }
 
 void Puppet::RegainBalance() {
@@ -289,7 +317,7 @@ void Puppet::RegainBalance() {
   _balanced = true;
   _regainPending = true;
   _regainFrame = scene().time().frameCount;
-  regainedBalance.Invoke();
+  Raise(regainedBalance, onRegainedBalance);
 }
 
 Puppet::Bodies Puppet::WantedBodies() const {

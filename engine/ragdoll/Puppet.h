@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "engine/ragdoll/PuppetState.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/EventHandler.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/scene/IOperations.h"
 
 namespace engine {
 
@@ -67,12 +70,16 @@ struct PoseError {
 // hold whatever the pose then is. Authored joints on the muscles' objects are used as they
 // are; the puppet makes the missing ones.
 //
-// Events, for code and content to bind handlers to (FindEvent by name); each is raised
-// from the physics step or the call that caused it, and handlers may change the puppet:
-//   "lostBalance"      an alive puppet was knocked over (or LoseBalance was called);
-//   "regainedBalance"  it is getting up again (RegainBalance, or alive again);
-//   "died"             its state became dead.
-class Puppet final : public Behaviour {
+// Events, each raised from the physics step or the call that caused it; handlers may
+// change the puppet. Code adds listeners to the Event members (or finds them by name with
+// FindEvent); content names handlers, objects and their operations, in the fields "on" +
+// the event's name, called after the code's listeners:
+//   lostBalance / onLostBalance          an alive puppet was knocked over (or LoseBalance);
+//   regainedBalance / onRegainedBalance  it is getting up again (RegainBalance, or alive again);
+//   died / onDied                        its state became dead.
+// Operations content may bind to other components' events: "Die", "Revive", "Freeze",
+// "LoseBalance", "RegainBalance", "SetModeActive", "SetModeKinematic", "SetModeDisabled".
+class Puppet final : public Behaviour, public IOperations {
   ENGINE_COMPONENT(Puppet)
 
  public:
@@ -95,6 +102,10 @@ class Puppet final : public Behaviour {
   float restSpin = 2.0f;    // radians per second
   float restTime = 0.5f;    // seconds
 
+  std::vector<EventHandler> onLostBalance;
+  std::vector<EventHandler> onRegainedBalance;
+  std::vector<EventHandler> onDied;
+
   static constexpr std::string_view kEventNames[] = {"lostBalance", "regainedBalance", "died"};
   Event<> lostBalance;
   Event<> regainedBalance;
@@ -106,6 +117,13 @@ class Puppet final : public Behaviour {
   void SetState(PuppetState state);
   PuppetMode Mode() const { return _mode; }
   void SetMode(PuppetMode mode);
+  // The same, as content's operations.
+  void Die() { SetState(PuppetState::Dead); }
+  void Revive() { SetState(PuppetState::Alive); }
+  void Freeze() { SetState(PuppetState::Frozen); }
+  void SetModeActive() { SetMode(PuppetMode::Active); }
+  void SetModeKinematic() { SetMode(PuppetMode::Kinematic); }
+  void SetModeDisabled() { SetMode(PuppetMode::Disabled); }
 
   // Alive and standing (or getting up); false while it is down after losing its balance,
   // and whenever it is not alive.
@@ -134,6 +152,8 @@ class Puppet final : public Behaviour {
   Rig* BoundRig() const { return _rig.Get(); }
   Animator* BoundAnimator() const { return _animator.Get(); }
 
+  std::span<const Operation> Operations() const override;
+
   // Reports what the fields' own rules cannot say: no rig, a muscle whose bone is not one of
   // the rig's or carries no Rigidbody or no collider, a bone listed twice, a muscle listed
   // before its parent or whose parent bone is no muscle, a rig bone with a Rigidbody that is
@@ -142,7 +162,8 @@ class Puppet final : public Behaviour {
 
   // "animator", "rig", "muscles", "getUpRoot", "state", "mode", "muscleStrength",
   // "pinStrength", "pinFrequency", "knockOutDistance", "fallenStrength",
-  // "regainTime", "activeDistance", "restSpeed", "restSpin", "restTime".
+  // "regainTime", "activeDistance", "restSpeed", "restSpin", "restTime", "onLostBalance",
+  // "onRegainedBalance", "onDied".
   void Fields(FieldVisitor& visitor) override;
 
  protected:
@@ -171,6 +192,9 @@ class Puppet final : public Behaviour {
   };
 
   void Bind();
+  // Raises an event to code's listeners, then to content's handlers; false when a
+  // listener destroyed the puppet.
+  bool Raise(Event<>& event, const std::vector<EventHandler>& handlers);
   void MakeJoints();
   Bodies WantedBodies() const;
   // Brings the bodies and the animator's hold on the bones in line with the state, the

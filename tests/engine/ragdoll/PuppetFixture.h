@@ -20,6 +20,7 @@
 #include "engine/ragdoll/RagdollTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneTypes.h"
 #include "tests/support/BuiltContent.h"
 
 namespace ragdoll_test {
@@ -28,6 +29,7 @@ using engine::Vector3;
 using testing_support::BuiltContent;
 
 inline void RegisterCharacterTypes(engine::ContentRegistry& r) {
+  engine::RegisterSceneTypes(r);
   engine::RegisterAnimationTypes(r);
   engine::RegisterPhysicsTypes(r);
   engine::RegisterRenderTypes(r);
@@ -45,6 +47,12 @@ inline std::pair<std::string, std::string> GamePhysics() {
 // The default content's humanoid puppets, copied into a live scene with the game's physics
 // over a floor (a static box whose top is y = 0), stepped one physics step per frame.
 struct PuppetStage {
+  PuppetStage() = default;
+  // With the puppets' file as given.
+  explicit PuppetStage(const std::string& puppets)
+      : content({GamePhysics(), BuiltContent::File("characters.json"), {"content/puppets.json", puppets}},
+                RegisterCharacterTypes) {}
+
   BuiltContent content{{GamePhysics(), BuiltContent::File("characters.json"), BuiltContent::File("puppets.json")},
                        RegisterCharacterTypes};
   engine::Scene& scene = *content.scene;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/physics/HingeJoint.h"
+#include "engine/content/JsonDocument.h"
+#include "engine/core/Log.h"
 #include "engine/ragdoll/PuppetFocus.h"
 #include "tests/engine/ragdoll/PuppetFixture.h"
 
@@ -355,4 +357,42 @@ TEST(Puppet, FarFromTheFocusItRunsOnAnimationOnlyUnlessItIsDown) {
   runner->transform().SetPosition(Vector3(0.0f, 0.0f, -100.0f));
   s.Step();
   EXPECT_EQ(engine::PuppetWorld::Of(s.scene).PuppetsWithBodies(), 3u);
+}
+
+TEST(Puppet, ContentBindsItsEventsToOperationsByName) {
+  // Knocked over, it dies; its fall over, it lives again and gets up.
+  engine::Json root = engine::Json::parse(testing_support::BuiltContent::File("puppets.json").second);
+  engine::Json& components = root["templates"][0]["components"];
+  for (engine::Json& component : components) {
+    if (component["type"] == "Puppet") {
+      component["fields"]["onLostBalance"] = engine::Json::parse(R"([{"target": "puppet.humanoid", "operation": "Die"}])");
+    }
+    if (component["type"] == "FallBehaviour") {
+      component["fields"]["onEnded"] = engine::Json::parse(R"([{"target": "puppet.humanoid", "operation": "Revive"}])");
+    }
+  }
+  PuppetStage s(root.dump());
+  ASSERT_TRUE(s.content.problems.empty()) << testing_support::BuiltContent::Text(s.content.problems);
+  s.Floor();
+  Puppet& puppet = s.Spawn();
+  Heard ended(puppet.gameObject().GetComponent<FallBehaviour>()->FindEvent("ended"));
+  s.Simulate(0.5f);
+  MuscleOf(puppet, "Chest")->rigidbody->AddForce(Vector3(0.0f, 0.0f, 300.0f), engine::ForceMode::Impulse);
+  s.Simulate(0.5f);
+  EXPECT_EQ(puppet.State(), PuppetState::Dead);
+  for (int i = 0; i < 500 && ended.count == 0; ++i) s.Step();
+  EXPECT_EQ(ended.count, 1);
+  EXPECT_EQ(puppet.State(), PuppetState::Alive);
+  s.Simulate(2.0f);
+  EXPECT_TRUE(puppet.IsBalanced());
+  EXPECT_GT(puppet.muscles.front().bone->Position().y, 0.9f);
+
+  // An operation the target does not offer is reported, at its field, as the copy wakes.
+  engine::LogCapture log;
+  puppet.onDied = {{&puppet.gameObject(), "Explode"}};
+  {
+    auto build = s.scene.Build();
+    s.scene.Instantiate(puppet.gameObject());
+  }
+  EXPECT_TRUE(log.HasError("field \"onDied/0/operation\"")) << (log.ErrorLines().empty() ? "" : log.ErrorLines()[0]);
 }
