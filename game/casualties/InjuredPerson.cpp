@@ -50,6 +50,15 @@ void InjuredPerson::Start() {
   // A kind that content gave the casualty is set up as a walking floor sets up the kind it
   // gives: the injured loop from its own phase, a sitter facing along the track.
   if (type != InjuredType::None && !_typeSet) ChangeType(InjuredType::None, MoveVelocity.z);
+  // The bones take the animated pose now, before the puppet's bodies take their places in
+  // the first physics step: a sitter's body starts sitting and a walker's striding, rather
+  // than standing at rest and being knocked over by the pose it is pulled into.
+  engine::Animator* animator = ani.Get();
+  const engine::CharacterController* controller = ctrl.Get();
+  if (animator && animator->IsActiveAndEnabled()) {
+    if (controller && controller->IsEnabled()) animator->SetFloat(Idle, 2.0f * moveVelocity.z);
+    animator->Step(0.0f);
+  }
 }
 
 void InjuredPerson::AniLayer(InjuredAni aniType) {
@@ -95,7 +104,10 @@ void InjuredPerson::PlayInjuredState() {
 void InjuredPerson::Update() {
   if (engine::CharacterController* controller = ctrl.Get(); controller && controller->IsEnabled()) {
     if (engine::Animator* animator = ani.Get()) animator->SetFloat(Idle, 2.0f * moveVelocity.z);
-    controller->Move(moveVelocity * scene().time().deltaTime);
+    // A puppet that is off its feet lies where it fell: its bodies hang below the
+    // controller's object, so moving that would drag them along the ground.
+    const engine::Puppet* doll = puppet.Get();
+    if (!doll || doll->IsBalanced()) controller->Move(moveVelocity * scene().time().deltaTime);
   }
   const engine::Transform* root = parentBody.Get();
   if (root && !Carried() && !root->gameObject().CompareTag(kStaticTag)) SetDeadth();

@@ -131,7 +131,9 @@ def puppet_model(model_id, look, controller, get_up_root, state="Alive", can_end
     """A dressed puppet humanoid on the Puppet layer (its bodies pass through the
     casualty's own controller): its puppet stands up under `get_up_root`, starts in `state`,
     and its fall may end when `can_end`. With `person`, the hips tell that casualty when
-    they touch the track."""
+    they touch the track, and the puppet's events reach it: losing its balance calls Fall;
+    the end of a fall calls PuppetEvt (the get-up, picked before the puppet rises) and Fall
+    (which brings a body that lay limp back to life)."""
     model = body(model_id, look, controller, layer="Puppet", base=PUPPET)
     for c in model["components"]:
         if c["type"] == "Puppet":
@@ -139,8 +141,15 @@ def puppet_model(model_id, look, controller, get_up_root, state="Alive", can_end
             c["fields"]["activeDistance"] = 15
             if state != "Alive":
                 c["fields"]["state"] = state
-        if c["type"] == "FallBehaviour" and not can_end:
-            c.setdefault("fields", {})["canEnd"] = False
+            if person:
+                c["fields"]["onLostBalance"] = [{"target": person, "operation": "Fall"}]
+        if c["type"] == "FallBehaviour":
+            fields = c.setdefault("fields", {})
+            if not can_end:
+                fields["canEnd"] = False
+            if person:
+                fields["onEnded"] = [{"target": person, "operation": "PuppetEvt"},
+                                     {"target": person, "operation": "Fall"}]
     if person:
         model["children"][0].setdefault("components", []).append(
             {"type": "InjuredBody", "fields": {"floor": ["Track"], "injuredPerson": person}})
