@@ -304,7 +304,7 @@ def chaser():
         "id": "chaser",
         "name": "Chaser",
         "layer": "Chaser",
-        "position": [2.75, 0, 6.1],
+        "position": [2.75, 0, 8.9],
         "rotation": [0, 236, 0],
         "components": [
             {"type": "DeathFollower", "fields": {
@@ -327,7 +327,7 @@ def chaser():
 def victim():
     look = {"shirt": rgb(0.24, 0.6, 0.86), "trousers": rgb(0.26, 0.24, 0.22), "skin": rgb(0.94, 0.77, 0.63),
             "hair": rgb(0.3, 0.18, 0.1), "shoes": rgb(0.9, 0.9, 0.9), "size": 1.0}
-    return {"id": "victim", "name": "Opening Victim", "position": [1.6, 0, 5.3], "rotation": [0, 165, 0],
+    return {"id": "victim", "name": "Opening Victim", "position": [1.6, 0, 8.1], "rotation": [0, 165, 0],
             "children": [puppet_model("victim.model", look, "controller.casualty", "victim")]}
 
 
