@@ -23,6 +23,7 @@ struct AppOptions {
   int windowHeight = 960;
   bool fullscreen = false;             // --fullscreen
   bool autoPause = true;               // off with --no-auto-pause: no pause when the focus goes
+  bool playAutoplay = false;           // --autoplay: the bot plays in the window, level after level
   std::optional<float> maxSeconds;     // --max-seconds: quit after this much game time
   struct Screenshot {
     std::filesystem::path file;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/CommandSupport.h"
 #include "app/Commands.h"
 #include "app/GameContent.h"
 #include "engine/prefs/PrefStore.h"
@@ -13,14 +14,7 @@
 // line a level, at 60 frames a second of game time.
 int RunAutoplay(const AppOptions& options) {
   const GameContent content = GameContent::Load(options.contentDir);
-  if (!content.Ok()) {
-    content.PrintProblems(stderr);
-    std::fprintf(stderr, "stretcher-run: the content in %s has problems (listed above); "
-                         "`stretcher-run check` lists them too\n",
-                 options.contentDir.generic_string().c_str());
-    return kExitUsage;
-  }
-  content.PrintWarnings(stderr);
+  if (!ContentUsable(content, options)) return kExitUsage;
   // The bot's games advance the stored level: only a preference file named on the command
   // line takes that, never the player's own.
   const std::unique_ptr<engine::PrefStore> prefs =
@@ -29,16 +23,9 @@ int RunAutoplay(const AppOptions& options) {
   content.ApplyLayers(scene);
   scene.Load(content.Builder());
 
+  if (options.autoplayLevel && !ChooseLevel(options.autoplayLevel, "autoplay", false)) return kExitUsage;
   LevelController* controller = LevelController::instance.Get();
   const int count = controller ? static_cast<int>(controller->levelList.size()) : 0;
-  if (options.autoplayLevel) {
-    if (*options.autoplayLevel >= count) {
-      std::fprintf(stderr, "stretcher-run: there is no level %d; the content has %d (0 to %d)\n",
-                   *options.autoplayLevel, count, count - 1);
-      return kExitUsage;
-    }
-    controller->levelIndex = *options.autoplayLevel;
-  }
   const int first = controller ? std::clamp(controller->levelIndex, 0, std::max(count - 1, 0)) : 0;
   const int levels = options.autoplayLevels.value_or(std::max(count - first, 1));
 

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/CommandSupport.h"
 #include "app/Commands.h"
 #include "app/GameContent.h"
 #include "engine/scene/Scene.h"
@@ -13,30 +14,14 @@
 // and prints it; no frame runs, so nothing moves or draws afterwards.
 int RunDumpLevel(const AppOptions& options) {
   const GameContent content = GameContent::Load(options.contentDir);
-  if (!content.Ok()) {
-    content.PrintProblems(stderr);
-    std::fprintf(stderr, "stretcher-run: the content in %s has problems (listed above)\n",
-                 options.contentDir.generic_string().c_str());
-    return kExitUsage;
-  }
+  if (!ContentUsable(content, options)) return kExitUsage;
   // A memory-only preference store: dumping never touches the player's progress.
   engine::Scene scene;
   content.ApplyLayers(scene);
   scene.Load(content.Builder());
 
-  LevelController* controller = LevelController::instance.Get();
-  if (!controller || !controller->map || !controller->obstacleCtrl) {
-    std::fprintf(stderr, "stretcher-run: dump-level needs a LevelController whose \"map\" and "
-                         "\"obstacleCtrl\" are set; the content has none\n");
-    return kExitUsage;
-  }
-  const auto count = static_cast<int>(controller->levelList.size());
-  if (options.level >= count) {
-    std::fprintf(stderr, "stretcher-run: there is no level %d; the content has %d (0 to %d)\n",
-                 options.level, count, count - 1);
-    return kExitUsage;
-  }
-  controller->levelIndex = options.level;
+  LevelController* controller = ChooseLevel(options.level, "dump-level", true);
+  if (!controller) return kExitUsage;
   controller->BuildLevel();
   const LevelItem& level = controller->levelList[static_cast<size_t>(options.level)];
   const std::string text = LevelDump::Write(options.level, level, *controller->map, *controller->obstacleCtrl);

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/CommandSupport.h"
 #include "app/Commands.h"
 #include "app/GameContent.h"
 #include "app/MainLoop.h"
@@ -13,14 +14,7 @@
 // frame on the wall clock, until the window closes (or --max-seconds of game time).
 int RunPlay(const AppOptions& options) {
   GameContent content = GameContent::Load(options.contentDir);
-  if (!content.Ok()) {
-    content.PrintProblems(stderr);
-    std::fprintf(stderr, "stretcher-run: the content in %s has problems (listed above); "
-                         "`stretcher-run check` lists them too\n",
-                 options.contentDir.generic_string().c_str());
-    return kExitUsage;
-  }
-  content.PrintWarnings(stderr);
+  if (!ContentUsable(content, options)) return kExitUsage;
 
   engine::WindowSettings settings;
   settings.width = options.windowWidth;

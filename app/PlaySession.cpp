@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/CommandSupport.h"
 #include "app/Screenshots.h"
 #include "engine/camera/Camera.h"
 #include "engine/input/Input.h"
@@ -55,19 +56,12 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   session->_pause->autoPause = options.autoPause;
   scene.Load(session->_content.Builder());
 
-  if (options.playLevel) {
-    LevelController* controller = LevelController::instance.Get();
-    const int count = controller ? static_cast<int>(controller->levelList.size()) : 0;
-    if (*options.playLevel >= count) {
-      std::fprintf(stderr, "stretcher-run: there is no level %d; the content has %d (0 to %d)\n",
-                   *options.playLevel, count, count - 1);
-      status = kExitUsage;
-      return nullptr;
-    }
-    // The level is built on the first frame, from this index.
-    controller->levelIndex = *options.playLevel;
+  if (options.playLevel && !ChooseLevel(options.playLevel, "play", false)) {
+    status = kExitUsage;
+    return nullptr;
   }
   session->_debug = std::make_unique<DebugOverlay>(scene, *session->_window);
+  if (options.playAutoplay) session->_bot.emplace(scene, options.seconds);
   status = kExitDone;
   return session;
 }
@@ -83,6 +77,7 @@ std::optional<int> PlaySession::Step() {
   const engine::WindowEvents events = _window->Poll(&input);
   if (events.quit && canQuit) return _status;
   _scene.Frame(_frameSeconds);
+  if (_bot) _bot->AfterFrame();
 
   // Escape pauses and resumes a game; on the start and game-over screens it quits.
   if (input.KeyPressed(engine::Key::Escape) && !_pause->TookEscape() && canQuit) return _status;

@@ -8,6 +8,7 @@
 #include "app/DebugOverlay.h"
 #include "app/FrameClock.h"
 #include "app/GameContent.h"
+#include "game/player/AutoplayBot.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"
@@ -58,6 +59,7 @@ class PlaySession {
   engine::Renderer* _renderer = nullptr;  // owned by the scene
   GamePause* _pause = nullptr;            // owned by the scene
   std::unique_ptr<DebugOverlay> _debug;
+  std::optional<AutoplayBot> _bot;  // --autoplay: the bot plays in the window
 
   std::vector<AppOptions::Screenshot> _shots;  // by game time
   size_t _nextShot = 0;

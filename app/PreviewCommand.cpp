@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/CommandSupport.h"
 #include "app/Commands.h"
 #include "app/GameContent.h"
 #include "app/Screenshots.h"
@@ -90,12 +91,7 @@ engine::CameraView TopDown(const Bounds& bounds, float aspect) {
 // driver: no display needed); without, a window that the wheel zooms and a drag pans.
 int RunPreview(const AppOptions& options) {
   const GameContent content = GameContent::Load(options.contentDir);
-  if (!content.Ok()) {
-    content.PrintProblems(stderr);
-    std::fprintf(stderr, "stretcher-run: the content in %s has problems (listed above)\n",
-                 options.contentDir.generic_string().c_str());
-    return kExitUsage;
-  }
+  if (!ContentUsable(content, options)) return kExitUsage;
   const bool offscreen = options.previewOut.has_value();
   if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::WindowSettings settings;
@@ -121,20 +117,9 @@ int RunPreview(const AppOptions& options) {
     return kExitUsage;
   }
   scene.Load(content.Builder());
-  LevelController* controller = LevelController::instance.Get();
-  if (!controller || !controller->map || !controller->obstacleCtrl) {
-    std::fprintf(stderr, "stretcher-run: preview needs a LevelController whose \"map\" and "
-                         "\"obstacleCtrl\" are set; the content has none\n");
-    return kExitUsage;
-  }
-  const auto count = static_cast<int>(controller->levelList.size());
-  if (options.level >= count) {
-    std::fprintf(stderr, "stretcher-run: there is no level %d; the content has %d (0 to %d)\n",
-                 options.level, count, count - 1);
-    return kExitUsage;
-  }
+  LevelController* controller = ChooseLevel(options.level, "preview", true);
+  if (!controller) return kExitUsage;
   // Built as the game builds it at scene load, and then left still: no frame runs.
-  controller->levelIndex = options.level;
   controller->BuildLevel();
 
   Bounds bounds;

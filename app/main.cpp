@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
   bool noAutoPause = false;
   play->add_flag("--no-auto-pause", noAutoPause,
                  "Do not pause when the window loses the focus (a display without a window manager)");
+  play->add_flag("--autoplay", options.playAutoplay,
+                 "Let the bot play in the window (to watch it, or for --screenshot)");
   play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
       ->check(gameSeconds);
   play->add_option("--screenshot", shotFiles, "Save the frame as a PNG at the --at that follows")

@@ -5,8 +5,16 @@
 #include "engine/path/PathTypes.h"
 #include "engine/particles/ParticlesTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/ragdoll/RagdollTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/scene/SceneTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/casualties/DeathFollower.h"
+#include "game/casualties/InjuredBody.h"
+#include "game/casualties/InjuredPerson.h"
+#include "game/casualties/ParticleController.h"
+#include "game/casualties/RagdollToggle.h"
+#include "game/casualties/Skeleton.h"
 #include "game/common/DictPool.h"
 #include "game/flow/DirectorController.h"
 #include "game/flow/DirectorCreator.h"
@@ -48,6 +56,7 @@
 const engine::ContentRegistry& GameTypes::Registry() {
   static const engine::ContentRegistry registry = [] {
     engine::ContentRegistry r;
+    engine::RegisterSceneTypes(r);
     engine::RegisterPathTypes(r);
     engine::RegisterPhysicsTypes(r);
     engine::RegisterRenderTypes(r);
@@ -55,6 +64,7 @@ const engine::ContentRegistry& GameTypes::Registry() {
     engine::RegisterUiTypes(r);
     engine::RegisterAnimationTypes(r);
     engine::RegisterParticlesTypes(r);
+    engine::RegisterRagdollTypes(r);
     Register(r);
     return r;
   }();
@@ -81,6 +91,13 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   // Player
   registry.AddComponent<PlayerInputController>();
   registry.AddComponent<PlayerController>();
+  // Casualties and hazards
+  registry.AddComponent<InjuredPerson>();
+  registry.AddComponent<InjuredBody>();
+  registry.AddComponent<RagdollToggle>();
+  registry.AddComponent<DeathFollower>();
+  registry.AddComponent<Skeleton>();
+  registry.AddComponent<ParticleController>();
   // Camera and presentation
   registry.AddComponent<CameraFollower>();
   registry.AddComponent<CameraFollowSmooth>();

@@ -18,9 +18,12 @@
 #include <string>
 #include <thread>
 
+#include <sched.h>
+
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderStats.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"
@@ -89,11 +92,12 @@ struct Game {
 struct Figure {
   double value = 0.0;  // the best of the runs
   uint64_t hash = 0;
+  engine::RenderStats stats;  // the windowed mode's last frame
 };
 
 // The logic and physics alone: the bot stops steering (and costing) once the runner runs.
 Figure FrameMidRun() {
-  Figure best{1e30, 0};
+  Figure best{1e30, 0, {}};
   for (int run = 0; run < kRuns; ++run) {
     Game game;
     game.Load();
@@ -101,13 +105,13 @@ Figure FrameMidRun() {
     const auto start = Clock::now();
     for (int i = 0; i < kMidRunFrames; ++i) game.scene.Frame(kFrame);
     const double ms = Seconds(start) * 1e3 / kMidRunFrames;
-    if (ms < best.value) best = {ms, RunnerHash()};
+    if (ms < best.value) best = {ms, RunnerHash(), {}};
   }
   return best;
 }
 
 Figure AutoplayEveryLevel() {
-  Figure best{0.0, 0};
+  Figure best{0.0, 0, {}};
   for (int run = 0; run < 3; ++run) {
     Game game;
     game.Load();
@@ -125,7 +129,7 @@ Figure AutoplayEveryLevel() {
       }
     }
     const double ratio = (game.scene.time().time - before) / Seconds(start);
-    if (played == levels && ratio > best.value) best = {ratio, hash};
+    if (played == levels && ratio > best.value) best = {ratio, hash, {}};
   }
   return best;
 }
@@ -142,7 +146,7 @@ Figure WindowMidRun() {
     std::fprintf(stderr, "bench_game: %s (run the window mode under Xvfb: bench/game/run.sh)\n", error.c_str());
     std::exit(2);
   }
-  Figure best{0.0, 0};
+  Figure best{0.0, 0, {}};
   for (int run = 0; run < 3; ++run) {
     Game game;
     game.scene.screen() = {window->DrawableWidth(), window->DrawableHeight()};
@@ -163,7 +167,7 @@ Figure WindowMidRun() {
       draw();
     }
     const double fps = kMidRunFrames / Seconds(start);
-    if (fps > best.value) best = {fps, RunnerHash()};
+    if (fps > best.value) best = {fps, RunnerHash(), renderer.Stats()};
   }
   return best;
 }
@@ -178,7 +182,10 @@ void Print(const char* what, const Figure& f, const char* unit, const char* goal
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "headless";
   engine::LogCapture quiet;  // the game's own log lines stay out of the figures
-  std::printf("# %u cores; best of a few runs\n", std::thread::hardware_concurrency());
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+  std::printf("# %d of %u cores; best of a few runs\n", usable, std::thread::hardware_concurrency());
   if (mode == "frame" || mode == "headless") {
     const Figure f = FrameMidRun();
     Print("frame", f, "ms", "< 0.3", f.value < 0.3);
@@ -190,6 +197,8 @@ int main(int argc, char** argv) {
   if (mode == "window") {
     const Figure f = WindowMidRun();
     Print("window", f, "fps", ">= 60", f.value >= 60.0);
+    std::printf("          %d draw calls, %ld triangles, %d instances a frame\n", f.stats.drawCalls,
+                f.stats.triangles, f.stats.instances);
   }
   if (mode != "frame" && mode != "autoplay" && mode != "window" && mode != "headless") {
     std::fprintf(stderr, "usage: bench_game [frame|autoplay|window|headless]\n");

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include "game/GameContent.h"
 #include "engine/camera/Camera.h"
@@ -38,6 +39,15 @@ double Seconds(Clock::time_point from, Clock::time_point to = Clock::now()) {
   return std::chrono::duration<double>(to - from).count();
 }
 
+// CPU seconds the whole process has used, every thread (Mesa's rasterizer threads too):
+// a figure that a busy machine disturbs far less than frames per second.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 constexpr int kWarmFrames = 30;
 constexpr int kFrames = 240;
 constexpr int kRuns = 3;
@@ -46,10 +56,17 @@ struct FrameFigures {
   double fps = 0.0;
   double ourMs = 0.0;    // ms a frame in the scene's frame, the overlay's layout and Renderer::Draw
   double logicMs = 0.0;  // of which the scene's frame and the overlay's layout
+  double cpuMs = 0.0;    // process CPU a frame, all threads
   int drawCalls = 0;
   long triangles = 0;
   int instances = 0;
 };
+
+// The content folder, which BENCH_CONTENT may change to compare.
+const char* ContentFolder() {
+  const char* folder = std::getenv("BENCH_CONTENT");
+  return folder ? folder : STRETCHER_DEFAULT_CONTENT_DIR;
+}
 
 // The renderer's settings, which BENCH_MSAA and BENCH_SHADOW_MAP may change to compare.
 engine::Renderer::Settings RenderSettings() {
@@ -85,10 +102,12 @@ FrameFigures RunFrames(engine::Scene& scene, engine::Window& window, engine::Ren
   FrameFigures figures;
   double ours = 0.0;
   double logic = 0.0;
+  double cpuStart = 0.0;
   Clock::time_point start;
   for (int i = 0; i < kWarmFrames + kFrames; ++i) {
     if (i == kWarmFrames) {
       start = Clock::now();
+      cpuStart = ProcessCpuSeconds();
       ours = 0.0;
       logic = 0.0;
     }
@@ -105,6 +124,7 @@ FrameFigures RunFrames(engine::Scene& scene, engine::Window& window, engine::Ren
     window.Present();
   }
   const double seconds = Seconds(start);
+  figures.cpuMs = (ProcessCpuSeconds() - cpuStart) * 1e3 / kFrames;
   figures.fps = kFrames / seconds;
   figures.ourMs = ours * 1e3 / kFrames;
   figures.logicMs = logic * 1e3 / kFrames;
@@ -118,6 +138,7 @@ FrameFigures BestOf(FrameFigures a, const FrameFigures& b) {
   if (b.fps > a.fps) a.fps = b.fps;
   a.ourMs = a.ourMs > 0.0 ? std::min(a.ourMs, b.ourMs) : b.ourMs;
   a.logicMs = a.logicMs > 0.0 ? std::min(a.logicMs, b.logicMs) : b.logicMs;
+  a.cpuMs = a.cpuMs > 0.0 ? std::min(a.cpuMs, b.cpuMs) : b.cpuMs;
   a.drawCalls = b.drawCalls;
   a.triangles = b.triangles;
   a.instances = b.instances;
@@ -125,7 +146,7 @@ FrameFigures BestOf(FrameFigures a, const FrameFigures& b) {
 }
 
 FrameFigures DefaultLevel(int width, int height, bool offscreen) {
-  const GameContent content = GameContent::Load(STRETCHER_DEFAULT_CONTENT_DIR);
+  const GameContent content = GameContent::Load(ContentFolder());
   if (!content.Ok()) {
     content.PrintProblems(stderr);
     std::exit(2);
@@ -155,19 +176,21 @@ void Window() {
   std::printf("  %7.2f ms a frame in our code: %.2f ms the scene's frame and the overlay's layout, %.2f ms "
               "Renderer::Draw (gathering and GL calls, driver included)\n",
               f.ourMs, f.logicMs, f.ourMs - f.logicMs);
+  std::printf("  %7.2f ms of CPU a frame for the whole process, every thread (Mesa's rasterizer too)\n", f.cpuMs);
   std::printf("  %7d draw calls (goal <= 50), %ld triangles, %d instances\n", f.drawCalls, f.triangles, f.instances);
 }
 
 void Phone() {
   const FrameFigures f = DefaultLevel(1080, 1920, true);
   std::printf("offscreen 1080x1920, default level 0 at its start:\n");
-  std::printf("  %7.1f fps   %.2f ms a frame in our code   %d draw calls\n", f.fps, f.ourMs, f.drawCalls);
+  std::printf("  %7.1f fps   %.2f ms a frame in our code   %.2f ms of process CPU a frame   %d draw calls\n",
+              f.fps, f.ourMs, f.cpuMs, f.drawCalls);
 }
 
 // What `play` does up to its first frame: load and check the content, open the window,
 // make the renderer, build the scene, run and draw the first frame, show it.
 void Startup() {
-  const GameContent content = GameContent::Load(STRETCHER_DEFAULT_CONTENT_DIR);
+  const GameContent content = GameContent::Load(ContentFolder());
   const double loaded = Seconds(kProcessStart);
   auto window = OpenWindow(540, 960, false);
   const double opened = Seconds(kProcessStart);
@@ -203,8 +226,8 @@ void Boxes() {
           testing_support::LookAt(engine::Vector3(0.0f, reach * 0.9f, -reach * 1.2f), engine::Vector3(0.0f));
       best = BestOf(best, RunFrames(scene, *window, renderer, [&] { return view; }, false));
     }
-    std::printf("  %6d boxes  %7.1f fps  %6.2f ms in our code  %d draw calls  %ld triangles\n", count, best.fps,
-                best.ourMs, best.drawCalls, best.triangles);
+    std::printf("  %6d boxes  %7.1f fps  %6.2f ms in our code  %6.2f ms of process CPU  %d draw calls  %ld triangles\n",
+                count, best.fps, best.ourMs, best.cpuMs, best.drawCalls, best.triangles);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimatorEvents.h"
 #include "engine/animation/Rig.h"
 #include "engine/scene/ContentRegistry.h"
 
@@ -13,6 +14,7 @@ void RegisterAnimationTypes(ContentRegistry& registry) {
   registry.AddComponent<AnimationClip>();
   registry.AddComponent<AnimatorController>();
   registry.AddComponent<Animator>();
+  registry.AddComponent<AnimatorEvents>();
 
   // Nested ones after the records that hold them, so that the schema reads top down.
   registry.AddRecord<RigBone>("RigBone");
@@ -26,6 +28,7 @@ void RegisterAnimationTypes(ContentRegistry& registry) {
   registry.AddRecord<StateEvent>("StateEvent");
   registry.AddRecord<AnimatorTransition>("AnimatorTransition");
   registry.AddRecord<AnimatorCondition>("AnimatorCondition");
+  registry.AddRecord<AnimatorEventBinding>("AnimatorEventBinding");
 }
 
 }  // namespace engine

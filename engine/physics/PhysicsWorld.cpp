@@ -69,6 +69,8 @@ void PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
   detail::WorldQueries(*_state).Overlap(box, detail::ToBt(center, rotation), out, mask, triggers);
 }
 
+uint32_t PhysicsWorld::NewCollisionGroup() { return _state->nextCollisionGroup++; }
+
 long PhysicsWorld::StepCount() const { return _state->steps; }
 size_t PhysicsWorld::BodyCount() const {
   size_t count = 0;

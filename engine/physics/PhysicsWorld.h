@@ -85,6 +85,9 @@ class PhysicsWorld final : public SceneSystem {
                   std::vector<Collider*>& out, LayerMask mask = kAllLayers,
                   QueryTriggers triggers = QueryTriggers::Ignore) const;
 
+  // A collision group no body of this world has had yet (Rigidbody::SetCollisionGroup).
+  uint32_t NewCollisionGroup();
+
   // Counters for tests and benchmarks.
   long StepCount() const;
   // Rigid bodies and colliders (controllers included) in the world: those of no size, and

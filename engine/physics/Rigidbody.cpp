@@ -80,6 +80,14 @@ void Rigidbody::SetUseGravity(bool useGravity) {
   if (_slot) PhysicsWorld::Of(scene()).State().BodySettings(*this);
 }
 
+void Rigidbody::SetCollisionGroup(uint32_t group) {
+  if (_collisionGroup == group) return;
+  _collisionGroup = group;
+  // Every pair is filtered again at the next sync (what rested on a pair that now passes
+  // through wakes).
+  if (_slot) PhysicsWorld::Of(scene()).State().filterDirty = true;
+}
+
 void Rigidbody::SetKinematic(bool kinematic) {
   if (_isKinematic == kinematic) return;
   _isKinematic = kinematic;
@@ -314,6 +322,15 @@ bool Rigidbody::IsSleeping() const {
 
 void Rigidbody::WakeUp() {
   if (btRigidBody* body = BodyOf(_slot)) body->activate(true);
+}
+
+void Rigidbody::Sleep() {
+  btRigidBody* body = BodyOf(_slot);
+  if (!body || body->isStaticOrKinematicObject()) return;
+  body->setLinearVelocity(btVector3(0, 0, 0));
+  body->setAngularVelocity(btVector3(0, 0, 0));
+  // Not forced: a body that may never sleep keeps its state.
+  body->setActivationState(ISLAND_SLEEPING);
 }
 
 void Rigidbody::Fields(FieldVisitor& visitor) {

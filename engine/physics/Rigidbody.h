@@ -66,6 +66,12 @@ class Rigidbody final : public Component {
   void SetMaxAngularVelocity(float radiansPerSecond);
   CollisionDetection GetCollisionDetection() const { return _collisionDetection; }
   void SetCollisionDetection(CollisionDetection mode);
+  // Bodies that share a group other than 0 pass through one another, and so do their
+  // colliders and triggers: the limbs of one ragdoll, whose poses cross where its
+  // animation lets them. 0, the default, is no group. Take groups from
+  // PhysicsWorld::NewCollisionGroup so that two users never share one by chance.
+  uint32_t CollisionGroup() const { return _collisionGroup; }
+  void SetCollisionGroup(uint32_t group);
 
   // The centre of mass, local to the object (before its scale, as anchors are): the centre
   // of its colliders (weighed by their volume) unless set. World: where it is now.
@@ -106,6 +112,12 @@ class Rigidbody final : public Component {
 
   bool IsSleeping() const;
   void WakeUp();
+  // Stops a dynamic body and puts it to sleep now, rather than after Bullet's two seconds
+  // of stillness: what a ragdoll that has come to rest wants, whose joints keep its limbs
+  // trembling a little at their limits. It wakes as any sleeping body does, when something
+  // touches, moves or pushes it. Sleep only takes when every body it touches or is joined
+  // to sleeps too.
+  void Sleep();
 
   // "mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints" (the bits of
   // RigidbodyConstraints: 2, 4, 8 freeze position x, y, z; 16, 32, 64 rotation x, y, z),
@@ -130,6 +142,7 @@ class Rigidbody final : public Component {
   float _maxDepenetrationVelocity = -1.0f;  // negative: not set yet
   float _maxAngularVelocity = kNoLimit;
   CollisionDetection _collisionDetection = CollisionDetection::Discrete;
+  uint32_t _collisionGroup = 0;  // code's, not content's: groups are handed out at run time
   bool _customCenterOfMass = false;
   Vector3 _centerOfMass{0.0f};
   // A pending MovePosition / MoveRotation, taken at the next sync.

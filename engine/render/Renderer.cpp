@@ -4,6 +4,7 @@
 #include <cassert>
 #include <numeric>
 
+#include "engine/core/Log.h"
 #include "engine/render/Billboard.h"
 #include "engine/render/Clouds.h"
 #include "engine/render/ColorSpace.h"
@@ -45,7 +46,10 @@ void Renderer::Bucket::MarkDirty(size_t index) {
 }
 
 Renderer& Renderer::Attach(Scene& scene, Window& window, const Settings& settings) {
-  assert(!scene.GetSystem<Renderer>() && "a scene has one renderer");
+  if (Renderer* existing = scene.GetSystem<Renderer>()) {
+    Log::Error("Renderer::Attach: the scene has a renderer already; it keeps the one it has");
+    return *existing;
+  }
   // The interpolator first: it records each step's poses after the physics world.
   PoseInterpolator::Of(scene);
   Renderer& renderer = scene.AddSystem<Renderer>(scene, window, settings);

@@ -49,7 +49,8 @@ class Renderer final : public SceneSystem {
   };
 
   // Adds a renderer to `scene` that draws into `window` (whose GL context must outlive
-  // the scene). Render components already enabled in the scene join it.
+  // the scene). Render components already enabled in the scene join it. A scene has one:
+  // a second call logs an error and returns the first.
   static Renderer& Attach(Scene& scene, Window& window, const Settings& settings);
   static Renderer& Attach(Scene& scene, Window& window) { return Attach(scene, window, Settings{}); }
   static Renderer* Of(const Scene& scene);

@@ -6,14 +6,12 @@
 namespace engine {
 
 void UiButton::Fields(FieldVisitor& visitor) {
-  visitor("pressedTint", pressedTint);
-  visitor("pressedScale", pressedScale);
+  visitor("pressedTint", pressedTint, Range{0.0f, 1.0f});
+  visitor("pressedScale", pressedScale, Range{0.5f, 1.5f});
 }
 
 void UiButton::Awake() {
-  pressedTint = detail::CheckedColor(kTypeName, gameObject(), "pressedTint", pressedTint);
-  pressedScale =
-      detail::CheckedRange(kTypeName, gameObject(), "pressedScale", pressedScale, 0.5f, 1.5f);
+  detail::EnforceUiFields(*this, kTypeName);
 }
 
 }  // namespace engine

@@ -6,21 +6,18 @@ namespace engine {
 
 void UiLabel::Fields(FieldVisitor& visitor) {
   visitor("text", text);
-  visitor("fontSize", fontSize);
-  visitor("color", color);
-  visitor("opacity", opacity);
+  visitor("fontSize", fontSize, Min{0.0f});
+  visitor("color", color, Range{0.0f, 1.0f});
+  visitor("opacity", opacity, Range{0.0f, 1.0f});
   visitor("align", align);
   visitor("verticalAlign", verticalAlign);
   visitor("wrap", wrap);
   visitor("shrinkToFit", shrinkToFit);
-  visitor("lineSpacing", lineSpacing);
+  visitor("lineSpacing", lineSpacing, Min{0.0f});
 }
 
 void UiLabel::Awake() {
-  fontSize = detail::CheckedAtLeast(kTypeName, gameObject(), "fontSize", fontSize, 0.0f);
-  color = detail::CheckedColor(kTypeName, gameObject(), "color", color);
-  opacity = detail::CheckedRange(kTypeName, gameObject(), "opacity", opacity, 0.0f, 1.0f);
-  lineSpacing = detail::CheckedAtLeast(kTypeName, gameObject(), "lineSpacing", lineSpacing, 0.0f);
+  detail::EnforceUiFields(*this, kTypeName);
 }
 
 }  // namespace engine

@@ -6,16 +6,14 @@
 namespace engine {
 
 void UiPanel::Fields(FieldVisitor& visitor) {
-  visitor("color", color);
-  visitor("opacity", opacity);
-  visitor("cornerRadius", cornerRadius);
+  visitor("color", color, Range{0.0f, 1.0f});
+  visitor("opacity", opacity, Range{0.0f, 1.0f});
+  visitor("cornerRadius", cornerRadius, Min{0.0f});
   visitor("blocksPointer", blocksPointer);
 }
 
 void UiPanel::Awake() {
-  color = detail::CheckedColor(kTypeName, gameObject(), "color", color);
-  opacity = detail::CheckedRange(kTypeName, gameObject(), "opacity", opacity, 0.0f, 1.0f);
-  cornerRadius = detail::CheckedAtLeast(kTypeName, gameObject(), "cornerRadius", cornerRadius, 0.0f);
+  detail::EnforceUiFields(*this, kTypeName);
 }
 
 }  // namespace engine

@@ -9,16 +9,16 @@
 namespace engine {
 
 void UiRect::Fields(FieldVisitor& visitor) {
-  visitor("anchorMin", anchorMin);
-  visitor("anchorMax", anchorMax);
+  visitor("anchorMin", anchorMin, Range{0.0f, 1.0f});
+  visitor("anchorMax", anchorMax, Range{0.0f, 1.0f});
   visitor("pivot", pivot);
   visitor("position", position);
   visitor("size", size);
 }
 
 void UiRect::Awake() {
-  anchorMin = detail::CheckedRange(kTypeName, gameObject(), "anchorMin", anchorMin, 0.0f, 1.0f);
-  anchorMax = detail::CheckedRange(kTypeName, gameObject(), "anchorMax", anchorMax, 0.0f, 1.0f);
+  detail::EnforceUiFields(*this, kTypeName);
+  // A rule between two fields, which neither field's own range can say.
   const Vector2 highest = glm::max(anchorMin, anchorMax);
   if (highest != anchorMax) {
     detail::ReportUiField(kTypeName, gameObject(), "anchorMax", detail::UiText(anchorMax),

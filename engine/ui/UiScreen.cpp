@@ -11,7 +11,7 @@ namespace engine {
 
 void UiScreen::Fields(FieldVisitor& visitor) {
   visitor("order", order);
-  visitor("referenceSize", referenceSize);
+  visitor("referenceSize", referenceSize, Min{1.0f});
 }
 
 void UiScreen::Show() { gameObject().SetActive(true); }
@@ -22,11 +22,7 @@ float UiScreen::ScaleFor(Vector2 pixels) const {
 }
 
 void UiScreen::Awake() {
-  if (!(referenceSize.x >= 1.0f && referenceSize.y >= 1.0f)) {
-    detail::ReportUiField(kTypeName, gameObject(), "referenceSize", detail::UiText(referenceSize),
-                          "both sides must be at least 1", detail::UiText(kReferenceSize));
-    referenceSize = kReferenceSize;
-  }
+  detail::EnforceUiFields(*this, kTypeName);
 }
 
 void UiScreen::OnEnable() { Overlay::Of(scene()).AddScreen(*this); }

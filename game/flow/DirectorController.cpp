@@ -5,6 +5,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Log.h"
 #include "engine/scene/TransformTweens.h"
+#include "game/casualties/DeathFollower.h"
 #include "game/common/Common.h"
 #include "game/flow/DirectorFollower.h"
 #include "game/flow/MapManager.h"
@@ -88,7 +89,7 @@ void DirectorController::RunNext() {
     vcam->SetFollow(cameraFollower.Get());
     vcam->SetLookAt(cameraFollower.Get());
   }
-  // The chaser starts here once the game has one.
+  if (DeathFollower* chaser = DeathFollower::instance.Get()) chaser->GameStart();
   _run = Helper::Common::Invoke(*this, kRunDelay, [] {
     // A game that ended meanwhile keeps its runner stopped.
     const MapManager* holder = MapManager::instance.Get();

@@ -5,6 +5,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiLabel.h"
 #include "engine/ui/UiScreen.h"
+#include "game/casualties/DeathFollower.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/player/PlayerController.h"
@@ -65,8 +66,8 @@ void UiController::GameTypeChange(bool type) {
   if (type) return;
   const PlayerController* runner = PlayerController::instance.Get();
   const int saved = runner ? runner->InjuredCount() : 0;
-  // The chaser, which counts the casualties it claims, is not in the game yet.
-  const int lost = 0;
+  const DeathFollower* chaser = DeathFollower::instance.Get();
+  const int lost = chaser ? chaser->DeathCount : 0;
   if (engine::UiLabel* l = live.Get()) l->text = Counter(saved);
   if (engine::UiLabel* l = dead.Get()) l->text = Counter(lost);
   if (engine::UiScreen* s = gameover.Get()) s->Show();

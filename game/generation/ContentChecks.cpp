@@ -13,6 +13,7 @@
 #include "engine/content/WakeReport.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleChecks.h"
+#include "engine/ragdoll/RagdollChecks.h"
 #include "game/common/DictPool.h"
 #include "game/flow/LevelController.h"
 #include "game/generation/IslandGenerator.h"
@@ -415,9 +416,10 @@ ContentProblems ContentChecks::Warnings(engine::Scene& scene, const ContentOrigi
 
 ContentProblems ContentChecks::Run(engine::Scene& scene, const ContentOrigins& origins) {
   ContentProblems problems = Helper::Checker(scene, origins).Run();
-  // The engine's own content (clips, animators, effects) is checked with the game's.
+  // The engine's own content (clips, animators, effects, puppets) is checked with the game's.
   for (ContentProblems more : {engine::AnimationChecks::Run(scene, origins),
-                               engine::ParticleChecks::Run(scene, origins)}) {
+                               engine::ParticleChecks::Run(scene, origins),
+                               engine::RagdollChecks::Run(scene, origins)}) {
     problems.insert(problems.end(), more.begin(), more.end());
   }
   return problems;

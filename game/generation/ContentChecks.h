@@ -23,7 +23,8 @@
 //     before it is laid, and the check lays at most kMaxObjectsToCheck objects in all.
 // Problems a component writes to the error log as it wakes are placed at that component
 // when the scene carries a WakeReport (GameContent's does). The engine's checks of
-// animation and effects (AnimationChecks, ParticleChecks) run here too.
+// animation, effects and puppets (AnimationChecks, ParticleChecks, RagdollChecks) run here
+// too.
 class ContentChecks {
  public:
   static constexpr int64_t kMaxObjectsPerBuild = 100000;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiLabel.h"
 #include "engine/ui/UiScreen.h"
+#include "game/casualties/InjuredPerson.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/flow/UiController.h"
@@ -136,6 +138,8 @@ engine::LayerMask AutoplayBot::ObstacleLayers() const {
   const engine::Transform* container = placer ? placer->transform().Find(ObstacleGenerator::TileName) : nullptr;
   if (!container) return _obstacleLayers;
   container->ForEachDescendant([&](engine::Transform& t) {
+    // Casualties stand among the obstacles, but they are what the bot runs for.
+    if (t.gameObject().GetComponentInParent<InjuredPerson>()) return;
     if (t.gameObject().GetComponent<engine::Collider>()) _obstacleLayers.bits |= 1u << (t.gameObject().Layer() & 31);
   });
   return _obstacleLayers;
@@ -165,21 +169,13 @@ void AutoplayBot::Steer() {
   const engine::Vector3 at = runner->transform().Position();
   const float width = runner->TrackWidth();
   const float limit = width * 0.5f - PlayerController::kEdgeMargin - 0.1f;
-  // The place with the longest clear way ahead, the nearest to where the runner is headed
-  // among equals: a lane that is clear all the way wins, then the one blocked furthest off.
   float best = runner->moveDistance;
-  float bestClear = -1.0f;
-  for (float x = -limit; x <= limit + 1e-3f; x += 0.2f) {
-    const float clear = Clearance(x, at.z);
-    const bool better = clear > bestClear + 0.5f ||
-                        (std::abs(clear - bestClear) <= 0.5f && std::abs(x - runner->moveDistance) < std::abs(best - runner->moveDistance));
-    if (better) {
-      best = x;
-      bestClear = clear;
-    }
+  if (const std::optional<float> casualty = CasualtyAhead(at, limit)) {
+    // The nearest casualty ahead that the way to is clear.
+    best = *casualty;
+  } else {
+    best = ClearestWay(at, limit);
   }
-  // Staying put is as good when the way straight on is as clear.
-  if (Clearance(runner->moveDistance, at.z) >= bestClear - 0.5f) best = runner->moveDistance;
   _aim = best;
   const float move = best - runner->moveDistance;
   if (std::abs(move) < 0.15f) return;
@@ -196,4 +192,45 @@ void AutoplayBot::Steer() {
                  .Press(0.0f, from)
                  .Glide(kDragSeconds, from + engine::Vector2(pixels, 0.0f))
                  .Release(kDragSeconds));
+}
+
+std::optional<float> AutoplayBot::CasualtyAhead(const engine::Vector3& at, float limit) const {
+  std::optional<float> aim;
+  float nearest = kLookAhead;
+  for (engine::Transform* root : _scene.Roots()) {
+    root->ForEachDescendant([&](engine::Transform& t) {
+      const InjuredPerson* person = t.gameObject().GetComponent<InjuredPerson>();
+      if (!person || !t.gameObject().ActiveInHierarchy() || person->Carried()) return;
+      const engine::CharacterController* ctrl = person->ctrl.Get();
+      if (!ctrl || !ctrl->IsEnabled()) return;  // not standing: nothing to catch yet
+      const engine::Vector3 p = t.Position();
+      const float ahead = p.z - at.z;
+      if (ahead < kMinCatchAhead || ahead >= nearest || std::abs(p.x) > limit + 0.6f) return;
+      const float x = std::clamp(p.x, -limit, limit);
+      if (Clearance(x, at.z) < ahead) return;
+      nearest = ahead;
+      aim = x;
+    });
+  }
+  return aim;
+}
+
+float AutoplayBot::ClearestWay(const engine::Vector3& at, float limit) const {
+  const PlayerController* runner = PlayerController::instance.Get();
+  // The place with the longest clear way ahead, the nearest to where the runner is headed
+  // among equals: a lane that is clear all the way wins, then the one blocked furthest off.
+  float best = runner->moveDistance;
+  float bestClear = -1.0f;
+  for (float x = -limit; x <= limit + 1e-3f; x += 0.2f) {
+    const float clear = Clearance(x, at.z);
+    const bool better = clear > bestClear + 0.5f ||
+                        (std::abs(clear - bestClear) <= 0.5f && std::abs(x - runner->moveDistance) < std::abs(best - runner->moveDistance));
+    if (better) {
+      best = x;
+      bestClear = clear;
+    }
+  }
+  // Staying put is as good when the way straight on is as clear.
+  if (Clearance(runner->moveDistance, at.z) >= bestClear - 0.5f) best = runner->moveDistance;
+  return best;
 }

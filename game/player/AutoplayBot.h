@@ -15,7 +15,8 @@ class Scene;
 
 // A player for the headless game, driving it only as a person would: it taps the start
 // button through the overlay, steers the runner with drags that reach it through the
-// input controller (away from the obstacles ahead), and once the game-over screen shows it
+// input controller (toward the nearest casualty ahead whose way is clear, else away from
+// the obstacles ahead), and once the game-over screen shows it
 // reports the level and taps restart, which plays the next one. Call AfterFrame after
 // every frame of the scene.
 class AutoplayBot {
@@ -37,6 +38,7 @@ class AutoplayBot {
   static constexpr float kSideClearance = 0.6f;  // half the width it keeps free, metres
   static constexpr float kDecisionSeconds = 0.1f;
   static constexpr float kDragSeconds = 0.12f;
+  static constexpr float kMinCatchAhead = 1.0f;  // metres: a casualty nearer than this is passed
 
   // `maxSeconds`: the game time a level may take from its start button before the bot
   // gives up on it, reports a timeout and goes on with the next level.
@@ -59,6 +61,11 @@ class AutoplayBot {
   // The distance ahead of `z` to the first obstacle across x ± kSideClearance; kLookAhead
   // when the way is clear.
   float Clearance(float x, float z) const;
+  // The sideways place of the nearest standing casualty ahead whose way is clear, within
+  // ± `limit`; none when there is none.
+  std::optional<float> CasualtyAhead(const engine::Vector3& at, float limit) const;
+  // The sideways place with the longest clear way ahead.
+  float ClearestWay(const engine::Vector3& at, float limit) const;
   engine::LayerMask ObstacleLayers() const;
   LevelResult Describe() const;
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "game/casualties/InjuredPerson.h"
 #include "game/common/Common.h"
 #include "game/common/Extensions.h"
 #include "game/generation/RunwayGenerator.h"
@@ -70,6 +71,14 @@ float PlayerController::TrackWidth() const {
 void PlayerController::ShowOut() {
   gameObject().SetActive(true);
   speed = speedForward;
+}
+
+void PlayerController::Join(InjuredPerson* person) { injureds.emplace_back(person); }
+
+void PlayerController::Out(InjuredPerson* person) {
+  const auto at = std::find_if(injureds.begin(), injureds.end(),
+                               [person](const engine::Ref<InjuredPerson>& p) { return p.Get() == person; });
+  if (at != injureds.end()) injureds.erase(at);
 }
 
 void PlayerController::GameTypeChange(bool run) {

@@ -53,6 +53,11 @@ class PlayerController final : public engine::Behaviour {
   float Speed() const { return speed; }
   int32_t InjuredCount() const { return static_cast<int32_t>(injureds.size()); }
 
+  // A casualty joins the stretcher's list (again, if it is there already).
+  void Join(InjuredPerson* person);
+  // The first entry of that casualty leaves the list; nothing when it is not there.
+  void Out(InjuredPerson* person);
+
   // Shows the runner with its forward speed set; it does not move until `running`.
   void ShowOut();
   void GameTypeChange(bool run);

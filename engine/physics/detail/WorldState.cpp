@@ -197,6 +197,10 @@ bool WorldState::PairWanted(const ObjectOwner& a, const ObjectOwner& b) const {
   const BodySlot* bodyA = a.body ? a.body : (a.collider ? a.collider->body : nullptr);
   const BodySlot* bodyB = b.body ? b.body : (b.collider ? b.collider->body : nullptr);
   if (bodyA && bodyA == bodyB) return false;  // a body and its own triggers
+  if (bodyA && bodyB && bodyA->rigidbody->_collisionGroup != 0 &&
+      bodyA->rigidbody->_collisionGroup == bodyB->rigidbody->_collisionGroup) {
+    return false;
+  }
   if (!layers.Collides(a.layers, b.layers)) return false;
   if (a.mobility == Mobility::Static && b.mobility == Mobility::Static) return false;
   if (a.mobility != Mobility::Dynamic && b.mobility != Mobility::Dynamic && !a.trigger &&

@@ -186,6 +186,7 @@ struct WorldState {
   JointSolver joints{*this};
   ContactCollector contacts;
   uint32_t nextColliderId = 1;    // 0 never names a collider
+  uint32_t nextCollisionGroup = 1;  // 0 is no group; never reused, also across reloads
   long steps = 0;
   uint64_t syncedChanges = ~uint64_t{0};  // the scene's transform changes at the last sync
   bool structureDirty = true;  // a component came, went or changed since the last sync

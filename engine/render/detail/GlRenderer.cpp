@@ -86,24 +86,27 @@ GlRenderer::GlRenderer(GlDialect dialect, const Settings& settings)
   makeQuadStream(_overlayVao, _overlayBuffer, 4, sizeof(OverlayInstance));
   glGenVertexArrays(1, &_emptyVao);
 
-  // The shadow map: a depth texture compared in the sampler (filtered, so each lookup
-  // blends four comparisons), and a framebuffer that writes depth only.
-  glGenTextures(1, &_shadowMap);
-  glBindTexture(GL_TEXTURE_2D, _shadowMap);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _settings.shadowMapSize, _settings.shadowMapSize,
-               0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &_shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowMap, 0);
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
+  // The shadow maps: depth textures compared in the sampler (filtered, so each lookup
+  // blends four comparisons), each with a framebuffer that writes depth only. Frames take
+  // them in turn, so drawing one never waits for the last frame to finish reading it.
+  for (int i = 0; i < 2; ++i) {
+    glGenTextures(1, &_shadowMaps[i]);
+    glBindTexture(GL_TEXTURE_2D, _shadowMaps[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _settings.shadowMapSize, _settings.shadowMapSize,
+                 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &_shadowFbos[i]);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbos[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowMaps[i], 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   // Until a font arrives the atlas is one covered texel, so solid quads still draw.
@@ -125,8 +128,8 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &_overlayBuffer);
   glDeleteVertexArrays(1, &_emptyVao);
   glDeleteBuffers(1, &_frameBlock);
-  glDeleteFramebuffers(1, &_shadowFbo);
-  glDeleteTextures(1, &_shadowMap);
+  glDeleteFramebuffers(2, _shadowFbos);
+  glDeleteTextures(2, _shadowMaps);
   glDeleteTextures(1, &_atlas);
 }
 
@@ -289,7 +292,6 @@ RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height) {
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, _frameBlock);
 
-  _drewShadows = false;
   if (light.shadows && light.shadowStrength > 0.0f) DrawShadows(frame, stats);
 
   glBindFramebuffer(GL_FRAMEBUFFER, _targets.samples ? _targets.msaaFbo : _targets.resolveFbo);
@@ -317,7 +319,8 @@ RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height) {
 }
 
 void GlRenderer::DrawShadows(const FrameInput& frame, RenderStats& stats) {
-  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  _shadowTurn ^= 1;
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbos[_shadowTurn]);
   glViewport(0, 0, _settings.shadowMapSize, _settings.shadowMapSize);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -340,7 +343,6 @@ void GlRenderer::DrawShadows(const FrameInput& frame, RenderStats& stats) {
     stats.triangles += static_cast<long>(mesh.indexCount / 3) * draw.casters;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  _drewShadows = true;
 }
 
 void GlRenderer::DrawOpaque(const FrameInput& frame, RenderStats& stats) {
@@ -353,7 +355,7 @@ void GlRenderer::DrawOpaque(const FrameInput& frame, RenderStats& stats) {
   glFrontFace(GL_CCW);
   glUseProgram(_opaque.Id());
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, _shadowMap);
+  glBindTexture(GL_TEXTURE_2D, _shadowMaps[_shadowTurn]);
   for (const MeshDraw& draw : frame.meshes) {
     if (draw.count == 0) continue;
     const Mesh& mesh = _meshes[static_cast<size_t>(draw.mesh)];

@@ -91,11 +91,11 @@ class GlRenderer {
   size_t _overlayCapacity = 0;  // bytes
   unsigned _emptyVao = 0;
   unsigned _frameBlock = 0;
-  unsigned _shadowFbo = 0, _shadowMap = 0;
+  unsigned _shadowFbos[2] = {0, 0}, _shadowMaps[2] = {0, 0};
+  int _shadowTurn = 0;  // the map this frame draws into and reads
   unsigned _atlas = 0;
   Targets _targets;
   size_t _uploaded = 0;  // bytes this frame
-  bool _drewShadows = false;
 };
 
 }  // namespace engine::detail

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/scene/FieldRules.h"
 
 namespace engine {
 class GameObject;
@@ -11,16 +12,21 @@ class GameObject;
 
 namespace engine::detail {
 
-// Checks of authored UI values as components wake. A value out of its range is reported
-// in the error log, naming the component, the object's path and the field
-// (`UiPanel on "Start Screen/Play": field "opacity" is 1.5; it must be from 0 to 1. Using
-// 1.`), and replaced by the nearest value in range (1 for a value that is not a number).
-float CheckedRange(std::string_view type, const GameObject& object, std::string_view field,
-                   float value, float minimum, float maximum);
-float CheckedAtLeast(std::string_view type, const GameObject& object, std::string_view field,
-                     float value, float minimum);
-Vector2 CheckedRange(std::string_view type, const GameObject& object, std::string_view field,
-                     Vector2 value, float minimum, float maximum);
+// Checks of UI values as components wake. Content that breaks a field's own rule (a range
+// beside the field) never loads; values that code set are held to those rules here, and
+// the rules between fields, which no single field can say, are checked beside them. A
+// broken one is reported in the error log, naming the component, the object's path and the
+// field (`UiRect on "Start Screen/Play": field "anchorMax" is [0.1, 0.2]; no part of it may
+// be below anchorMin's, which is [0.5, 0.2]. Using [0.5, 0.2].`), and replaced.
+
+// "UiPanel on \"Start Screen/Play\"": who the rule lines name.
+std::string UiWho(std::string_view type, const GameObject& object);
+
+template <class C>
+void EnforceUiFields(C& component, std::string_view type) {
+  FieldRules::Enforce(component, UiWho(type, component.gameObject()));
+}
+
 Vector2 CheckedFinite(std::string_view type, const GameObject& object, std::string_view field,
                       Vector2 value);
 // Reports a value that breaks `rule` and the value used instead, in the form above.
@@ -28,9 +34,5 @@ void ReportUiField(std::string_view type, const GameObject& object, std::string_
                    const std::string& value, const std::string& rule,
                    const std::string& replacement);
 std::string UiText(Vector2 value);
-
-// Each of r, g, b from 0 to 1.
-Vector3 CheckedColor(std::string_view type, const GameObject& object, std::string_view field,
-                     Vector3 value);
 
 }  // namespace engine::detail

@@ -389,3 +389,32 @@ TEST(Materials, FrictionAndBouncinessComeFromBothSurfaces) {
     else EXPECT_GT(height, 1.6f);
   }
 }
+
+TEST(Rigidbody, ABodyPutToSleepStaysStillUntilSomethingTouchesIt) {
+  PhysicsScene s;
+  s.Floor();
+  Rigidbody& box = s.BodyBox("Box", Vector3(0, 3, 0));
+  s.Step();
+  box.SetVelocity(Vector3(1, 0, 0));
+  box.Sleep();
+  EXPECT_TRUE(box.IsSleeping());
+  EXPECT_EQ(box.Velocity(), Vector3(0.0f));
+  const Vector3 held = box.transform().Position();
+  s.Simulate(1.0f);
+  EXPECT_TRUE(box.IsSleeping());
+  EXPECT_EQ(box.transform().Position(), held);  // asleep in the air: nothing moves it
+
+  // Another body falling onto it wakes it, and both land.
+  Rigidbody& dropped = s.BodyBox("Dropped", Vector3(0, 5, 0));
+  s.Simulate(3.0f);
+  EXPECT_NEAR(box.transform().Position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(dropped.transform().Position().y, 1.5f, 0.05f);
+
+  // A kinematic body has nothing to stop.
+  Rigidbody& wall = s.BodyBox("Wall", Vector3(5, 1, 0), Vector3(1), /*kinematic*/ true);
+  s.Step();
+  wall.Sleep();
+  wall.transform().SetPosition(Vector3(5, 2, 0));
+  s.Step();
+  EXPECT_EQ(wall.Position(), Vector3(5, 2, 0));
+}

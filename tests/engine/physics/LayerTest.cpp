@@ -117,3 +117,31 @@ TEST(Layers, APartOfABodyCollidesByItsOwnLayer) {
   s.Simulate(1.0f);
   EXPECT_LT(crate->transform().Position().y, -1.0f);
 }
+
+TEST(Layers, BodiesOfOneGroupPassThroughEachOtherAndMeetEverythingElse) {
+  PhysicsScene s;
+  s.Floor();
+  // Three boxes dropped onto one another: the top two share a group, the bottom one has none.
+  Rigidbody& bottom = s.BodyBox("Bottom", Vector3(0, 0.5f, 0));
+  Rigidbody& middle = s.BodyBox("Middle", Vector3(0, 1.6f, 0));
+  Rigidbody& top = s.BodyBox("Top", Vector3(0, 2.7f, 0));
+  auto& topLog = s.Log(top.gameObject());
+  const uint32_t group = s.world.NewCollisionGroup();
+  EXPECT_NE(group, 0u);
+  EXPECT_NE(s.world.NewCollisionGroup(), group);
+  middle.SetCollisionGroup(group);
+  top.SetCollisionGroup(group);
+  s.Simulate(2.0f);
+  EXPECT_NEAR(bottom.transform().Position().y, 0.5f, 0.02f);
+  EXPECT_NEAR(middle.transform().Position().y, 1.5f, 0.02f);  // on the bottom box
+  EXPECT_NEAR(top.transform().Position().y, 1.5f, 0.05f);     // in the middle one, on the bottom
+  EXPECT_EQ(topLog.Count("collision Middle"), 0);
+  EXPECT_EQ(topLog.Count("collision Bottom"), 1);
+
+  // Out of the group and dropped again, it lands on the middle box.
+  top.SetCollisionGroup(0);
+  top.transform().SetPosition(Vector3(0, 3.0f, 0));
+  s.Simulate(2.0f);
+  EXPECT_NEAR(top.transform().Position().y, 2.5f, 0.02f);
+  EXPECT_EQ(topLog.Count("collision Middle"), 1);
+}

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiLabel.h"
+#include "engine/ui/UiPanel.h"
 #include "engine/ui/UiScreen.h"
 #include "engine/ui/UiTypes.h"
 #include "tests/engine/content/ContentTestSupport.h"
@@ -77,37 +78,62 @@ TEST(UiContent, AScreenFromContentLaysOutAndClicks) {
   EXPECT_EQ(list.quads[1].color, (engine::UiColor{1, 1, 1, 1}));
 }
 
-TEST(UiContent, ValuesOutOfRangeAreReportedByFieldAndReplaced) {
+// A value outside its field's own range never loads: the problem names the field's place.
+TEST(UiContent, ValuesOutOfTheirFieldsRangeAreContentProblems) {
   struct Case {
     const char* type;
     const char* fields;
+    const char* path;
     const char* message;
   };
   const Case cases[] = {
-      {"UiPanel", R"("opacity": 1.5)",
-       R"(UiPanel on "Start Screen/Play": field "opacity" is 1.5; it must be from 0 to 1. Using 1.)"},
-      {"UiPanel", R"("color": [1.2, 0, -1])",
-       R"(UiPanel on "Start Screen/Play": field "color" is [1.2, 0, -1]; a colour is [red, green, blue], each from 0 to 1. Using [1, 0, 0].)"},
-      {"UiPanel", R"("cornerRadius": -4)",
-       R"(field "cornerRadius" is -4; it must be a number no smaller than 0. Using 0.)"},
-      {"UiRect", R"("anchorMin": [-0.5, 0.2])",
-       R"(UiRect on "Start Screen/Play": field "anchorMin" is [-0.5, 0.2]; it must be from 0 to 1. Using [0, 0.2].)"},
-      {"UiRect", R"("anchorMax": [0.1, 0.2])",
-       R"(field "anchorMax" is [0.1, 0.2]; no part of it may be below anchorMin's, which is [0.5, 0.2]. Using [0.5, 0.2].)"},
-      {"UiLabel", R"("fontSize": -10)", R"(UiLabel on "Start Screen/Play": field "fontSize" is -10)"},
-      {"UiButton", R"("pressedScale": 3)", R"(field "pressedScale" is 3; it must be from 0.5 to 1.5. Using 1.5.)"},
-      {"UiScreen", R"("referenceSize": [0, 1920])",
-       R"(UiScreen on "Start Screen": field "referenceSize" is [0, 1920]; both sides must be at least 1. Using [1080, 1920].)"},
+      {"UiPanel", R"("opacity": 1.5)", "Start Screen/Play.UiPanel.opacity", "expected a number from 0 to 1, got 1.5"},
+      {"UiPanel", R"("color": [1.2, 0, -1])", "Start Screen/Play.UiPanel.color",
+       "with every number from 0 to 1, got [1.2, 0, -1]"},
+      {"UiPanel", R"("cornerRadius": -4)", "Start Screen/Play.UiPanel.cornerRadius", "of at least 0, got -4"},
+      {"UiRect", R"("anchorMin": [-0.5, 0.2])", "Start Screen/Play.UiRect.anchorMin",
+       "with every number from 0 to 1, got [-0.5, 0.2]"},
+      {"UiLabel", R"("fontSize": -10)", "Start Screen/Play.UiLabel.fontSize", "of at least 0, got -10"},
+      {"UiButton", R"("pressedScale": 3)", "Start Screen/Play.UiButton.pressedScale", "from 0.5 to 1.5, got 3"},
+      {"UiScreen", R"("referenceSize": [0, 1920])", "Start Screen.UiScreen.referenceSize",
+       "with every number of at least 1, got [0, 1920]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);
-    engine::LogCapture log;
     const auto built = testing_support::BuildContent({{"screens.json", StartScreen(c.type, c.fields)}},
                                                      UiRegistry());
+    ASSERT_EQ(built.problems.size(), 1u) << built.ProblemText();
+    EXPECT_EQ(built.problems[0].path, c.path);
+    EXPECT_NE(built.problems[0].message.find(c.message), std::string::npos) << built.ProblemText();
+  }
+}
+
+// What no single field's range can say is checked as the component wakes, reported by field
+// and replaced; values that code sets are held to the fields' ranges the same way.
+TEST(UiContent, RulesBetweenFieldsAndCodeSetValuesAreReportedAsTheyWakeAndReplaced) {
+  {
+    engine::LogCapture log;
+    const auto built = testing_support::BuildContent(
+        {{"screens.json", StartScreen("UiRect", R"("anchorMax": [0.1, 0.2])")}}, UiRegistry());
     EXPECT_TRUE(built.problems.empty()) << built.ProblemText();
     ASSERT_EQ(log.ErrorLines().size(), 1u);
-    EXPECT_NE(log.ErrorLines()[0].find(c.message), std::string::npos) << log.ErrorLines()[0];
+    EXPECT_NE(log.ErrorLines()[0].find(
+                  R"(UiRect on "Start Screen/Play": field "anchorMax" is [0.1, 0.2]; no part of it may be below anchorMin's, which is [0.5, 0.2]. Using [0.5, 0.2].)"),
+              std::string::npos)
+        << log.ErrorLines()[0];
   }
+  engine::Scene scene;
+  engine::LogCapture log;
+  engine::UiPanel* panel = nullptr;
+  {
+    auto build = scene.Build();
+    panel = &scene.CreateObject("Card").AddComponent<engine::UiPanel>();
+    panel->opacity = 5.0f;
+  }
+  EXPECT_EQ(panel->opacity, 1.0f);
+  ASSERT_EQ(log.ErrorLines().size(), 1u);
+  EXPECT_NE(log.ErrorLines()[0].find(R"(UiPanel on "Card")"), std::string::npos) << log.ErrorLines()[0];
+  EXPECT_NE(log.ErrorLines()[0].find("opacity"), std::string::npos) << log.ErrorLines()[0];
 }
 
 TEST(UiContent, UnknownAlignmentsAreContentErrors) {

@@ -63,6 +63,9 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
     std::string message;   // a part of it
     size_t count = 1;      // problems in all
   };
+  // One problem for each obstacle (and casualty) level 0 places.
+  ContentTexts defaults = ContentTexts::Default();
+  const size_t levelZeroPlaces = Levels(defaults)[0]["obstacleSetting"].size();
   const Case cases[] = {
       {"an obstacle on the piece after the last",
        [](ContentTexts& t) { Levels(t)[0]["obstacleSetting"][0]["setting"]["simple"]["index"] = 6; },
@@ -82,7 +85,7 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
        level + "levelList[2].obstacleSetting[1].setting.number.index", "piece 99 is not laid"},
       {"a level that lays nothing with an obstacle",
        [](ContentTexts& t) { Levels(t)[0]["map"]["length"] = 0; },
-       level + "levelList[0].obstacleSetting[0].setting.simple.index", "the level lays 0 pieces", 2},
+       level + "levelList[0].obstacleSetting[0].setting.simple.index", "the level lays 0 pieces", levelZeroPlaces},
       {"a piece without \"end\"",
        [](ContentTexts& t) { Child(Template(t, "piece.posts"), "end")["name"] = "End"; },
        pieces + "allRunwayItems[3].obj", "the track piece \"Posts\" lacks a direct child \"end\""},

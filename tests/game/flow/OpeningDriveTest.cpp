@@ -31,7 +31,8 @@ struct DriveScene {
   MapManager* holder = nullptr;
   PlayerController* runner = nullptr;
   DirectorController* director = nullptr;
-  DirectorFollower* follower = nullptr;
+  DirectorFollower* follower = nullptr;  // gone once it reaches the end of its path
+  engine::Transform* driven = nullptr;    // its object, which stays
   engine::VirtualCamera* camera = nullptr;
   engine::Transform* ambulance = nullptr;
   engine::Transform* focus = nullptr;
@@ -46,6 +47,7 @@ struct DriveScene {
       line->globalNormalsAngle = globalNormalsAngle;
       path.SetPath(*line);
       follower = &s.CreateObject("Focus").AddComponent<DirectorFollower>();
+      driven = &follower->transform();
       follower->pathCreator = &path;
       follower->endOfPathInstruction = end;
       camera = &s.CreateObject("Camera").AddComponent<engine::VirtualCamera>();
@@ -107,7 +109,7 @@ TEST(OpeningDrive, TheTimelineFromTheStartButton) {
   EXPECT_TRUE(d.HandedOver());
   EXPECT_TRUE(d.log.HasInfo("Run next"));
   EXPECT_FALSE(d.runner->running);
-  EXPECT_NEAR(d.follower->transform().Position().z, 20.0f, 1e-3f) << "it stays at the end";
+  EXPECT_NEAR(d.driven->Position().z, 20.0f, 1e-3f) << "it stays at the end";
   d.For(0.16);
   EXPECT_FALSE(d.runner->running);
   d.For(0.06);
@@ -183,7 +185,7 @@ TEST(OpeningDrive, TheDrivenObjectStaysUpright) {
     d.holder->GameStart();
     for (int i = 0; i < 150; ++i) {
       d.Frames(1);
-      const engine::Transform& t = d.follower->transform();
+      const engine::Transform& t = *d.driven;
       EXPECT_GT(glm::dot(t.Up(), engine::math::kUp), 0.999f) << "frame " << i;
       EXPECT_GT(t.Forward().z, 0.999f);
     }
@@ -203,11 +205,12 @@ TEST(OpeningDrive, TheDefaultDriveAndItsAmbulanceStayUpright) {
   ASSERT_TRUE(follower && director && director->ambulance);
   ASSERT_TRUE(follower->pathCreator && follower->pathCreator->Path());
   EXPECT_EQ(follower->pathCreator->Path()->globalNormalsAngle, DirectorCreator::kNormalsAngle);
+  const engine::Transform* driven = &follower->transform();  // the follower goes at the end
   MapManager::instance->GameStart();
   bool handed = false;
   for (int i = 0; i < 500 && !handed; ++i) {
     scene.Frame(kFrame);
-    for (const engine::Transform* t : {&follower->transform(), director->ambulance.Get()}) {
+    for (const engine::Transform* t : std::initializer_list<const engine::Transform*>{driven, director->ambulance.Get()}) {
       EXPECT_LT(std::abs(t->Right().y), 1e-3f) << t->gameObject().Name() << " rolls at frame " << i;
       EXPECT_GT(t->Up().y, 0.9f) << t->gameObject().Name() << " at frame " << i;
     }
@@ -244,4 +247,29 @@ TEST(OpeningDrive, TheCreatorBuildsThePathThroughItsMarkers) {
   creator->pathPoints.resize(1);
   EXPECT_FALSE(creator->BuildPath());
   EXPECT_EQ(log.ErrorLines().size(), 2u);
+}
+
+// A drive that could never hand over is refused when the content loads, at the director.
+TEST(OpeningDrive, ADriveThatNeverEndsIsAContentProblem) {
+  const struct {
+    const char* name;
+    const char* field;
+    engine::Json value;
+    const char* message;
+  } cases[] = {
+      {"a loop", "endOfPathInstruction", "Loop", "endOfPathInstruction must be Stop"},
+      {"no path", "pathCreator", nullptr, "the follower has no pathCreator"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::ContentTexts texts = testing_support::ContentTexts::Default();
+    for (engine::Json& object : texts.File("drive.json")["objects"]) {
+      if (object["id"] == "drive.follower") object["components"][0]["fields"][c.field] = c.value;
+    }
+    const testing_support::CheckedContent checked(texts);
+    ASSERT_EQ(checked.problems.size(), 1u) << checked.ProblemText();
+    EXPECT_NE(checked.problems[0].message.find(c.message), std::string::npos) << checked.problems[0].message;
+    EXPECT_EQ(checked.problems[0].file, "content/drive.json");
+    EXPECT_NE(checked.problems[0].path.find("DirectorController"), std::string::npos) << checked.problems[0].path;
+  }
 }

@@ -12,6 +12,8 @@
 #include "engine/ui/UiLabel.h"
 #include "engine/ui/UiScreen.h"
 #include "game/GameContent.h"
+#include "game/casualties/DeathFollower.h"
+#include "game/casualties/InjuredPerson.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/flow/UiController.h"
@@ -108,6 +110,8 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
   ASSERT_TRUE(placer);
   engine::LayerMask obstacles;
   placer->transform().ForEachDescendant([&](engine::Transform& t) {
+    // The casualties on the track are what the bot steers for, not obstacles.
+    if (t.gameObject().GetComponentInParent<InjuredPerson>()) return;
     if (t.gameObject().GetComponent<engine::Collider>()) obstacles.bits |= 1u << t.gameObject().Layer();
   });
   ASSERT_NE(obstacles.bits, 0u);
@@ -132,7 +136,10 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
   EXPECT_EQ(result->name, "1 Warm-up");
   EXPECT_EQ(result->seed, 101);
   EXPECT_EQ(result->saved, 0);
-  EXPECT_EQ(result->dead, 0);
+  // The opening victim and the casualties the chaser passed, as the chaser counted them.
+  ASSERT_TRUE(DeathFollower::instance);
+  EXPECT_GE(result->dead, 1);
+  EXPECT_EQ(result->dead, DeathFollower::instance->DeathCount);
   EXPECT_GT(result->seconds, 4.0);
   EXPECT_TRUE(steered) << "the first level's pillar stands in the middle";
   EXPECT_EQ(touching, 0) << "frames the runner spent in an obstacle";

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "app/AppOptions.h"
+#include "app/GameContent.h"
+
+class LevelController;
+
+// What every command that builds a scene does first, written once.
+
+// Prints the content's problems (and then its warnings) to stderr; false when there are
+// problems, after a line saying where the content is.
+bool ContentUsable(const GameContent& content, const AppOptions& options);
+
+// The scene's level controller, set to build `level` when one is asked for; null after a
+// line on stderr when there is no controller, when `command` builds a level itself
+// (`needsBuilders`) and the controller has no track or obstacle builder, or when the level
+// is not in the list.
+LevelController* ChooseLevel(std::optional<int> level, std::string_view command, bool needsBuilders);

@@ -1,0 +1,138 @@
+// The headless frame of the game (logic, physics, animation, the casualties' bodies) with a
+// crowd of 10, 50 and 200 casualties on the track ahead of the running runner, copies of the
+// default content's casualty templates from the pool, three to a row across the lanes,
+// a metre between rows. The figure is ms a frame over two seconds of a run at 60 frames a
+// second, the best of a few runs. Goals: under 4 ms with 50, and no worse than linear:
+// 200 at most 4.5 times 50. Each figure is printed beside a hash of where the casualties
+// and the runner ended, so that a faster run that played something else shows.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/GameContent.h"
+#include "game/casualties/DeathFollower.h"
+#include "game/casualties/InjuredPerson.h"
+#include "game/common/DictPool.h"
+#include "game/flow/LevelController.h"
+#include "game/player/AutoplayBot.h"
+#include "game/player/PlayerController.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kRuns = 3;
+constexpr int kWarmFrames = 10;
+constexpr int kMeasuredFrames = 120;
+constexpr int kLongestLevel = 9;  // room for 200 ahead of the runner
+constexpr float kLanes[] = {-2.3f, 0.0f, 2.3f};
+
+uint64_t Hash(uint64_t h, double v) {
+  const auto bits = static_cast<uint64_t>(static_cast<int64_t>(v * 1000.0));
+  return (h ^ bits) * 1099511628211ull;
+}
+
+struct Figure {
+  double ms = 1e30;
+  uint64_t hash = 0;
+  int alive = 0;
+};
+
+// The default game on its longest level, started by the bot's tap, the runner running.
+Figure Crowd(int count) {
+  const GameContent content = GameContent::Load(STRETCHER_SOURCE_DIR "/content");
+  if (!content.Ok()) {
+    content.PrintProblems(stderr);
+    std::exit(2);
+  }
+  Figure best;
+  for (int run = 0; run < kRuns; ++run) {
+    engine::Scene scene;
+    content.ApplyLayers(scene);
+    scene.Load(content.Builder());
+    LevelController::instance->levelIndex = kLongestLevel;
+    AutoplayBot bot(scene, 600.0);
+    for (int i = 0; i < 60 * 30; ++i) {
+      scene.Frame(kFrame);
+      bot.AfterFrame();
+      const PlayerController* runner = PlayerController::instance.Get();
+      if (runner && runner->running) break;
+    }
+    PlayerController* runner = PlayerController::instance.Get();
+    if (!runner || !runner->running) {
+      std::fprintf(stderr, "bench_casualties: the runner never ran\n");
+      std::exit(2);
+    }
+    // The casualty templates, as the levels place them.
+    std::vector<engine::GameObject*> kinds;
+    for (engine::Transform* root : scene.TemplateRoots()) {
+      if (root->gameObject().GetComponentInChildren<InjuredPerson>(true)) kinds.push_back(&root->gameObject());
+    }
+    std::vector<engine::Ref<engine::GameObject>> crowd;
+    const float z0 = runner->transform().Position().z + 6.0f;
+    for (int i = 0; i < count; ++i) {
+      engine::GameObject& made = DictPool::instance->Create(*kinds[static_cast<size_t>(i) % kinds.size()]);
+      made.transform().SetPosition({kLanes[i % 3] + 0.2f * static_cast<float>((i / 3) % 3 - 1), 0.0f,
+                                    z0 + static_cast<float>(i / 3)});
+      crowd.emplace_back(&made);
+    }
+    for (int i = 0; i < kWarmFrames; ++i) scene.Frame(kFrame);
+    const auto start = Clock::now();
+    for (int i = 0; i < kMeasuredFrames; ++i) scene.Frame(kFrame);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kMeasuredFrames;
+    uint64_t hash = 1469598103934665603ull;
+    int alive = 0;
+    for (const auto& ref : crowd) {
+      if (!ref || !ref->ActiveSelf()) continue;
+      ++alive;
+      const engine::Vector3 p = ref->GetComponentInChildren<InjuredPerson>()
+                                    ? ref->GetComponentInChildren<InjuredPerson>()->transform().Position()
+                                    : ref->transform().Position();
+      hash = Hash(Hash(hash, p.x), p.z);
+    }
+    hash = Hash(hash, runner->transform().Position().z);
+    if (ms < best.ms) best = {ms, hash, alive};
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::LogCapture quiet;  // the game's own log lines stay out of the figures
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+  std::printf("# %d of %u cores; ms a frame, best of %d runs of %d frames\n", usable,
+              std::thread::hardware_concurrency(), kRuns, kMeasuredFrames);
+  std::vector<int> counts = {10, 50, 200};
+  if (argc > 1) counts = {std::atoi(argv[1])};
+  double at50 = 0.0, at200 = 0.0;
+  for (const int n : counts) {
+    const Figure f = Crowd(n);
+    std::printf("casualties %-4d %8.3f ms   %3d standing at the end   hash %016llx\n", n, f.ms, f.alive,
+                static_cast<unsigned long long>(f.hash));
+    if (n == 50) at50 = f.ms;
+    if (n == 200) at200 = f.ms;
+  }
+  bool met = true;
+  if (at50 > 0.0) {
+    std::printf("50 casualties  %.3f ms, goal < 4: %s\n", at50, at50 < 4.0 ? "met" : "MISSED");
+    met = met && at50 < 4.0;
+  }
+  if (at50 > 0.0 && at200 > 0.0) {
+    const double ratio = at200 / at50;
+    std::printf("200 ÷ 50       %.2f, goal <= 4.5: %s\n", ratio, ratio <= 4.5 ? "met" : "MISSED");
+    met = met && ratio <= 4.5;
+  }
+  return met ? 0 : 1;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/StringToHash.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/IOperations.h"
+#include "engine/tween/Tween.h"
+#include "game/casualties/InjuredAni.h"
+#include "game/casualties/InjuredType.h"
+
+class RagdollToggle;
+
+// A casualty: one hierarchy made from a casualty template, whose root (`parentBody`) holds
+// the object with this behaviour and its character controller `ctrl`, the animated model
+// (`ani`) and the puppet whose main body is `body` (with its rigid body `bodyRig`). It has a
+// kind (ChangeType), moves on the ground while it stands, shows the injured pose, gets up
+// after a fall, and dies when it is not on the stretcher and its body drops below −10 or
+// the chaser has passed it by more than 4 units: the chaser then leaves a skeleton and
+// counts it, and the root goes inactive for good.
+//
+// A casualty is carried while its root's parent is the runner's own transform.
+//
+// Content binds the operations "Fall" (to the puppet losing its balance) and "PuppetEvt"
+// (to the end of the puppet's fall); no code calls them.
+class InjuredPerson final : public engine::Behaviour, public engine::IOperations {
+  ENGINE_COMPONENT(InjuredPerson)
+
+ public:
+  static constexpr int32_t Idle = engine::StringToHash("Idle");  // float: the ground-speed blend
+  static constexpr int32_t StandUpUp = engine::StringToHash("StandUpUp");      // trigger: up from the back
+  static constexpr int32_t StandUpDown = engine::StringToHash("StandUpDown");  // trigger: up from the front
+  static constexpr int32_t Reset = engine::StringToHash("Reset");  // trigger: back to the normal state
+  static constexpr const char* kInjuredState = "Injured State";
+  static constexpr int kFlyLayer = 3;
+  static constexpr int kInjuredLayer = 4;
+  static constexpr float kInjuredStateDelay = 0.1f;  // seconds after ChangeType
+  static constexpr float kFallRecoverDelay = 0.2f;   // seconds after Fall
+  static constexpr float kDeathDepth = -10.0f;       // world y below which a body is lost
+  static constexpr float kDeathBehind = -4.0f;       // z behind the chaser past which it dies
+  static constexpr const char* kStaticTag = "Static";
+
+  engine::Ref<RagdollToggle> ragdoll;  // content; nothing reads it
+  engine::Ref<engine::Transform> parentBody;  // the root
+  engine::Ref<engine::Animator> ani;
+  InjuredType type = InjuredType::None;
+  engine::LayerMask catchLayer;
+  engine::Ref<engine::Transform> body;    // the puppet's main body; its pitch picks the get-up
+  engine::Ref<engine::Rigidbody> bodyRig;  // its rigid body; where it is decides the death test
+  engine::Ref<engine::Transform> puppetRoot;  // content; nothing reads it
+  engine::Ref<engine::CharacterController> ctrl;  // enabled: standing, moving and catchable
+  float waitFalling = 0.5f;       // seconds before the drop onto the stretcher, by default
+  float fallingHeight = 1.0f;     // units above the stretcher it drops from
+  float faillngDistance = 0.5f;   // units higher per stack slot
+  float waitGetUp = 0.4f;         // seconds off the stretcher before the fall may end
+  float fireUpForce = 15.0f;      // upward velocity change when thrown
+  float fireForwardForce = 15.0f;  // forward velocity change when thrown
+  engine::Vector2 minMaxForce{0.0f};  // range of the random addition to a throw
+  engine::Vector3 MoveVelocity{0.0f};  // the kind's ground velocity, units per second, world axes
+
+  engine::Vector3 moveVelocity{0.0f};  // what each frame applies: MoveVelocity, zeroed by a catch
+  bool joinPlayer = false;  // on the runner's list, from the drop until it touches the floor
+  engine::Tween _cacheTween;  // the one cancellable pending call
+
+  // Gives the casualty its kind (None keeps the kind and sets it up again) with `speed` as
+  // a walker's forward speed. Without an animator only the kind is kept.
+  void ChangeType(InjuredType newType = InjuredType::None, float speed = 0.0f);
+  // The puppet lost its balance: unless carried, it comes back to life 0.2 s later.
+  void Fall();
+  // The puppet's fall has ended: unless carried, the casualty gets up (from its back or its
+  // front, as its body lies) and stands, moves and can be caught again.
+  void PuppetEvt();
+  // The body touched the floor after the stretcher (or a throw): it leaves the stretcher,
+  // and its fall may end waitGetUp seconds later.
+  void OutFloor();
+
+  // Its root's parent is the runner's transform.
+  bool Carried() const;
+
+  void Fields(engine::FieldVisitor& v) override;
+  std::span<const engine::Operation> Operations() const override;
+
+ protected:
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void AniLayer(InjuredAni aniType);
+  void PlayInjuredState();
+  void SetPuppet(bool active);
+  void SetDeadth();
+  void OutStretcher();
+
+  bool _typeSet = false;  // ChangeType has set the kind up
+};

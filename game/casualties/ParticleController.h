@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/tween/Tween.h"
+
+// The scene's one water splash, shown where a switch-to-sky hazard throws the stack: every
+// object of `water` moves to the point and shows (a particle system in it plays when it is
+// shown), and 1.7 seconds later all of them hide again. Published in `instance`.
+class ParticleController final : public engine::Behaviour {
+  ENGINE_COMPONENT(ParticleController)
+
+ public:
+  static constexpr float kShowSeconds = 1.7f;
+
+  std::vector<engine::Ref<engine::GameObject>> water;
+
+  static inline engine::Ref<ParticleController> instance;
+
+  // Shows the splash at `position` (world space); the close is not cancelled by a later
+  // call, so each call's close hides whatever shows then.
+  void CallWater(const engine::Vector3& position);
+  void CloseWater();
+
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};

@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""Writes the people of the default content from one description: the casualty templates
+(three kinds in three looks each) and the skeleton template (content/casualties.json), the
+chaser and its opening victim (content/chaser.json), and the casualties placed along every
+level (the "casualty." entries of content/levels.json's obstacle lists, replaced on each
+run; everything else in that file is kept). The bodies are the humanoid of
+content/characters.json ("rig.humanoid"), dressed and sized per look.
+
+Edit this script and run it (python3 scripts/content/people.py) rather than the files it
+writes; `stretcher-run check` then validates the result."""
+
+import copy
+import json
+import pathlib
+import random
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+CONTENT = ROOT / "content"
+
+characters = json.loads((CONTENT / "characters.json").read_text())
+HUMANOID = next(t for t in characters["templates"] if t["id"] == "rig.humanoid")
+
+
+def rgb(*c):
+    return [round(v, 3) for v in c]
+
+
+def box(name, position, scale, color, unlit=False, mesh="Box", rotation=None):
+    fields = {"mesh": mesh, "color": color}
+    if unlit:
+        fields["unlit"] = True
+    o = {"name": name, "position": position, "scale": scale,
+         "components": [{"type": "MeshRenderer", "fields": fields}]}
+    if rotation:
+        o["rotation"] = rotation
+    return o
+
+
+def find(node, name):
+    if node["name"] == name:
+        return node
+    for child in node.get("children", []):
+        found = find(child, name)
+        if found:
+            return found
+    return None
+
+
+def recolor(node, color):
+    for c in node.get("components", []):
+        if c["type"] == "MeshRenderer":
+            c["fields"]["color"] = color
+
+
+def body(model_id, look, controller, layer=None):
+    """The humanoid as an object of its own: its rig's bone paths rebased onto `model_id`,
+    its boxes dressed by `look` (shirt, trousers, skin, hair, shoes and extras)."""
+    model = copy.deepcopy(HUMANOID)
+    model["id"] = model_id
+    model["name"] = "Model"
+    text = json.dumps(model).replace("rig.humanoid/", model_id + "/")
+    model = json.loads(text)
+    for c in model["components"]:
+        if c["type"] == "Animator":
+            c["fields"]["controller"] = controller
+    hips = model["children"][0]
+    recolor(find(hips, "Pelvis"), look["trousers"])
+    recolor(find(hips, "Belly"), look["shirt"])
+    recolor(find(hips, "Torso"), look["shirt"])
+    recolor(find(hips, "Skull"), look["skin"])
+    for side in ("Left", "Right"):
+        upper = find(hips, side + "UpperArm")
+        recolor(upper["children"][0], look["shirt"])
+        recolor(find(upper, side + "LowerArm")["children"][0], look.get("sleeves", look["skin"]))
+        leg = find(hips, side + "UpperLeg")
+        recolor(leg["children"][0], look["trousers"])
+        lower = find(leg, side + "LowerLeg")
+        recolor(lower["children"][0], look["trousers"])
+        recolor(find(lower, "Foot"), look["shoes"])
+    head = find(hips, "Head")
+    if look.get("hair"):
+        head["children"].append(box("Hair", [0, 0.225, -0.01], [0.21, 0.05, 0.23], look["hair"]))
+        head["children"].append(box("Hair Back", [0, 0.15, -0.1], [0.21, 0.12, 0.04], look["hair"]))
+    if look.get("bandage"):
+        head["children"].append(box("Bandage", [0, 0.17, 0.01], [0.215, 0.05, 0.235], rgb(0.96, 0.96, 0.94)))
+        head["children"].append(box("Bandage Spot", [0.05, 0.175, 0.118], [0.04, 0.04, 0.01], rgb(0.8, 0.15, 0.12)))
+    if look.get("sling"):
+        arm = find(hips, "LeftLowerArm")
+        arm["children"].append(box("Sling", [0, -0.14, 0], [0.1, 0.24, 0.1], rgb(0.96, 0.96, 0.94)))
+    if look.get("plaster"):
+        leg = find(hips, "RightLowerLeg")
+        leg["children"].append(box("Plaster", [0, -0.22, 0], [0.13, 0.34, 0.13], rgb(0.95, 0.95, 0.93)))
+    model["scale"] = [look["size"]] * 3
+    if layer:
+        def set_layer(n):
+            n["layer"] = layer
+            for ch in n.get("children", []):
+                set_layer(ch)
+        set_layer(model)
+    return model
+
+
+LOOKS = {
+    "a": {"shirt": rgb(0.86, 0.3, 0.28), "trousers": rgb(0.22, 0.25, 0.36), "skin": rgb(0.96, 0.8, 0.66),
+          "hair": rgb(0.22, 0.14, 0.09), "shoes": rgb(0.12, 0.1, 0.09), "size": 1.0},
+    "b": {"shirt": rgb(0.96, 0.78, 0.22), "trousers": rgb(0.36, 0.42, 0.62), "skin": rgb(0.62, 0.43, 0.3),
+          "hair": rgb(0.08, 0.07, 0.07), "shoes": rgb(0.85, 0.85, 0.85), "size": 0.92, "bandage": True},
+    "c": {"shirt": rgb(0.52, 0.36, 0.72), "trousers": rgb(0.3, 0.27, 0.23), "skin": rgb(0.88, 0.68, 0.52),
+          "hair": rgb(0.82, 0.66, 0.36), "shoes": rgb(0.2, 0.13, 0.08), "size": 1.06, "sleeves": rgb(0.52, 0.36, 0.72)},
+    "d": {"shirt": rgb(0.3, 0.64, 0.4), "trousers": rgb(0.16, 0.16, 0.18), "skin": rgb(0.42, 0.28, 0.2),
+          "hair": rgb(0.1, 0.08, 0.07), "shoes": rgb(0.6, 0.2, 0.15), "size": 0.97, "sling": True},
+    "e": {"shirt": rgb(0.92, 0.55, 0.2), "trousers": rgb(0.45, 0.46, 0.5), "skin": rgb(0.93, 0.74, 0.6),
+          "hair": rgb(0.55, 0.55, 0.58), "shoes": rgb(0.15, 0.15, 0.2), "size": 1.03, "plaster": True},
+    "f": {"shirt": rgb(0.9, 0.9, 0.92), "trousers": rgb(0.28, 0.45, 0.7), "skin": rgb(0.75, 0.55, 0.4),
+          "hair": rgb(0.45, 0.22, 0.1), "shoes": rgb(0.1, 0.1, 0.1), "size": 0.95, "bandage": True},
+}
+
+# Kind, the looks it comes in, its animator controller, its ground speed (units a second).
+KINDS = {
+    "lying": ("Car", ["a", "d", "e"], "controller.casualty", 0.0),
+    "sitting": ("Stomachache", ["b", "c", "f"], "controller.casualty.sitting", 0.0),
+    "walking": ("Walking", ["e", "a", "b"], "controller.casualty", 0.5),
+}
+
+
+def casualty(kind, index, look_name):
+    type_name, _, controller, speed = KINDS[kind]
+    tid = f"casualty.{kind}.{index + 1}"
+    look = LOOKS[look_name]
+    person = {
+        "id": tid + ".person",
+        "name": "Person",
+        "layer": "Casualty",
+        "components": [
+            {"type": "CharacterController",
+             "fields": {"center": [0, 0.88, 0], "height": 1.76, "radius": 0.3, "stepOffset": 0.3}},
+            {"type": "InjuredPerson", "fields": {
+                "parentBody": tid,
+                "ani": tid + ".model",
+                "type": type_name,
+                "catchLayer": ["Player"],
+                "body": tid + ".model/Hips",
+                "ctrl": tid + ".person",
+                "MoveVelocity": [0, 0, speed],
+            }},
+        ],
+        "children": [body(tid + ".model", look, controller)],
+    }
+    return {"id": tid, "name": f"Casualty {kind.capitalize()} {index + 1}", "layer": "Casualty",
+            "children": [person]}
+
+
+BONE = rgb(0.93, 0.91, 0.84)
+
+
+def skeleton():
+    model = copy.deepcopy(HUMANOID)
+    model["id"] = "skeleton.model"
+    model["name"] = "Bones"
+    model = json.loads(json.dumps(model).replace("rig.humanoid/", "skeleton.model/"))
+    for c in model["components"]:
+        if c["type"] == "Animator":
+            c["fields"]["controller"] = "controller.skeleton"
+    hips = model["children"][0]
+
+    def thin(node, sx, sz):
+        for c in node.get("components", []):
+            if c["type"] == "MeshRenderer":
+                c["fields"]["color"] = BONE
+        node["scale"] = [sx, node["scale"][1], sz]
+
+    pelvis = find(hips, "Pelvis")
+    pelvis["scale"] = [0.26, 0.1, 0.12]
+    recolor(pelvis, BONE)
+    belly = find(hips, "Belly")
+    belly["scale"] = [0.05, 0.2, 0.05]
+    recolor(belly, BONE)
+    chest = find(hips, "Chest")
+    torso = find(chest, "Torso")
+    chest["children"].remove(torso)
+    chest["children"].append(box("Spine Bone", [0, 0.12, -0.06], [0.05, 0.28, 0.05], BONE))
+    for i, y in enumerate((0.03, 0.1, 0.17, 0.24)):
+        chest["children"].append(box(f"Rib {i + 1}", [0, y, 0], [0.3 - 0.02 * i, 0.035, 0.16], BONE))
+    skull = find(hips, "Skull")
+    recolor(skull, BONE)
+    head = find(hips, "Head")
+    head["children"].append(box("Eye Left", [-0.05, 0.14, 0.115], [0.05, 0.05, 0.01], rgb(0.05, 0.05, 0.06)))
+    head["children"].append(box("Eye Right", [0.05, 0.14, 0.115], [0.05, 0.05, 0.01], rgb(0.05, 0.05, 0.06)))
+    head["children"].append(box("Jaw", [0, 0.03, 0.02], [0.15, 0.05, 0.17], BONE))
+    for side in ("Left", "Right"):
+        upper = find(hips, side + "UpperArm")
+        thin(upper["children"][0], 0.045, 0.045)
+        thin(find(upper, side + "LowerArm")["children"][0], 0.04, 0.04)
+        leg = find(hips, side + "UpperLeg")
+        thin(leg["children"][0], 0.06, 0.06)
+        lower = find(leg, side + "LowerLeg")
+        thin(lower["children"][0], 0.05, 0.05)
+        foot = find(lower, "Foot")
+        recolor(foot, BONE)
+    return {
+        "id": "skeleton",
+        "name": "Skeleton",
+        "layer": "Skeleton",
+        "components": [
+            {"type": "CharacterController",
+             "fields": {"center": [0, 0.85, 0], "height": 1.7, "radius": 0.26, "stepOffset": 0.2}},
+            {"type": "Skeleton", "fields": {"characterCtrl": "skeleton", "ani": "skeleton.model"}},
+        ],
+        "children": [model],
+    }
+
+
+ROBE = rgb(0.09, 0.08, 0.12)
+ROBE_EDGE = rgb(0.16, 0.13, 0.2)
+
+
+def chaser():
+    model = copy.deepcopy(HUMANOID)
+    model["id"] = "chaser.body"
+    model["name"] = "Body"
+    model = json.loads(json.dumps(model).replace("rig.humanoid/", "chaser.body/"))
+    for c in model["components"]:
+        if c["type"] == "Animator":
+            c["fields"]["controller"] = "controller.chaser"
+    hips = model["children"][0]
+    for name in ("Pelvis", "Belly", "Torso"):
+        recolor(find(hips, name), ROBE)
+    find(hips, "Torso")["scale"] = [0.4, 0.28, 0.24]
+    hips["children"].append(box("Robe", [0, -0.22, 0], [0.44, 0.46, 0.3], ROBE))
+    hips["children"].append(box("Robe Hem", [0, -0.46, 0], [0.48, 0.06, 0.34], ROBE_EDGE))
+    skull = find(hips, "Skull")
+    recolor(skull, rgb(0.02, 0.02, 0.03))
+    head = find(hips, "Head")
+    head["children"].append(box("Hood", [0, 0.14, -0.03], [0.28, 0.3, 0.28], ROBE))
+    head["children"].append(box("Hood Peak", [0, 0.31, -0.02], [0.18, 0.06, 0.22], ROBE))
+    head["children"].append(box("Face", [0, 0.11, 0.115], [0.2, 0.2, 0.02], rgb(0.01, 0.01, 0.015), unlit=True))
+    for x in (-0.045, 0.045):
+        head["children"].append(box("Eye", [x, 0.14, 0.127], [0.035, 0.025, 0.01], rgb(1.0, 0.35, 0.1), unlit=True))
+    for side in ("Left", "Right"):
+        upper = find(hips, side + "UpperArm")
+        recolor(upper["children"][0], ROBE)
+        upper["children"][0]["scale"] = [0.13, 0.3, 0.13]
+        lower = find(upper, side + "LowerArm")
+        recolor(lower["children"][0], ROBE_EDGE)
+        lower["children"][0]["scale"] = [0.12, 0.3, 0.12]
+        lower["children"].append(box("Hand", [0, -0.31, 0], [0.07, 0.08, 0.07], rgb(0.82, 0.8, 0.74)))
+        leg = find(hips, side + "UpperLeg")
+        recolor(leg["children"][0], ROBE)
+        low = find(leg, side + "LowerLeg")
+        recolor(low["children"][0], ROBE)
+        recolor(find(low, "Foot"), rgb(0.05, 0.05, 0.05))
+    hand = find(hips, "RightLowerArm")
+    # Upright in the hand when the arm hangs: the shaft from below the hand to above the
+    # hood, the blade at its top reaching forward.
+    hand["children"].append({"name": "Scythe", "position": [0, -0.31, 0.06], "children": [
+        box("Handle", [0, 0.3, 0], [0.035, 1.8, 0.035], rgb(0.32, 0.22, 0.14), mesh="Cylinder"),
+        box("Collar", [0, 1.15, 0], [0.05, 0.06, 0.05], rgb(0.45, 0.45, 0.5)),
+        box("Blade", [0, 1.13, 0.26], [0.02, 0.08, 0.5], rgb(0.8, 0.82, 0.86)),
+        box("Blade Tip", [0, 1.07, 0.5], [0.02, 0.07, 0.1], rgb(0.8, 0.82, 0.86)),
+    ]})
+    return {
+        "id": "chaser",
+        "name": "Chaser",
+        "layer": "Chaser",
+        "position": [2.75, 0, 6.1],
+        "rotation": [0, 236, 0],
+        "components": [
+            {"type": "DeathFollower", "fields": {
+                "target": "runner", "smooth": 25, "distance": 5, "minDistance": 2,
+                "obstacle": ["Obstacle"], "ani": "chaser.body", "injured": "victim",
+                "skeleton": "skeleton", "skeletonDistance": 1}},
+            {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.6]}},
+        ],
+        "children": [
+            model,
+            {"id": "chaser.events", "name": "Events", "components": [
+                {"type": "AnimatorEvents", "fields": {"animator": "chaser.body", "bindings": [
+                    {"state": "Attack", "event": "Claimed",
+                     "handlers": [{"target": "chaser", "operation": "Fall"}]}]}}]},
+        ],
+    }
+
+
+def victim():
+    look = {"shirt": rgb(0.24, 0.6, 0.86), "trousers": rgb(0.26, 0.24, 0.22), "skin": rgb(0.94, 0.77, 0.63),
+            "hair": rgb(0.3, 0.18, 0.1), "shoes": rgb(0.9, 0.9, 0.9), "size": 1.0}
+    return {"id": "victim", "name": "Opening Victim", "position": [1.6, 0, 5.3], "rotation": [0, 165, 0],
+            "children": [body("victim.model", look, "controller.casualty")]}
+
+
+def write(name, data):
+    (CONTENT / name).write_text(json.dumps(data, indent=1) + "\n")
+
+
+# Lanes by level: where the casualties of each level lie. Early levels put them on free
+# lanes in the runner's way; later ones put more of them on the far lanes, beside obstacles
+# and on both sides of one piece, so that reaching them means steering hard.
+LANES = ["Left", "Center", "Right"]
+
+
+def placements(level, setting):
+    length = setting["map"]["length"]
+    taken = set()
+    for o in setting["obstacleSetting"]:
+        s = o["setting"].get("simple") if o["setting"].get("filterType", "Simple") == "Simple" else o["setting"]["number"]
+        taken.add((s["index"], s.get("postion", "Random")))
+    rand = random.Random(1000 + level)
+    count = min(length - 2, 3 + 2 * level)
+    pieces = list(range(1, length))
+    rand.shuffle(pieces)
+    kinds = ["lying", "sitting"] + (["walking"] if level >= 1 else [])
+    out = []
+    for n, index in enumerate(sorted(pieces[:count])):
+        free = [lane for lane in LANES if (index, lane) not in taken]
+        if not free:
+            continue
+        hard = rand.random() < min(0.75, 0.12 * level)
+        beside = [lane for lane in free if any((index, other) in taken for other in LANES if other != lane)]
+        lane = rand.choice(beside if hard and beside else (["Center"] if "Center" in free and level == 0 else free))
+        kind = kinds[(n + level) % len(kinds)]
+        variant = rand.randrange(3)
+        offset = [round(rand.uniform(-0.35, 0.35), 2), 0, round(rand.uniform(-1.8, 1.8), 2)]
+        out.append({"obj": f"casualty.{kind}.{variant + 1}",
+                    "setting": {"filterType": "Simple",
+                                "simple": {"index": index, "postion": lane, "wide": 0.6, "offset": offset}}})
+    return out
+
+
+def main():
+    templates = []
+    for kind, (_, looks, _, _) in KINDS.items():
+        for i, look in enumerate(looks):
+            templates.append(casualty(kind, i, look))
+    templates.append(skeleton())
+    write("casualties.json", {"templates": templates})
+    write("chaser.json", {"objects": [chaser(), victim()]})
+
+    levels_path = CONTENT / "levels.json"
+    levels = json.loads(levels_path.read_text())
+    level_list = levels["objects"][0]["components"][0]["fields"]["levelList"]
+    for i, setting in enumerate(level_list):
+        kept = [o for o in setting["obstacleSetting"] if not o["obj"].startswith("casualty.")]
+        setting["obstacleSetting"] = kept + placements(i, {**setting, "obstacleSetting": kept})
+    levels_path.write_text(json.dumps(levels, indent=2) + "\n")
+
+
+if __name__ == "__main__":
+    main()

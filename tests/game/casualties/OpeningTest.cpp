@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/animation/Animator.h"
+#include "engine/scene/Scene.h"
+#include "game/GameContent.h"
+#include "game/casualties/DeathFollower.h"
+#include "game/casualties/Skeleton.h"
+#include "game/flow/MapManager.h"
+#include "game/player/PlayerController.h"
+#include "tests/game/content/DefaultContent.h"
+#include "tests/support/ScreenSize.h"
+#include "tests/support/TempDir.h"
+
+using engine::Vector3;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The default content as the game plays it, started as the start button starts it.
+struct Game {
+  GameContent content = GameContent::Load(testing_support::SourceDir() / "content");
+  engine::PrefStore prefs;
+  engine::Scene scene{&prefs};
+  testing_support::ScreenSize size{scene, 720, 1280};
+
+  Game() {
+    EXPECT_TRUE(content.Ok()) << content.ProblemText();
+    content.ApplyLayers(scene);
+    scene.Load(content.Builder());
+    scene.Frame(kFrame);
+    MapManager::instance->GameStart();
+  }
+  std::vector<Skeleton*> Skeletons() const {
+    std::vector<Skeleton*> out;
+    for (engine::Transform* root : scene.Roots()) {
+      if (auto* s = root->gameObject().GetComponent<Skeleton>(); s && root->gameObject().ActiveSelf()) out.push_back(s);
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+// When the drive hands over, the chaser strikes the victim; the victim sinks away when the
+// attack has played (the content binds the chaser's fall to the attack's last mark), and
+// 1.2 s after it has gone its skeleton stands where it was, the first death, and trots after
+// the chaser.
+TEST(Opening, TheChaserStrikesTheVictimWhichSinksAwayAndLeavesTheFirstSkeleton) {
+  Game g;
+  DeathFollower* chaser = DeathFollower::instance.Get();
+  ASSERT_NE(chaser, nullptr);
+  engine::Transform* victim = chaser->injured.Get();
+  ASSERT_NE(victim, nullptr);
+  const Vector3 stood = victim->Position();
+  bool attacked = false;
+  std::optional<double> gone, born;
+  for (int i = 0; i < 60 * 12 && !born; ++i) {
+    g.scene.Frame(kFrame);
+    attacked |= chaser->ani->CurrentStateInfo(0).IsName("Attack");
+    if (!gone && !victim->gameObject().ActiveSelf()) gone = g.scene.time().time;
+    if (!born && !g.Skeletons().empty()) born = g.scene.time().time;
+  }
+  EXPECT_TRUE(attacked);
+  ASSERT_TRUE(gone) << "the victim never went";
+  ASSERT_TRUE(born) << "no skeleton";
+  EXPECT_NEAR(*born - *gone, DeathFollower::kSkeletonDelay, 0.05);
+  EXPECT_EQ(chaser->DeathCount, 1);
+  Skeleton* first = g.Skeletons()[0];
+  EXPECT_NEAR(first->transform().Position().x, stood.x, 1e-3f);
+  EXPECT_NEAR(first->transform().Position().z, stood.z, 1e-3f);
+  EXPECT_NEAR(first->transform().Position().y, 0.0f, 1e-3f);
+  for (int i = 0; i < 60 * 3; ++i) g.scene.Frame(kFrame);
+  const Vector3 behind = chaser->transform().Position() - Vector3(0, 0, Skeleton::kBehind);
+  EXPECT_LT(glm::length(first->transform().Position() - Vector3(behind.x, 0, behind.z)), 1.5f)
+      << "it trots after the chaser";
+}
+
+// A handler the content names but its target does not offer is a problem of the content,
+// at the handler's field.
+TEST(Opening, CheckReportsAHandlerThatDoesNotExist) {
+  testing_support::ContentTexts texts = testing_support::ContentTexts::Default();
+  engine::Json& chaser = texts.File("chaser.json")["objects"][0];
+  engine::Json* events = nullptr;
+  for (engine::Json& child : chaser["children"]) {
+    if (child["name"] == "Events") events = &child;
+  }
+  ASSERT_NE(events, nullptr);
+  (*events)["components"][0]["fields"]["bindings"][0]["handlers"][0]["operation"] = "Fal";
+  const testing_support::CheckedContent checked(texts);
+  ASSERT_EQ(checked.problems.size(), 1u) << checked.ProblemText();
+  const engine::ContentProblem& p = checked.problems[0];
+  EXPECT_EQ(p.file, "content/chaser.json");
+  EXPECT_EQ(p.path, "Chaser/Events.AnimatorEvents.bindings[0].handlers[0].operation");
+  EXPECT_NE(p.message.find("\"Chaser\" has no operation \"Fal\" (it offers DeathFollower.Fall)"), std::string::npos)
+      << p.message;
+  EXPECT_GT(p.line, 0);
+}
