@@ -227,7 +227,8 @@ std::optional<float> AutoplayBot::CasualtyAhead(const engine::Vector3& at, float
     const float ahead = p.z - at.z;
     if (ahead < kMinCatchAhead || ahead >= nearest || std::abs(p.x) > limit + 0.6f) continue;
     const float x = std::clamp(p.x, -limit, limit);
-    if (Clearance(x, at.z) < ahead) continue;
+    // The way there must be clear, and some way past it too, to dodge what stands behind.
+    if (Clearance(x, at.z) < std::min(kLookAhead, ahead + kClearPastCasualty)) continue;
     nearest = ahead;
     aim = x;
   }

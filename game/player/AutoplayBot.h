@@ -42,6 +42,7 @@ class AutoplayBot {
   static constexpr float kDecisionSeconds = 0.1f;
   static constexpr float kDragSeconds = 0.12f;
   static constexpr float kMinCatchAhead = 1.0f;  // metres: a casualty nearer than this is passed
+  static constexpr float kClearPastCasualty = 4.0f;  // metres of clear way it wants beyond one
 
   // `maxSeconds`: the game time a level may take from its start button before the bot
   // gives up on it, reports a timeout and goes on with the next level.

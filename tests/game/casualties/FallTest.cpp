@@ -142,3 +142,21 @@ TEST(CasualtyFall, ACarCasualtyLiesUntilItHasLeftTheStretcherThenGetsUp) {
   EXPECT_TRUE(puppet.IsBalanced());
   EXPECT_GT(person.body->Position().y, 0.7f) << "on its feet";
 }
+
+// A casualty caught less than 0.2 s after its fall began still comes back to life then,
+// animated, as the stretcher holds it: the fall's delayed recovery is not cancelled.
+TEST(CasualtyFall, FallRecoversEvenWhenCaughtMeanwhile) {
+  Track t;
+  InjuredPerson& person = t.Place("Casualty Sitting 1", {-1, 0, 8});
+  t.For(0.5f);
+  person.Fall();
+  t.For(0.1f);
+  // What a catch does to it: onto the runner, animator off and limp.
+  person.parentBody->SetParent(&PlayerController::instance->transform(), true);
+  person.ani->SetEnabled(false);
+  person.puppet->SetState(engine::PuppetState::Dead);
+  ASSERT_TRUE(person.Carried());
+  t.For(0.16f);
+  EXPECT_EQ(person.puppet->State(), engine::PuppetState::Alive);
+  EXPECT_TRUE(person.ani->IsEnabled());
+}

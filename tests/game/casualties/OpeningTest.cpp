@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/ragdoll/Puppet.h"
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
 #include "game/casualties/DeathFollower.h"
@@ -57,15 +58,25 @@ TEST(Opening, TheChaserStrikesTheVictimWhichSinksAwayAndLeavesTheFirstSkeleton) 
   engine::Transform* victim = chaser->injured.Get();
   ASSERT_NE(victim, nullptr);
   const Vector3 stood = victim->Position();
-  bool attacked = false;
+  engine::Puppet* body = chaser->victimPuppet.Get();
+  ASSERT_NE(body, nullptr);
+  bool attacked = false, struckDown = false, frozen = false;
   std::optional<double> gone, born;
   for (int i = 0; i < 60 * 12 && !born; ++i) {
     g.scene.Frame(kFrame);
-    attacked |= chaser->ani->CurrentStateInfo(0).IsName("Attack");
+    const engine::AnimatorStateInfo attack = chaser->ani->CurrentStateInfo(0);
+    if (attack.IsName("Attack")) {
+      attacked = true;
+      // Dead from the first sample past half the attack, before the attack has played.
+      struckDown |= body->State() == engine::PuppetState::Dead && attack.normalizedTime < 1.0f;
+    }
+    frozen |= body->State() == engine::PuppetState::Frozen && victim->gameObject().ActiveSelf();
     if (!gone && !victim->gameObject().ActiveSelf()) gone = g.scene.time().time;
     if (!born && !g.Skeletons().empty()) born = g.scene.time().time;
   }
   EXPECT_TRUE(attacked);
+  EXPECT_TRUE(struckDown) << "the strike kills the victim's puppet";
+  EXPECT_TRUE(frozen) << "the victim's body is frozen as it sinks";
   ASSERT_TRUE(gone) << "the victim never went";
   ASSERT_TRUE(born) << "no skeleton";
   EXPECT_NEAR(*born - *gone, DeathFollower::kSkeletonDelay, 0.05);
