@@ -33,7 +33,7 @@ class AutoplayBot {
     double seconds = 0.0;  // game time from the start button to the game-over screen
     long frames = 0;       // frames in that time
     bool finished = false;  // false: the level ran out of time
-    // {"level":0,"name":"1 Warm-up","seed":101,...,"ended":"finished"}
+    // {"level":0,"name":"Warm-up","seed":101,...,"ended":"finished"}
     std::string Json() const;
   };
 
