@@ -13,6 +13,8 @@ rest but the PNGs), and with "no-cache", so that a new build is never hidden beh
 old copy (the page's service worker keeps the offline one). Folders are not listed.
 """
 import argparse
+import datetime
+import email.utils
 import gzip
 import http.server
 import os
@@ -60,6 +62,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return super().send_head()
         try:
             info = os.stat(path)
+            if self._unchanged_since_asked(info):
+                self.send_response(304)
+                self.end_headers()
+                return None
             key = (path, info.st_size, info.st_mtime_ns)
             with self._lock:
                 body = self._zipped.get(key)
@@ -80,7 +86,51 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if self.command == 'HEAD':
             return None
         self.wfile.write(body)
+        self._sent += len(body)
         return None
+
+    def _unchanged_since_asked(self, info):
+        """A conditional request (If-Modified-Since) for a file not changed since: the
+        browser's copy is good (its service worker revalidates every file this way)."""
+        asked = self.headers.get('If-Modified-Since')
+        if not asked or self.headers.get('If-None-Match'):
+            return False
+        try:
+            since = email.utils.parsedate_to_datetime(asked)
+        except (TypeError, ValueError, IndexError, OverflowError):
+            return False
+        if since.tzinfo is None:
+            since = since.replace(tzinfo=datetime.timezone.utc)
+        modified = datetime.datetime.fromtimestamp(int(info.st_mtime), datetime.timezone.utc)
+        return modified <= since
+
+    # One line a request once its answer is sent, with the bytes of its body (compressed
+    # as sent): what a visit downloads can be read off the log.
+    def do_GET(self):
+        self._code, self._sent = None, 0
+        super().do_GET()
+        self._log_sent()
+
+    def do_HEAD(self):
+        self._code, self._sent = None, 0
+        super().do_HEAD()
+        self._log_sent()
+
+    def log_request(self, code='-', size='-'):
+        self._code = code
+
+    def copyfile(self, source, outputfile):
+        while True:
+            chunk = source.read(1 << 16)
+            if not chunk:
+                return
+            outputfile.write(chunk)
+            self._sent += len(chunk)
+
+    def _log_sent(self):
+        if self._code is not None:
+            code = self._code.value if hasattr(self._code, 'value') else self._code
+            self.log_message('"%s" %s %d', self.requestline, code, self._sent)
 
     def log_message(self, format, *args):
         if not self.quiet:

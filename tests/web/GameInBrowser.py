@@ -2,9 +2,10 @@
 """A whole game in the browser, as a player on a phone plays it: the web build's page
 served on 127.0.0.1 and opened in headless Chromium at a phone's 540 x 960, touch only.
 
-It waits for the game's ready line, takes the start screen, taps START with a finger,
-swipes left and right and takes the run; both must be pictures of the game and differ.
-Hiding the page pauses the game (the picture stands still until Escape resumes it). At
+It waits for the game's ready line, takes the start screen and taps START with a finger.
+As the run begins the page is hidden and shown again, which pauses the game: the picture
+stands still until Escape resumes it. Then it swipes left and right and takes the run;
+the start screen and the run must be pictures of the game and differ. At
 the finish the next level is stored: a reload, and a new tab after the old one closed,
 both start on it, read from the browser's storage. Last, with the server gone, the page
 still loads and plays from its offline copy.
@@ -93,19 +94,9 @@ def play(work, server, browser, tabs):
 
     tab.tap(*START)
     tab.wait_for_line('Run next', TIMEOUT)  # the opening drive hands the run to the player
-    time.sleep(0.8)
-    tab.swipe(300, 600, 170, 600)
-    time.sleep(0.6)
-    run = check_picture(tab.screenshot(os.path.join(work, 'run.png')), 'run')
-    changed = pictures.changed_fraction(start, run)
-    if changed < 0.2:
-        raise devtools.Failure('the run looks like the start screen (%.1f%% of the pixels changed)' % (100 * changed))
 
-    # Switching away pauses the game: the picture, which moves while the game runs,
-    # stands still while it is paused.
-    later = pictures.read_png(tab.screenshot(os.path.join(work, 'run-later.png')))
-    if pictures.changed_fraction(run, later, tolerance=2) < 0.01:
-        raise devtools.Failure('the run stands still without a pause')
+    # Switching away pauses the game at once: while it is paused the picture stands still
+    # (however long the screenshots take), until Escape resumes it.
     hide_and_show(tab)
     time.sleep(0.5)
     paused = pictures.read_png(tab.screenshot(os.path.join(work, 'paused.png')))
@@ -115,7 +106,18 @@ def play(work, server, browser, tabs):
     if moved > 0.001:
         raise devtools.Failure('the game went on while the page was hidden (%.2f%% of the pixels moved)' % (100 * moved))
     press_escape(tab)
+
     time.sleep(0.3)
+    tab.swipe(300, 600, 170, 600)
+    time.sleep(0.6)
+    run = check_picture(tab.screenshot(os.path.join(work, 'run.png')), 'run')
+    changed = pictures.changed_fraction(start, run)
+    if changed < 0.2:
+        raise devtools.Failure('the run looks like the start screen (%.1f%% of the pixels changed)' % (100 * changed))
+    # Unpaused, the same wait shows a moving picture.
+    later = pictures.read_png(tab.screenshot(os.path.join(work, 'run-later.png')))
+    if pictures.changed_fraction(run, later, tolerance=2) < 0.01:
+        raise devtools.Failure('the run stands still after Escape resumed it')
     tab.swipe(200, 600, 380, 600)
 
     tab.wait_for_line('Game over on level 0', 120)

@@ -199,7 +199,9 @@ class Tab:
         self.width = width
         self.height = height
         self.lines = []   # everything printed on the console, in order
+        self.stamps = []  # when each line was printed: ms since the epoch, the browser's clock
         self.errors = []  # uncaught exceptions
+        self.responses = {}  # request id -> [url, bytes over the wire], once Network is enabled
         self._seen = 0
         self.call('Runtime.enable')
         self.call('Page.enable')
@@ -216,6 +218,11 @@ class Tab:
         for method, params in found:
             if method == 'Runtime.consoleAPICalled':
                 self.lines.append(' '.join(str(a.get('value', a.get('description', ''))) for a in params['args']))
+                self.stamps.append(params['timestamp'])
+            elif method == 'Network.responseReceived':
+                self.responses.setdefault(params['requestId'], [None, 0])[0] = params['response']['url']
+            elif method == 'Network.loadingFinished':
+                self.responses.setdefault(params['requestId'], [None, 0])[1] = params['encodedDataLength']
             elif method == 'Runtime.exceptionThrown':
                 details = params['exceptionDetails']
                 self.errors.append(details.get('exception', {}).get('description') or details.get('text'))
@@ -234,16 +241,17 @@ class Tab:
             return None
         return wait_until('"%s" on the console' % text, found, timeout) - 1
 
-    def navigate(self, url):
-        self.lines.clear()
+    def _forget_lines(self):
         self.poll()
         self.lines.clear()
+        self.stamps.clear()
+
+    def navigate(self, url):
+        self._forget_lines()
         self.call('Page.navigate', {'url': url})
 
     def reload(self):
-        self.lines.clear()
-        self.poll()
-        self.lines.clear()
+        self._forget_lines()
         self.call('Page.reload', {'ignoreCache': False})
 
     def evaluate(self, expression):
