@@ -41,6 +41,7 @@
 #include "game/generation/RunwayItem.h"
 #include "game/generation/SceneryBuilder.h"
 #include "game/generation/TileItem.h"
+#include "game/hazards/HazardsTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerInputController.h"
 #include "game/presentation/CameraFollowSmooth.h"
@@ -98,6 +99,7 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<DeathFollower>();
   registry.AddComponent<Skeleton>();
   registry.AddComponent<ParticleController>();
+  RegisterHazardsTypes(registry);
   // Camera and presentation
   registry.AddComponent<CameraFollower>();
   registry.AddComponent<CameraFollowSmooth>();
