@@ -159,9 +159,10 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
   int frames = 0;
   bool steered = false;
   for (; frames < 60 * 120 && !result; ++frames) {
+    const bool carrying = testing_support::Carrying();
     g.scene.Frame(kFrame);
     result = bot.AfterFrame();
-    touching += testing_support::RunnerInHarm(g.scene, obstacles) ? 1 : 0;
+    touching += testing_support::RunnerInHarm(g.scene, obstacles, carrying) ? 1 : 0;
     if (const PlayerController* runner = PlayerController::instance.Get(); runner && runner->running) {
       steered |= std::abs(runner->moveDistance) > 0.5f;
     }
@@ -171,7 +172,7 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
   EXPECT_EQ(result->level, 0);
   EXPECT_EQ(result->name, "Warm-up");
   EXPECT_EQ(result->seed, 101);
-  EXPECT_EQ(result->saved, 0);
+  EXPECT_GT(result->saved, 0) << "the bot goes for the casualties in its way";
   // The opening victim and the casualties the chaser passed, as the chaser counted them.
   ASSERT_TRUE(DeathFollower::instance);
   EXPECT_GE(result->dead, 1);

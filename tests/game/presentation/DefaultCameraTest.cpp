@@ -43,7 +43,7 @@ TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
   bot.restart = false;
   std::vector<float> steps;  // the camera's forward travel each frame while the runner runs
   float lastZ = 0.0f;
-  bool ran = false;
+  int steady = 0;  // frames in a row at the runner's normal speed
   int shown = 0, outOfView = 0;
   for (int frame = 0; frame < 60 * 30; ++frame) {
     scene.Frame(kFrame);
@@ -56,10 +56,15 @@ TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
     ++shown;
     const engine::Vector2 at = OnScreen(view, runner->transform().Position() + engine::Vector3(0, 1, 0));
     if (std::abs(at.x) > 0.9f || at.y > 0.1f || at.y < -0.95f) ++outOfView;
+    // Frames at the runner's normal speed, each after two at that speed too (the camera is
+    // drawn between the last two physics steps): a gate or a pad speeds the runner up for a
+    // while, and a barrier knocks it back.
     if (runner->running && runner->Speed() == runner->SpeedForward()) {
-      if (ran) steps.push_back(view.position.z - lastZ);
-      ran = true;
+      if (steady >= 2) steps.push_back(view.position.z - lastZ);
+      ++steady;
       lastZ = view.position.z;
+    } else {
+      steady = 0;
     }
   }
   ASSERT_GT(shown, 300);
