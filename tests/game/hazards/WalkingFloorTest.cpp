@@ -38,8 +38,8 @@ std::vector<Member> Crowd(const ObstacleWalkingFloor& floor) {
 }
 
 FloorLevel WalkingLevel(int count, float width, float walkSpeed) {
-  return FloorLevel("floor.walking", count, width, [walkSpeed](testing_support::ContentTexts& t) {
-    hazards_test::TemplateFields(t, "floors.json", "floor.walking", "ObstacleWalkingFloor")["walkSpeed"] =
+  return FloorLevel("floor.walking.1", count, width, [walkSpeed](testing_support::ContentTexts& t) {
+    hazards_test::TemplateFields(t, "floors.json", "floor.walking.1", "ObstacleWalkingFloor")["walkSpeed"] =
         walkSpeed;
   });
 }
