@@ -160,3 +160,28 @@ TEST(CasualtyFall, FallRecoversEvenWhenCaughtMeanwhile) {
   EXPECT_EQ(person.puppet->State(), engine::PuppetState::Alive);
   EXPECT_TRUE(person.ani->IsEnabled());
 }
+
+// Placed on the track, every standing casualty keeps its balance in its own pose: a sitter's
+// body starts sitting and a walker's striding, rather than standing at rest and being
+// pulled over into the pose.
+TEST(CasualtyFall, EveryStandingCasualtyKeepsItsBalanceAsPlaced) {
+  struct Case {
+    const char* name;
+    float hipsBelow;  // the hips' most height above the track, metres
+  };
+  for (const Case& k : {Case{"Casualty Sitting 1", 0.5f}, Case{"Casualty Sitting 2", 0.5f},
+                        Case{"Casualty Sitting 3", 0.5f}, Case{"Casualty Walking 1", 1.2f},
+                        Case{"Casualty Walking 2", 1.2f}, Case{"Casualty Walking 3", 1.2f}}) {
+    SCOPED_TRACE(k.name);
+    Track t;
+    InjuredPerson& person = t.Place(k.name, {0, 0, 10});
+    bool lost = false;
+    for (int i = 0; i < 100; ++i) {
+      t.scene.Frame(kStep);
+      lost |= !person.puppet->IsBalanced();
+    }
+    EXPECT_FALSE(lost);
+    EXPECT_LT(person.body->Position().y, k.hipsBelow);
+    EXPECT_GT(person.body->Position().y, 0.1f);
+  }
+}

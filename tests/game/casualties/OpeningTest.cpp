@@ -8,7 +8,9 @@
 #include "engine/ragdoll/Puppet.h"
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/casualties/DeathFollower.h"
+#include "game/casualties/ParticleController.h"
 #include "game/casualties/Skeleton.h"
 #include "game/flow/MapManager.h"
 #include "game/player/PlayerController.h"
@@ -110,4 +112,22 @@ TEST(Opening, CheckReportsAHandlerThatDoesNotExist) {
   EXPECT_NE(p.message.find("\"Chaser\" has no operation \"Fal\" (it offers DeathFollower.Fall)"), std::string::npos)
       << p.message;
   EXPECT_GT(p.line, 0);
+}
+
+// The default scene's splash is hidden until it is called, splashes where it is called and
+// is hidden again 1.7 s later.
+TEST(Splash, TheDefaultSplashShowsWhereItIsCalledAndHidesAgain) {
+  Game g;
+  ParticleController* splash = ParticleController::instance.Get();
+  ASSERT_NE(splash, nullptr);
+  ASSERT_FALSE(splash->water.empty());
+  engine::GameObject& water = *splash->water[0];
+  EXPECT_FALSE(water.ActiveSelf());
+  splash->CallWater({1.5f, 1.2f, 20.0f});
+  g.scene.Frame(kFrame);
+  EXPECT_TRUE(water.ActiveSelf());
+  EXPECT_NEAR(glm::length(water.transform().Position() - Vector3(1.5f, 1.2f, 20.0f)), 0.0f, 1e-4f);
+  EXPECT_GT(water.GetComponent<engine::ParticleSystem>()->ParticleCount(), 0) << "it splashes";
+  for (int i = 0; i < 60 * 2; ++i) g.scene.Frame(kFrame);
+  EXPECT_FALSE(water.ActiveSelf());
 }
