@@ -8,7 +8,7 @@
 
 void ObstacleHitBack::Fields(engine::FieldVisitor& v) {
   v("layer", layer);
-  v("force", force, engine::Range{0.01f, 100.0f});
+  v("force", force, engine::Range{0.25f, 100.0f});
 }
 
 void ObstacleHitBack::Start() { HazardTrigger::MakeTrigger(gameObject()); }
