@@ -11,6 +11,7 @@
 #include "engine/ui/UiTypes.h"
 #include "game/casualties/DeathFollower.h"
 #include "game/casualties/InjuredBody.h"
+#include "game/casualties/InjuredController.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/casualties/ParticleController.h"
 #include "game/casualties/RagdollToggle.h"
@@ -95,6 +96,7 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   // Casualties and hazards
   registry.AddComponent<InjuredPerson>();
   registry.AddComponent<InjuredBody>();
+  registry.AddComponent<InjuredController>();
   registry.AddComponent<RagdollToggle>();
   registry.AddComponent<DeathFollower>();
   registry.AddComponent<Skeleton>();

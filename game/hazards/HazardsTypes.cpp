@@ -4,6 +4,7 @@
 #include "game/hazards/ObstacleHitBack.h"
 #include "game/hazards/ObstacleSpeedUp.h"
 #include "game/hazards/ObstacleSpeedUpFloor.h"
+#include "game/hazards/ObstacleSwitchToSky.h"
 #include "game/hazards/ObstacleWalkingFloor.h"
 
 void RegisterHazardsTypes(engine::ContentRegistry& registry) {
@@ -11,4 +12,5 @@ void RegisterHazardsTypes(engine::ContentRegistry& registry) {
   registry.AddComponent<ObstacleSpeedUp>();
   registry.AddComponent<ObstacleWalkingFloor>();
   registry.AddComponent<ObstacleSpeedUpFloor>();
+  registry.AddComponent<ObstacleSwitchToSky>();
 }

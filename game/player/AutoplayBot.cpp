@@ -173,7 +173,7 @@ float AutoplayBot::Clearance(float x, float z) const {
   engine::PhysicsWorld& world = engine::PhysicsWorld::Of(_scene);
   std::vector<engine::Collider*> hits;
   for (float ahead = 0.0f; ahead < kLookAhead; ahead += kSegment) {
-    world.OverlapBox({x, 1.0f, z + ahead + kSegment * 0.5f}, {kSideClearance, 0.9f, kSegment * 0.5f},
+    world.OverlapBox({x, 1.0f, z - kRunnerBack + ahead + kSegment * 0.5f}, {kSideClearance, 0.9f, kSegment * 0.5f},
                      engine::math::Identity(), hits, mask, engine::QueryTriggers::Collide);
     if (!hits.empty()) return ahead;
   }

@@ -38,6 +38,9 @@ class AutoplayBot {
   };
 
   static constexpr float kLookAhead = 13.0f;     // metres of track the bot reads ahead
+  // Metres the runner reaches behind its origin (its body; the stretcher is at the origin):
+  // the way it reads starts there.
+  static constexpr float kRunnerBack = 1.6f;
   static constexpr float kSideClearance = 0.6f;  // half the width it keeps free, metres
   static constexpr float kDecisionSeconds = 0.1f;
   static constexpr float kDragSeconds = 0.12f;

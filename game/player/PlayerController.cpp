@@ -81,6 +81,15 @@ void PlayerController::Out(InjuredPerson* person) {
   if (at != injureds.end()) injureds.erase(at);
 }
 
+void PlayerController::ThrowToSky() {
+  while (!injureds.empty()) {
+    const size_t before = injureds.size();
+    // A throw takes its casualty's first entry, which is this one, off the list through Out.
+    if (InjuredPerson* person = injureds.front().Get()) person->FireToSky();
+    if (injureds.size() == before) injureds.erase(injureds.begin());
+  }
+}
+
 void PlayerController::GameTypeChange(bool run) {
   running = run;
   speed = run ? speedForward : 0.0f;

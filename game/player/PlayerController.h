@@ -58,6 +58,10 @@ class PlayerController final : public engine::Behaviour {
   // The first entry of that casualty leaves the list; nothing when it is not there.
   void Out(InjuredPerson* person);
 
+  // Throws every casualty on the stretcher into the sky, oldest first; the list is empty
+  // afterwards. An entry whose casualty has gone, or is no longer carried, is dropped.
+  void ThrowToSky();
+
   // Shows the runner with its forward speed set; it does not move until `running`.
   void ShowOut();
   void GameTypeChange(bool run);

@@ -123,7 +123,7 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
     result = bot.AfterFrame();
     if (const PlayerController* runner = PlayerController::instance.Get(); runner && runner->running) {
       std::vector<engine::Collider*> hits;
-      engine::PhysicsWorld::Of(g.scene).OverlapBox(runner->transform().Position() + engine::Vector3(0, 1, 0.6f),
+      engine::PhysicsWorld::Of(g.scene).OverlapBox(runner->transform().TransformPoint({0, 1, -0.6f}),
                                                    {0.35f, 0.8f, 1.2f}, runner->transform().Rotation(), hits,
                                                    obstacles, engine::QueryTriggers::Collide);
       touching += hits.empty() ? 0 : 1;
@@ -135,7 +135,7 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
   EXPECT_EQ(result->level, 0);
   EXPECT_EQ(result->name, "1 Warm-up");
   EXPECT_EQ(result->seed, 101);
-  EXPECT_EQ(result->saved, 0);
+  EXPECT_GT(result->saved, 0) << "the bot goes for the casualties in its way";
   // The opening victim and the casualties the chaser passed, as the chaser counted them.
   ASSERT_TRUE(DeathFollower::instance);
   EXPECT_GE(result->dead, 1);
