@@ -35,6 +35,11 @@ struct AppOptions {
   std::optional<std::filesystem::path> previewOut;  // --out: draw offscreen into this PNG
   int previewWidth = 720;                           // --size WxH, pixels
   int previewHeight = 1280;
+
+  // showcase
+  std::vector<Screenshot> showcaseShots;  // --out FILE --at SECONDS: offscreen pictures
+  int showcaseWidth = 1280;               // --size WxH, pixels (screen units in a window)
+  int showcaseHeight = 720;
 };
 
 // Exit statuses of every command.

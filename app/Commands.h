@@ -9,3 +9,4 @@ int RunCheck(const AppOptions& options);
 int RunSchema(const AppOptions& options);
 int RunDumpLevel(const AppOptions& options);
 int RunPreview(const AppOptions& options);
+int RunShowcase(const AppOptions& options);

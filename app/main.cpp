@@ -102,9 +102,18 @@ int main(int argc, char** argv) {
   std::string previewSize;
   preview->add_option("--out", previewOut, "Draw offscreen into this PNG (no display needed)");
   preview->add_option("--size", previewSize, "Picture size in pixels, WxH (default 720x1280)");
+  auto* showcase = app.add_subcommand(
+      "showcase", "Show every clip, puppets falling and getting up, and each effect (in a window, or into PNGs)");
+  std::vector<std::string> showcaseOut;
+  std::vector<float> showcaseAt;
+  std::string showcaseSize;
+  showcase->add_option("--out", showcaseOut, "Draw offscreen into this PNG at the --at that follows")->take_all();
+  showcase->add_option("--at", showcaseAt, "Seconds into the showcase of the --out before it (default 4)")
+      ->take_all()->check(CLI::NonNegativeNumber);
+  showcase->add_option("--size", showcaseSize, "Picture size in pixels, WxH (default 1280x720)");
   app.require_subcommand(0, 1);
   // --content and --prefs may also come after the command.
-  for (CLI::App* sub : {play, autoplay, check, schema, dump, preview}) sub->fallthrough();
+  for (CLI::App* sub : {play, autoplay, check, schema, dump, preview, showcase}) sub->fallthrough();
 
   try {
     app.parse(argc, argv);
@@ -134,6 +143,18 @@ int main(int argc, char** argv) {
       return usage("--size: " + e);
     }
   }
+  if (!showcaseSize.empty()) {
+    if (std::string e = ParseSize(showcaseSize, options.showcaseWidth, options.showcaseHeight); !e.empty()) {
+      return usage("--size: " + e);
+    }
+  }
+  if (!showcaseAt.empty() && showcaseAt.size() != showcaseOut.size()) {
+    return usage("every --out FILE needs an --at SECONDS, or none has one (got " + std::to_string(showcaseOut.size()) +
+                 " pictures and " + std::to_string(showcaseAt.size()) + " times)");
+  }
+  for (size_t i = 0; i < showcaseOut.size(); ++i) {
+    options.showcaseShots.push_back({showcaseOut[i], showcaseAt.empty() ? 4.0f : showcaseAt[i]});
+  }
   if (shotFiles.size() != shotTimes.size()) {
     return usage("every --screenshot FILE needs an --at SECONDS (got " + std::to_string(shotFiles.size()) +
                  " screenshots and " + std::to_string(shotTimes.size()) + " times)");
@@ -152,6 +173,7 @@ int main(int argc, char** argv) {
     if (*schema) return RunSchema(options);
     if (*dump) return RunDumpLevel(options);
     if (*preview) return RunPreview(options);
+    if (*showcase) return RunShowcase(options);
     return RunPlay(options);
   } catch (const std::bad_alloc&) {
     // The content's own budgets keep it from here; say it plainly if it happens anyway.

@@ -1,5 +1,6 @@
 // The headless frame of the game (logic, physics, animation, the casualties' bodies) with a
-// crowd of 10, 50 and 200 casualties on the track ahead of the running runner, copies of the
+// crowd of 10, 50 and 200 casualties on the track ahead of the runner two seconds into its
+// run (the chaser following, too far behind to reach them meanwhile), copies of the
 // default content's casualty templates from the pool, three to a row across the lanes,
 // a metre between rows. The figure is ms a frame over two seconds of a run at 60 frames a
 // second, the best of a few runs. Goals: under 4 ms with 50, and no worse than linear:
@@ -33,6 +34,7 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kRuns = 3;
 constexpr int kWarmFrames = 10;
 constexpr int kMeasuredFrames = 120;
+constexpr int kRunUpFrames = 120;
 constexpr int kLongestLevel = 9;  // room for 200 ahead of the runner
 constexpr float kLanes[] = {-2.3f, 0.0f, 2.3f};
 
@@ -72,6 +74,8 @@ Figure Crowd(int count) {
       std::fprintf(stderr, "bench_casualties: the runner never ran\n");
       std::exit(2);
     }
+    // Mid-run: the chaser has set off behind the runner.
+    for (int i = 0; i < kRunUpFrames; ++i) scene.Frame(kFrame);
     // The casualty templates, as the levels place them.
     std::vector<engine::GameObject*> kinds;
     for (engine::Transform* root : scene.TemplateRoots()) {
@@ -119,7 +123,7 @@ int main(int argc, char** argv) {
   double at50 = 0.0, at200 = 0.0;
   for (const int n : counts) {
     const Figure f = Crowd(n);
-    std::printf("casualties %-4d %8.3f ms   %3d standing at the end   hash %016llx\n", n, f.ms, f.alive,
+    std::printf("casualties %-4d %8.3f ms   %3d alive at the end   hash %016llx\n", n, f.ms, f.alive,
                 static_cast<unsigned long long>(f.hash));
     if (n == 50) at50 = f.ms;
     if (n == 200) at200 = f.ms;

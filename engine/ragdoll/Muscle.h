@@ -21,8 +21,8 @@ struct Muscle {
 
   // Found or made when the puppet wakes; not content.
   Ref<Rigidbody> rigidbody;  // the Rigidbody on the bone's object
-  // To the parent muscle's body (a hinge or a cone-twist); the first muscle's joint holds
-  // it to the world with every axis free, only its motor keeping the body upright.
+  // To the parent muscle's body (a hinge or a cone-twist); none for the first muscle, which
+  // hangs on nothing.
   Ref<Joint> joint;
   int parent = -1;  // the index of the parent muscle; -1 for the first
   int rigBone = -1;  // the bone's index in the rig

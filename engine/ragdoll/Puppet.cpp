@@ -86,12 +86,10 @@ std::span<const Operation> Puppet::Operations() const {
   return kOperations;
 }
 
-bool Puppet::Raise(Event<>& event, const std::vector<EventHandler>& handlers) {
+void Puppet::Raise(Event<>& event, const std::vector<EventHandler>& handlers) {
   const Ref<Puppet> self(this);
   event.Invoke();
-  if (!self) return false;
-  ContentEvents::Raise(handlers);
-  return static_cast<bool>(self);
+  if (self) ContentEvents::Raise(handlers);
 }
 
 Event<>* Puppet::FindEvent(std::string_view name) {

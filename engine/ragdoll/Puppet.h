@@ -192,9 +192,9 @@ class Puppet final : public Behaviour, public IOperations {
   };
 
   void Bind();
-  // Raises an event to code's listeners, then to content's handlers; false when a
-  // listener destroyed the puppet.
-  bool Raise(Event<>& event, const std::vector<EventHandler>& handlers);
+  // Raises an event to code's listeners, then (unless one destroyed the puppet) to
+  // content's handlers.
+  void Raise(Event<>& event, const std::vector<EventHandler>& handlers);
   void MakeJoints();
   Bodies WantedBodies() const;
   // Brings the bodies and the animator's hold on the bones in line with the state, the

@@ -4,7 +4,8 @@ namespace engine {
 
 class ContentRegistry;
 
-// What the object model offers content: the EventBindings component and its records.
+// The records of the object model that content writes: EventHandler, the entry of an
+// event field.
 void RegisterSceneTypes(ContentRegistry& registry);
 
 }  // namespace engine

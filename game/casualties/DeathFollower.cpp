@@ -19,6 +19,7 @@ void DeathFollower::Fields(engine::FieldVisitor& v) {
   v("obstacle", obstacle);
   v("puppet", puppet);
   v("ani", ani);
+  v("victimPuppet", victimPuppet);
   v("injured", injured);
   v("skeleton", skeleton, engine::Template{});
   v("skeletonDistance", skeletonDistance);
@@ -97,13 +98,17 @@ void DeathFollower::GameStart() {
       [this] {
         if (engine::Animator* a = ani.Get()) a->SetTrigger(Victory);
       },
-      [] {}, kStrikeAt, 0);
+      [this] {
+        if (engine::Puppet* victim = victimPuppet.Get()) victim->SetState(engine::PuppetState::Dead);
+      },
+      kStrikeAt, 0);
 }
 
 void DeathFollower::Fall() {
   engine::Transform* victim = injured.Get();
   if (!victim || _victimFalling || !victim->gameObject().ActiveSelf()) return;
   _victimFalling = true;
+  if (engine::Puppet* body = victimPuppet.Get()) body->SetState(engine::PuppetState::Frozen);
   engine::TweenLocalY(*this, *victim, kSinkDepth, kSinkSeconds).OnComplete([this] {
     engine::Transform* sunk = injured.Get();
     if (!sunk) return;

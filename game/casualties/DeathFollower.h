@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/StringToHash.h"
+#include "engine/ragdoll/Puppet.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/IOperations.h"
 #include "engine/tween/Tween.h"
@@ -44,6 +45,7 @@ class DeathFollower final : public engine::Behaviour, public engine::IOperations
   engine::LayerMask obstacle;
   engine::LayerMask puppet;  // content; nothing reads it
   engine::Ref<engine::Animator> ani;
+  engine::Ref<engine::Puppet> victimPuppet;  // the opening victim's puppet
   engine::Ref<engine::Transform> injured;  // the opening victim
   engine::Ref<engine::GameObject> skeleton;  // the skeleton template
   float skeletonDistance = 1.0f;  // content; nothing reads it

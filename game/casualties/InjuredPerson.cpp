@@ -11,12 +11,14 @@ void InjuredPerson::Fields(engine::FieldVisitor& v) {
   v("ragdoll", ragdoll);
   v("parentBody", parentBody, engine::Required{});
   v("ani", ani);
+  v("puppet", puppet);
   v("type", type);
   v("catchLayer", catchLayer);
   v("body", body);
   v("bodyRig", bodyRig);
   v("puppetRoot", puppetRoot);
   v("ctrl", ctrl, engine::Required{});
+  v("fallBehaviour", fallBehaviour);
   v("waitFalling", waitFalling, engine::Range{0.0f, 60.0f});
   v("fallingHeight", fallingHeight, engine::Range{0.0f, 100.0f});
   v("faillngDistance", faillngDistance, engine::Range{0.0f, 100.0f});
@@ -48,6 +50,15 @@ void InjuredPerson::Start() {
   // A kind that content gave the casualty is set up as a walking floor sets up the kind it
   // gives: the injured loop from its own phase, a sitter facing along the track.
   if (type != InjuredType::None && !_typeSet) ChangeType(InjuredType::None, MoveVelocity.z);
+  // The bones take the animated pose now, before the puppet's bodies take their places in
+  // the first physics step: a sitter's body starts sitting and a walker's striding, rather
+  // than standing at rest and being knocked over by the pose it is pulled into.
+  engine::Animator* animator = ani.Get();
+  const engine::CharacterController* controller = ctrl.Get();
+  if (animator && animator->IsActiveAndEnabled()) {
+    if (controller && controller->IsEnabled()) animator->SetFloat(Idle, 2.0f * moveVelocity.z);
+    animator->Step(0.0f);
+  }
 }
 
 void InjuredPerson::AniLayer(InjuredAni aniType) {
@@ -93,7 +104,10 @@ void InjuredPerson::PlayInjuredState() {
 void InjuredPerson::Update() {
   if (engine::CharacterController* controller = ctrl.Get(); controller && controller->IsEnabled()) {
     if (engine::Animator* animator = ani.Get()) animator->SetFloat(Idle, 2.0f * moveVelocity.z);
-    controller->Move(moveVelocity * scene().time().deltaTime);
+    // A puppet that is off its feet lies where it fell: its bodies hang below the
+    // controller's object, so moving that would drag them along the ground.
+    const engine::Puppet* doll = puppet.Get();
+    if (!doll || doll->IsBalanced()) controller->Move(moveVelocity * scene().time().deltaTime);
   }
   const engine::Transform* root = parentBody.Get();
   if (root && !Carried() && !root->gameObject().CompareTag(kStaticTag)) SetDeadth();
@@ -140,6 +154,7 @@ void InjuredPerson::PuppetEvt() {
 
 void InjuredPerson::SetPuppet(bool active) {
   if (engine::Animator* animator = ani.Get()) animator->SetEnabled(!active);
+  if (engine::Puppet* p = puppet.Get()) p->SetState(active ? engine::PuppetState::Dead : engine::PuppetState::Alive);
 }
 
 void InjuredPerson::OutFloor() {
@@ -147,7 +162,9 @@ void InjuredPerson::OutFloor() {
   joinPlayer = false;
   if (engine::CharacterController* controller = ctrl.Get()) controller->SetEnabled(false);
   OutStretcher();
-  Helper::Common::Invoke(*this, waitGetUp, [] {});
+  Helper::Common::Invoke(*this, waitGetUp, [this] {
+    if (engine::FallBehaviour* fall = fallBehaviour.Get()) fall->canEnd = true;
+  });
 }
 
 void InjuredPerson::OutStretcher() {

@@ -7,6 +7,8 @@
 #include "engine/animation/StringToHash.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ragdoll/FallBehaviour.h"
+#include "engine/ragdoll/Puppet.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/IOperations.h"
 #include "engine/tween/Tween.h"
@@ -25,8 +27,9 @@ class RagdollToggle;
 //
 // A casualty is carried while its root's parent is the runner's own transform.
 //
-// Content binds the operations "Fall" (to the puppet losing its balance) and "PuppetEvt"
-// (to the end of the puppet's fall); no code calls them.
+// Content binds the operations "Fall" (to the puppet losing its balance, and to the end of
+// a fall, so that a casualty that lay limp comes back to life) and "PuppetEvt" (to the end
+// of the puppet's fall); no code calls them.
 class InjuredPerson final : public engine::Behaviour, public engine::IOperations {
   ENGINE_COMPONENT(InjuredPerson)
 
@@ -47,12 +50,14 @@ class InjuredPerson final : public engine::Behaviour, public engine::IOperations
   engine::Ref<RagdollToggle> ragdoll;  // content; nothing reads it
   engine::Ref<engine::Transform> parentBody;  // the root
   engine::Ref<engine::Animator> ani;
+  engine::Ref<engine::Puppet> puppet;  // its state and mode are switched, its muscles pushed
   InjuredType type = InjuredType::None;
   engine::LayerMask catchLayer;
   engine::Ref<engine::Transform> body;    // the puppet's main body; its pitch picks the get-up
   engine::Ref<engine::Rigidbody> bodyRig;  // its rigid body; where it is decides the death test
   engine::Ref<engine::Transform> puppetRoot;  // content; nothing reads it
   engine::Ref<engine::CharacterController> ctrl;  // enabled: standing, moving and catchable
+  engine::Ref<engine::FallBehaviour> fallBehaviour;  // its can-end flag is switched
   float waitFalling = 0.5f;       // seconds before the drop onto the stretcher, by default
   float fallingHeight = 1.0f;     // units above the stretcher it drops from
   float faillngDistance = 0.5f;   // units higher per stack slot
@@ -69,7 +74,8 @@ class InjuredPerson final : public engine::Behaviour, public engine::IOperations
   // Gives the casualty its kind (None keeps the kind and sets it up again) with `speed` as
   // a walker's forward speed. Without an animator only the kind is kept.
   void ChangeType(InjuredType newType = InjuredType::None, float speed = 0.0f);
-  // The puppet lost its balance: unless carried, it comes back to life 0.2 s later.
+  // The puppet lost its balance (or its fall ended): unless carried, it comes back to life,
+  // animated, 0.2 s later.
   void Fall();
   // The puppet's fall has ended: unless carried, the casualty gets up (from its back or its
   // front, as its body lies) and stands, moves and can be caught again.

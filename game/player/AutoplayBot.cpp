@@ -69,7 +69,7 @@ AutoplayBot::LevelResult AutoplayBot::Describe() const {
     result.name = holder->nowLevel->levelname;
     result.seed = holder->nowLevel->map.seed;
   }
-  if (const UiController* ui = _scene.FindObjectOfType<UiController>()) {
+  if (const UiController* ui = Ui()) {
     result.saved = CountOf(ui->live.Get());
     result.dead = CountOf(ui->dead.Get());
   }
@@ -84,7 +84,7 @@ std::optional<AutoplayBot::LevelResult> AutoplayBot::AfterFrame() {
     _load = _scene.LoadCount();
     _phase = Phase::WaitingForStart;
   }
-  const UiController* ui = _scene.FindObjectOfType<UiController>();
+  const UiController* ui = Ui();
   if (!ui) return std::nullopt;
   engine::Input& input = engine::Input::Of(_scene);
 
@@ -127,6 +127,27 @@ std::optional<AutoplayBot::LevelResult> AutoplayBot::AfterFrame() {
     }
   }
   return std::nullopt;
+}
+
+const UiController* AutoplayBot::Ui() const {
+  // Found once a load: a walk over the whole scene every frame costs more than the frame.
+  if (!_ui || _uiLoad != _scene.LoadCount()) {
+    _ui = _scene.FindObjectOfType<UiController>();
+    _uiLoad = _ui ? _scene.LoadCount() : -1;
+  }
+  return _ui.Get();
+}
+
+const std::vector<engine::Ref<InjuredPerson>>& AutoplayBot::Casualties() const {
+  // The level's casualties are all placed when it is built, before its first frame.
+  if (_casualtiesLoad != _scene.LoadCount()) {
+    _casualtiesLoad = _scene.LoadCount();
+    _casualties.clear();
+    std::vector<InjuredPerson*> found;
+    for (engine::Transform* root : _scene.Roots()) root->gameObject().GetComponentsInChildren(found, true);
+    _casualties.assign(found.begin(), found.end());
+  }
+  return _casualties;
 }
 
 engine::LayerMask AutoplayBot::ObstacleLayers() const {
@@ -197,20 +218,19 @@ void AutoplayBot::Steer() {
 std::optional<float> AutoplayBot::CasualtyAhead(const engine::Vector3& at, float limit) const {
   std::optional<float> aim;
   float nearest = kLookAhead;
-  for (engine::Transform* root : _scene.Roots()) {
-    root->ForEachDescendant([&](engine::Transform& t) {
-      const InjuredPerson* person = t.gameObject().GetComponent<InjuredPerson>();
-      if (!person || !t.gameObject().ActiveInHierarchy() || person->Carried()) return;
-      const engine::CharacterController* ctrl = person->ctrl.Get();
-      if (!ctrl || !ctrl->IsEnabled()) return;  // not standing: nothing to catch yet
-      const engine::Vector3 p = t.Position();
-      const float ahead = p.z - at.z;
-      if (ahead < kMinCatchAhead || ahead >= nearest || std::abs(p.x) > limit + 0.6f) return;
-      const float x = std::clamp(p.x, -limit, limit);
-      if (Clearance(x, at.z) < ahead) return;
-      nearest = ahead;
-      aim = x;
-    });
+  for (const engine::Ref<InjuredPerson>& ref : Casualties()) {
+    const InjuredPerson* person = ref.Get();
+    if (!person || !person->gameObject().ActiveInHierarchy() || person->Carried()) continue;
+    const engine::CharacterController* ctrl = person->ctrl.Get();
+    if (!ctrl || !ctrl->IsEnabled()) continue;  // not standing: nothing to catch yet
+    const engine::Vector3 p = person->transform().Position();
+    const float ahead = p.z - at.z;
+    if (ahead < kMinCatchAhead || ahead >= nearest || std::abs(p.x) > limit + 0.6f) continue;
+    const float x = std::clamp(p.x, -limit, limit);
+    // The way there must be clear, and some way past it too, to dodge what stands behind.
+    if (Clearance(x, at.z) < std::min(kLookAhead, ahead + kClearPastCasualty)) continue;
+    nearest = ahead;
+    aim = x;
   }
   return aim;
 }

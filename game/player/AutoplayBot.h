@@ -7,11 +7,14 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 class GameObject;
 class Scene;
 }  // namespace engine
+class InjuredPerson;
+class UiController;
 
 // A player for the headless game, driving it only as a person would: it taps the start
 // button through the overlay, steers the runner with drags that reach it through the
@@ -39,6 +42,7 @@ class AutoplayBot {
   static constexpr float kDecisionSeconds = 0.1f;
   static constexpr float kDragSeconds = 0.12f;
   static constexpr float kMinCatchAhead = 1.0f;  // metres: a casualty nearer than this is passed
+  static constexpr float kClearPastCasualty = 4.0f;  // metres of clear way it wants beyond one
 
   // `maxSeconds`: the game time a level may take from its start button before the bot
   // gives up on it, reports a timeout and goes on with the next level.
@@ -77,6 +81,13 @@ class AutoplayBot {
   int64_t _startFrame = 0;
   double _nextDecision = 0.0;
   float _aim = 0.0f;
+  const UiController* Ui() const;
+  const std::vector<engine::Ref<InjuredPerson>>& Casualties() const;
+
+  mutable engine::Ref<UiController> _ui;
+  mutable int _uiLoad = -1;
+  mutable std::vector<engine::Ref<InjuredPerson>> _casualties;
+  mutable int _casualtiesLoad = -1;
   mutable engine::LayerMask _obstacleLayers;
   mutable int _layersLoad = -1;
 };

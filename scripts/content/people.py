@@ -19,6 +19,9 @@ CONTENT = ROOT / "content"
 
 characters = json.loads((CONTENT / "characters.json").read_text())
 HUMANOID = next(t for t in characters["templates"] if t["id"] == "rig.humanoid")
+# The same humanoid with a body on every bone, its puppet and its fall: the casualties'.
+puppets = json.loads((CONTENT / "puppets.json").read_text())
+PUPPET = next(t for t in puppets["templates"] if t["id"] == "puppet.humanoid")
 
 
 def rgb(*c):
@@ -52,13 +55,14 @@ def recolor(node, color):
             c["fields"]["color"] = color
 
 
-def body(model_id, look, controller, layer=None):
-    """The humanoid as an object of its own: its rig's bone paths rebased onto `model_id`,
-    its boxes dressed by `look` (shirt, trousers, skin, hair, shoes and extras)."""
-    model = copy.deepcopy(HUMANOID)
+def body(model_id, look, controller, layer=None, base=HUMANOID):
+    """The humanoid (or the puppet humanoid) as an object of its own: its bone paths rebased
+    onto `model_id`, its boxes dressed by `look` (shirt, trousers, skin, hair, shoes and
+    extras)."""
+    model = copy.deepcopy(base)
     model["id"] = model_id
     model["name"] = "Model"
-    text = json.dumps(model).replace("rig.humanoid/", model_id + "/")
+    text = json.dumps(model).replace(base["id"] + "/", model_id + "/").replace('"' + base["id"] + '"', '"' + model_id + '"')
     model = json.loads(text)
     for c in model["components"]:
         if c["type"] == "Animator":
@@ -123,10 +127,42 @@ KINDS = {
 }
 
 
+def puppet_model(model_id, look, controller, get_up_root, state="Alive", can_end=True, person=None):
+    """A dressed puppet humanoid on the Puppet layer (its bodies pass through the
+    casualty's own controller): its puppet stands up under `get_up_root`, starts in `state`,
+    and its fall may end when `can_end`. With `person`, the hips tell that casualty when
+    they touch the track, and the puppet's events reach it: losing its balance calls Fall;
+    the end of a fall calls PuppetEvt (the get-up, picked before the puppet rises) and Fall
+    (which brings a body that lay limp back to life)."""
+    model = body(model_id, look, controller, layer="Puppet", base=PUPPET)
+    for c in model["components"]:
+        if c["type"] == "Puppet":
+            c["fields"]["getUpRoot"] = get_up_root
+            c["fields"]["activeDistance"] = 15
+            if state != "Alive":
+                c["fields"]["state"] = state
+            if person:
+                c["fields"]["onLostBalance"] = [{"target": person, "operation": "Fall"}]
+        if c["type"] == "FallBehaviour":
+            fields = c.setdefault("fields", {})
+            if not can_end:
+                fields["canEnd"] = False
+            if person:
+                fields["onEnded"] = [{"target": person, "operation": "PuppetEvt"},
+                                     {"target": person, "operation": "Fall"}]
+    if person:
+        model["children"][0].setdefault("components", []).append(
+            {"type": "InjuredBody", "fields": {"floor": ["Track"], "injuredPerson": person}})
+    return model
+
+
 def casualty(kind, index, look_name):
     type_name, _, controller, speed = KINDS[kind]
     tid = f"casualty.{kind}.{index + 1}"
     look = LOOKS[look_name]
+    # A casualty of a car lies limp where it was hit until it is caught and has left the
+    # stretcher again; the others stand, and get up by themselves after a fall.
+    lying = kind == "lying"
     person = {
         "id": tid + ".person",
         "name": "Person",
@@ -137,14 +173,20 @@ def casualty(kind, index, look_name):
             {"type": "InjuredPerson", "fields": {
                 "parentBody": tid,
                 "ani": tid + ".model",
+                "puppet": tid + ".model",
                 "type": type_name,
                 "catchLayer": ["Player"],
                 "body": tid + ".model/Hips",
+                "bodyRig": tid + ".model/Hips",
+                "puppetRoot": tid + ".model",
                 "ctrl": tid + ".person",
+                "fallBehaviour": tid + ".model",
                 "MoveVelocity": [0, 0, speed],
             }},
         ],
-        "children": [body(tid + ".model", look, controller)],
+        "children": [puppet_model(tid + ".model", look, controller, tid + ".person",
+                                  state="Dead" if lying else "Alive", can_end=not lying,
+                                  person=tid + ".person")],
     }
     return {"id": tid, "name": f"Casualty {kind.capitalize()} {index + 1}", "layer": "Casualty",
             "children": [person]}
@@ -262,12 +304,12 @@ def chaser():
         "id": "chaser",
         "name": "Chaser",
         "layer": "Chaser",
-        "position": [2.75, 0, 6.1],
+        "position": [2.75, 0, 8.9],
         "rotation": [0, 236, 0],
         "components": [
             {"type": "DeathFollower", "fields": {
                 "target": "runner", "smooth": 25, "distance": 5, "minDistance": 2,
-                "obstacle": ["Obstacle"], "ani": "chaser.body", "injured": "victim",
+                "obstacle": ["Obstacle"], "ani": "chaser.body", "victimPuppet": "victim.model", "injured": "victim",
                 "skeleton": "skeleton", "skeletonDistance": 1}},
             {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
             {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.6]}},
@@ -285,8 +327,8 @@ def chaser():
 def victim():
     look = {"shirt": rgb(0.24, 0.6, 0.86), "trousers": rgb(0.26, 0.24, 0.22), "skin": rgb(0.94, 0.77, 0.63),
             "hair": rgb(0.3, 0.18, 0.1), "shoes": rgb(0.9, 0.9, 0.9), "size": 1.0}
-    return {"id": "victim", "name": "Opening Victim", "position": [1.6, 0, 5.3], "rotation": [0, 165, 0],
-            "children": [body("victim.model", look, "controller.casualty")]}
+    return {"id": "victim", "name": "Opening Victim", "position": [1.6, 0, 8.1], "rotation": [0, 165, 0],
+            "children": [puppet_model("victim.model", look, "controller.casualty", "victim")]}
 
 
 def write(name, data):

@@ -1,5 +1,5 @@
 # The window commands as a designer and a player run them, without a display: a preview
-# into a PNG, play falling back to the headless game, the version line and bad flags.
+# and the showcase into PNGs, play falling back to the headless game, the version line and bad flags.
 # Usage: cmake -DAPP=<stretcher-run> -DSOURCE=<checkout> -DWORK=<scratch folder> -P AppCommands.cmake
 
 function(run)
@@ -46,6 +46,23 @@ if(NOT status EQUAL 2)
   message(FATAL_ERROR "a preview of a level that does not exist exited ${status}")
 endif()
 expect_in("${err}" "there is no level 99; the content has 10 (0 to 9)")
+
+# The characters' showcase draws offscreen too, a picture at each time asked for.
+run(--content ${SOURCE}/content showcase --out ${WORK}/early.png --at 0.5 --out ${WORK}/later.png --at 3
+    --size 320x180)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "showcase exited ${status}:\n${out}${err}")
+endif()
+expect_in("${out}" "saved ${WORK}/later.png at 3.00 s")
+png_size(${WORK}/early.png size)
+if(NOT size STREQUAL "320x180")
+  message(FATAL_ERROR "the showcase's picture is ${size}, not 320x180")
+endif()
+run(showcase --out a.png --out b.png --at 1)
+if(NOT status EQUAL 2)
+  message(FATAL_ERROR "showcase with two pictures and one time exited ${status}, not 2")
+endif()
+expect_in("${err}" "every --out FILE needs an --at SECONDS, or none has one")
 
 # Without a display, play says so and plays headless for --max-seconds of game time.
 run(--content ${SOURCE}/content --prefs ${WORK}/prefs.json play --max-seconds 2)

@@ -5,8 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/ContentEvents.h"
-#include "engine/scene/EventBindings.h"
-#include "engine/scene/IEvents.h"
 #include "engine/scene/IOperations.h"
 #include "engine/scene/Scene.h"
 
@@ -49,21 +47,6 @@ class Switch final : public engine::Component {
  public:
   std::vector<EventHandler> onPress;
   void Fields(engine::FieldVisitor& v) override { v("onPress", onPress); }
-};
-
-// Raises two named events.
-class Alarm final : public engine::Component, public engine::IEvents {
-  ENGINE_COMPONENT(Alarm)
-
- public:
-  engine::Event<> rang, stopped;
-  std::span<const std::string_view> EventNames() const override {
-    static constexpr std::string_view kNames[] = {"rang", "stopped"};
-    return kNames;
-  }
-  engine::Event<>* FindEvent(std::string_view name) override {
-    return name == "rang" ? &rang : name == "stopped" ? &stopped : nullptr;
-  }
 };
 
 struct Calls {
@@ -165,61 +148,4 @@ TEST(ContentEvents, ACopysHandlersPointIntoTheCopy) {
   copy.transform().Children()[0]->gameObject().SetName("Copied Door");
   ContentEvents::Raise(copy.GetComponent<Switch>()->onPress);
   EXPECT_EQ(calls.list, std::vector<std::string>{"Door.Open on Copied Door"});
-}
-
-// A binding calls its handlers each time its source's event is raised, while the bindings
-// are enabled; a source that has gone leaves nothing to unsubscribe from.
-TEST(EventBindings, CallTheHandlersOfTheEventsTheyBindWhileEnabled) {
-  Calls calls;
-  engine::Scene scene;
-  engine::GameObject* door = nullptr;
-  Alarm* alarm = nullptr;
-  engine::EventBindings* bindings = nullptr;
-  scene.Load([&](engine::Scene& s) {
-    door = &s.CreateObject("Door");
-    door->AddComponent<Door>();
-    auto& bell = s.CreateObject("Bell");
-    alarm = &bell.AddComponent<Alarm>();
-    bindings = &s.CreateObject("Wiring").AddComponent<engine::EventBindings>();
-    bindings->bindings = {{&bell, "rang", {On(door, "Open")}}, {&bell, "Alarm.stopped", {On(door, "Shut")}}};
-  });
-  alarm->rang.Invoke();
-  alarm->stopped.Invoke();
-  alarm->rang.Invoke();
-  EXPECT_EQ(calls.list, (std::vector<std::string>{"Door.Open on Door", "Door.Shut on Door", "Door.Open on Door"}));
-  bindings->SetEnabled(false);
-  alarm->rang.Invoke();
-  EXPECT_EQ(calls.list.size(), 3u);
-  bindings->SetEnabled(true);
-  alarm->rang.Invoke();
-  EXPECT_EQ(calls.list.size(), 4u);
-  scene.DestroyImmediate(alarm->gameObject());
-  bindings->SetEnabled(false);  // nothing to leave
-}
-
-// What content may get wrong is said when the bindings wake, at the field.
-TEST(EventBindings, WakingChecksTheEventAndTheHandlers) {
-  engine::Scene scene;
-  engine::LogCapture log;
-  scene.Load([&](engine::Scene& s) {
-    auto& door = s.CreateObject("Door");
-    door.AddComponent<Door>();
-    auto& bell = s.CreateObject("Bell");
-    bell.AddComponent<Alarm>();
-    s.CreateObject("Wiring").AddComponent<engine::EventBindings>().bindings = {
-        {&bell, "rang", {On(&door, "Open")}},
-        {&bell, "rung", {On(&door, "Open")}},
-        {&door, "rang", {On(&door, "Open")}},
-        {&bell, "stopped", {On(&door, "Slam")}},
-        {nullptr, "rang", {On(&door, "Open")}}};
-  });
-  EXPECT_EQ(log.ErrorLines(),
-            (std::vector<std::string>{
-                "EventBindings on \"Wiring\": field \"bindings/1/event\": \"Bell\" raises no event \"rung\" (it "
-                "raises Alarm.rang, Alarm.stopped)",
-                "EventBindings on \"Wiring\": field \"bindings/2/event\": \"Door\" raises no event \"rang\" (none "
-                "of its components raises one)",
-                "EventBindings on \"Wiring\": field \"bindings/3/handlers/0/operation\": \"Door\" has no operation "
-                "\"Slam\" (it offers Door.Open, Door.Shut)",
-                "EventBindings on \"Wiring\": field \"bindings/4/source\": the binding has no source object"}));
 }

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/ragdoll/Puppet.h"
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/casualties/DeathFollower.h"
+#include "game/casualties/ParticleController.h"
 #include "game/casualties/Skeleton.h"
 #include "game/flow/MapManager.h"
 #include "game/player/PlayerController.h"
@@ -57,15 +60,25 @@ TEST(Opening, TheChaserStrikesTheVictimWhichSinksAwayAndLeavesTheFirstSkeleton) 
   engine::Transform* victim = chaser->injured.Get();
   ASSERT_NE(victim, nullptr);
   const Vector3 stood = victim->Position();
-  bool attacked = false;
+  engine::Puppet* body = chaser->victimPuppet.Get();
+  ASSERT_NE(body, nullptr);
+  bool attacked = false, struckDown = false, frozen = false;
   std::optional<double> gone, born;
   for (int i = 0; i < 60 * 12 && !born; ++i) {
     g.scene.Frame(kFrame);
-    attacked |= chaser->ani->CurrentStateInfo(0).IsName("Attack");
+    const engine::AnimatorStateInfo attack = chaser->ani->CurrentStateInfo(0);
+    if (attack.IsName("Attack")) {
+      attacked = true;
+      // Dead from the first sample past half the attack, before the attack has played.
+      struckDown |= body->State() == engine::PuppetState::Dead && attack.normalizedTime < 1.0f;
+    }
+    frozen |= body->State() == engine::PuppetState::Frozen && victim->gameObject().ActiveSelf();
     if (!gone && !victim->gameObject().ActiveSelf()) gone = g.scene.time().time;
     if (!born && !g.Skeletons().empty()) born = g.scene.time().time;
   }
   EXPECT_TRUE(attacked);
+  EXPECT_TRUE(struckDown) << "the strike kills the victim's puppet";
+  EXPECT_TRUE(frozen) << "the victim's body is frozen as it sinks";
   ASSERT_TRUE(gone) << "the victim never went";
   ASSERT_TRUE(born) << "no skeleton";
   EXPECT_NEAR(*born - *gone, DeathFollower::kSkeletonDelay, 0.05);
@@ -99,4 +112,22 @@ TEST(Opening, CheckReportsAHandlerThatDoesNotExist) {
   EXPECT_NE(p.message.find("\"Chaser\" has no operation \"Fal\" (it offers DeathFollower.Fall)"), std::string::npos)
       << p.message;
   EXPECT_GT(p.line, 0);
+}
+
+// The default scene's splash is hidden until it is called, splashes where it is called and
+// is hidden again 1.7 s later.
+TEST(Splash, TheDefaultSplashShowsWhereItIsCalledAndHidesAgain) {
+  Game g;
+  ParticleController* splash = ParticleController::instance.Get();
+  ASSERT_NE(splash, nullptr);
+  ASSERT_FALSE(splash->water.empty());
+  engine::GameObject& water = *splash->water[0];
+  EXPECT_FALSE(water.ActiveSelf());
+  splash->CallWater({1.5f, 1.2f, 20.0f});
+  g.scene.Frame(kFrame);
+  EXPECT_TRUE(water.ActiveSelf());
+  EXPECT_NEAR(glm::length(water.transform().Position() - Vector3(1.5f, 1.2f, 20.0f)), 0.0f, 1e-4f);
+  EXPECT_GT(water.GetComponent<engine::ParticleSystem>()->ParticleCount(), 0) << "it splashes";
+  for (int i = 0; i < 60 * 2; ++i) g.scene.Frame(kFrame);
+  EXPECT_FALSE(water.ActiveSelf());
 }
