@@ -90,7 +90,7 @@ TEST(InjuredController, SlotsOfABurst) {
 
 // Seven casualties of every kind caught in a row pile up on the stretcher; two seconds of
 // running and steering from side to side later every one still lies on it, above its bed
-// and within its walls, and the runner counts seven.
+// and within its walls, the pile has settled, and the runner counts seven.
 TEST(CatchStack, ABurstOfSevenStaysOnTheStretcherWhileTheRunnerSteers) {
   StackScene s;
   const char* kinds[] = {"Casualty Lying 1",   "Casualty Sitting 1", "Casualty Walking 1", "Casualty Lying 2",
@@ -105,7 +105,7 @@ TEST(CatchStack, ABurstOfSevenStaysOnTheStretcherWhileTheRunnerSteers) {
   }
 
   const float bed = s.BedTop();
-  float lowest = 100.0f, widest = 0.0f, longest = 0.0f;
+  float lowest = 100.0f, widest = 0.0f, longest = 0.0f, shaking = 0.0f;
   for (int i = 0; i < 50 * 2; ++i) {
     // Side to side across the track, as a player dodges.
     s.runner->moveDistance = (i / 25) % 2 == 0 ? 2.5f : -2.5f;
@@ -113,6 +113,7 @@ TEST(CatchStack, ABurstOfSevenStaysOnTheStretcherWhileTheRunnerSteers) {
     for (const InjuredPerson* p : people) {
       const Vector3 local = s.runner->transform().InverseTransformPoint(p->bodyRig->Position());
       if (i > 25) lowest = std::min(lowest, local.y - bed);
+      if (i > 50) shaking = std::max(shaking, std::abs(p->bodyRig->Velocity().y));
       widest = std::max(widest, std::abs(local.x));
       longest = std::max(longest, std::abs(local.z));
     }
@@ -125,6 +126,7 @@ TEST(CatchStack, ABurstOfSevenStaysOnTheStretcherWhileTheRunnerSteers) {
   EXPECT_GT(lowest, 0.0f) << "a hip below the bed's top";
   EXPECT_LT(widest, 0.35f) << "a hip outside the side walls";
   EXPECT_LT(longest, 0.75f) << "a hip beyond the end walls";
+  EXPECT_LT(shaking, 0.5f) << "the pile sways as the runner turns, but it does not tremble or bounce";
 }
 
 // A throw that comes less than 0.05 s after a catch finds the caught casualty still hanging,
