@@ -42,7 +42,7 @@
 #include "game/generation/RunwayItem.h"
 #include "game/generation/SceneryBuilder.h"
 #include "game/generation/TileItem.h"
-#include "game/hazards/ObstacleSwitchToSky.h"
+#include "game/hazards/HazardsTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerInputController.h"
 #include "game/presentation/CameraFollowSmooth.h"
@@ -101,7 +101,7 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<DeathFollower>();
   registry.AddComponent<Skeleton>();
   registry.AddComponent<ParticleController>();
-  registry.AddComponent<ObstacleSwitchToSky>();
+  RegisterHazardsTypes(registry);
   // Camera and presentation
   registry.AddComponent<CameraFollower>();
   registry.AddComponent<CameraFollowSmooth>();

@@ -145,10 +145,13 @@ void PlayerController::HitBack(float force, float time) {
     return;
   }
   cacheInvoke.Kill();
-  // A hit-back ends a speed-up: its return is cancelled, so its effect stops here too.
-  if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Stop();
   speed = -(speedForward * force);
-  cacheInvoke = Helper::Common::Invoke(*this, time / force, [this] { speed = speedForward; });
+  // A hit-back during a speed-up cancels the speed-up's return, which would have stopped
+  // its effect: this return stops it instead, so the speed lines end with the push.
+  cacheInvoke = Helper::Common::Invoke(*this, time / force, [this] {
+    if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Stop();
+    speed = speedForward;
+  });
 }
 
 void PlayerController::SpeedUp(float force, float time) {

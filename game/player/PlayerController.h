@@ -66,7 +66,8 @@ class PlayerController final : public engine::Behaviour {
   void ShowOut();
   void GameTypeChange(bool run);
   // Driven backwards at `force` times the normal speed, back to normal after time ÷ force
-  // seconds. Replaces any pending return.
+  // seconds. Replaces any pending return; the speed effect of a speed-up it cuts short
+  // plays on until then.
   void HitBack(float force = 1.0f, float time = 1.5f);
   // Driven forward at `force` times the normal speed with the speed effect playing, back
   // to normal after `time` seconds. Replaces any pending return.
