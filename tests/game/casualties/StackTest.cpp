@@ -11,6 +11,8 @@
 #include "game/casualties/InjuredController.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/common/Common.h"
+#include "game/generation/ObstacleSettingNumber.h"
+#include "game/hazards/ObstacleWalkingFloor.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/casualties/StackFixture.h"
 
@@ -223,4 +225,25 @@ TEST(CatchStack, ACasualtyThatFallsOffGetsUpAndIsCaughtAgainOrDies) {
     ASSERT_TRUE(s.Caught({&p}, 3.0f)) << "not caught again";
     EXPECT_EQ(s.runner->InjuredCount(), 1);
   }
+}
+
+// A casualty caught from a walking floor leaves that floor's list, and only it: the rest of
+// the crowd stays the floor's.
+TEST(CatchStack, ACatchFromAWalkingFloorLeavesThatFloorsList) {
+  StackScene s;
+  engine::GameObject& floorObject = s.PlaceObject("Walking Floor", {0, 0, 12});
+  ObstacleWalkingFloor& floor = *floorObject.GetComponent<ObstacleWalkingFloor>();
+  floor.ObstaclePassNumber(4, 0.0f, ObstacleSettingNumber{});
+  s.For(0.2f);
+  ASSERT_EQ(floor.list.size(), 4u);
+  engine::GameObject& member = *floor.list[1];
+  InjuredPerson& person = *member.GetComponentInChildren<InjuredPerson>();
+  ASSERT_EQ(member.transform().Parent(), &floorObject.transform());
+  // The runner runs straight at it from a little way off.
+  const Vector3 at = member.transform().Position();
+  s.runner->transform().SetPosition({at.x, 0, at.z - 2.5f});
+  s.runner->moveDistance = at.x;
+  ASSERT_TRUE(s.Until(1.0f, [&] { return person.Carried(); })) << "not caught";
+  ASSERT_EQ(floor.list.size(), 3u);
+  for (const auto& ref : floor.list) EXPECT_NE(ref.Get(), &member);
 }
