@@ -124,6 +124,9 @@ TEST(CatchStack, ABurstOfSevenStaysOnTheStretcherWhileTheRunnerSteers) {
   for (const InjuredPerson* p : people) {
     EXPECT_TRUE(p->Carried());
     EXPECT_TRUE(p->joinPlayer);
+    EXPECT_TRUE(p->puppet->HasBodies()) << "limp, not hanging in its flying pose";
+    EXPECT_LT(s.runner->transform().InverseTransformPoint(p->bodyRig->Position()).y, DropHeight(*p) + 0.3f)
+        << "it came down from where it hung";
   }
   EXPECT_GT(lowest, 0.0f) << "a hip below the bed's top";
   EXPECT_LT(widest, 0.35f) << "a hip outside the side walls";
