@@ -71,7 +71,7 @@ if(NOT status EQUAL 0)
 endif()
 expect_in("${err}" "there is no display")
 expect_in("${err}" "playing headless instead (autoplay)")
-expect_in("${out}" "{\"level\":0,\"name\":\"1 Warm-up\"")
+expect_in("${out}" "{\"level\":0,\"name\":\"Warm-up\"")
 
 run(--version)
 if(NOT status EQUAL 0 OR NOT out MATCHES "^stretcher-run [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit [0-9a-z-]+\\)\n$")

@@ -205,9 +205,18 @@ class Tab:
         self._seen = 0
         self.call('Runtime.enable')
         self.call('Page.enable')
-        self.call('Emulation.setDeviceMetricsOverride',
-                  {'width': width, 'height': height, 'deviceScaleFactor': scale, 'mobile': True})
+        self.set_screen(width, height, scale)
         self.call('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+
+    def set_screen(self, width, height, scale=1.0):
+        """A phone's screen of width x height CSS pixels at `scale` device pixels each, turned
+        portrait or landscape by its shape, as the browser reports it to the page."""
+        self.width, self.height = width, height
+        portrait = height >= width
+        self.call('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': scale, 'mobile': True,
+            'screenOrientation': {'type': 'portraitPrimary' if portrait else 'landscapePrimary',
+                                  'angle': 0 if portrait else 90}})
 
     def call(self, method, params=None, timeout=60):
         return self.browser.call(method, params, self.session, timeout)
