@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "game/casualties/ParticleController.h"
+#include "game/hazards/HazardTrigger.h"
 #include "game/player/PlayerController.h"
 
 void ObstacleSwitchToSky::Fields(engine::FieldVisitor& v) { v("layer", layer); }
@@ -11,9 +12,7 @@ engine::Vector3 ObstacleSwitchToSky::SplashPoint(const engine::Vector3& trap) {
   return {trap.x - kSplashLeft, kSplashHeight, trap.z};
 }
 
-void ObstacleSwitchToSky::Start() {
-  if (engine::Collider* own = gameObject().GetComponent<engine::Collider>()) own->SetTrigger(true);
-}
+void ObstacleSwitchToSky::Start() { HazardTrigger::MakeTrigger(gameObject()); }
 
 void ObstacleSwitchToSky::OnTriggerEnter(engine::Collider& other) {
   if (!layer.Contains(other.gameObject().Layer())) return;

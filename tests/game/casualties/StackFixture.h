@@ -58,7 +58,8 @@ struct StackScene {
   explicit StackScene(float chaserZ = -40.0f)
       : content({testing_support::BuiltContent::File("characters.json"),
                  testing_support::BuiltContent::File("casualties.json"),
-                 testing_support::BuiltContent::File("hazards.json"), testing_support::BuiltContent::File("runner.json"),
+                 testing_support::BuiltContent::File("hazards.json"), testing_support::BuiltContent::File("floors.json"),
+                 testing_support::BuiltContent::File("runner.json"),
                  testing_support::BuiltContent::File("splash.json"), {"content/setting.json", Setting(chaserZ)}},
                 [](engine::ContentRegistry& r) {
                   engine::RegisterSceneTypes(r);
