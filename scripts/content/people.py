@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """Writes the people of the default content from one description: the casualty templates
 (three kinds in three looks each) and the skeleton template (content/casualties.json), the
-chaser and its opening victim (content/chaser.json), and the casualties placed along every
-level (the "casualty." entries of content/levels.json's obstacle lists, replaced on each
-run; everything else in that file is kept). The bodies are the humanoid of
+chaser and its opening victim (content/chaser.json). Where the casualties stand on each
+level is scripts/content/levels.py's. The bodies are the humanoid of
 content/characters.json ("rig.humanoid"), dressed and sized per look.
 
 Edit this script and run it (python3 scripts/content/people.py) rather than the files it
@@ -12,7 +11,6 @@ writes; `stretcher-run check` then validates the result."""
 import copy
 import json
 import pathlib
-import random
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 CONTENT = ROOT / "content"
@@ -335,40 +333,6 @@ def write(name, data):
     (CONTENT / name).write_text(json.dumps(data, indent=1) + "\n")
 
 
-# Lanes by level: where the casualties of each level lie. Early levels put them on free
-# lanes in the runner's way; later ones put more of them on the far lanes, beside obstacles
-# and on both sides of one piece, so that reaching them means steering hard.
-LANES = ["Left", "Center", "Right"]
-
-
-def placements(level, setting):
-    length = setting["map"]["length"]
-    taken = set()
-    for o in setting["obstacleSetting"]:
-        s = o["setting"].get("simple") if o["setting"].get("filterType", "Simple") == "Simple" else o["setting"]["number"]
-        taken.add((s["index"], s.get("postion", "Random")))
-    rand = random.Random(1000 + level)
-    count = min(length - 2, 3 + 2 * level)
-    pieces = list(range(1, length))
-    rand.shuffle(pieces)
-    kinds = ["lying", "sitting"] + (["walking"] if level >= 1 else [])
-    out = []
-    for n, index in enumerate(sorted(pieces[:count])):
-        free = [lane for lane in LANES if (index, lane) not in taken]
-        if not free:
-            continue
-        hard = rand.random() < min(0.75, 0.12 * level)
-        beside = [lane for lane in free if any((index, other) in taken for other in LANES if other != lane)]
-        lane = rand.choice(beside if hard and beside else (["Center"] if "Center" in free and level == 0 else free))
-        kind = kinds[(n + level) % len(kinds)]
-        variant = rand.randrange(3)
-        offset = [round(rand.uniform(-0.35, 0.35), 2), 0, round(rand.uniform(-1.8, 1.8), 2)]
-        out.append({"obj": f"casualty.{kind}.{variant + 1}",
-                    "setting": {"filterType": "Simple",
-                                "simple": {"index": index, "postion": lane, "wide": 0.6, "offset": offset}}})
-    return out
-
-
 def main():
     templates = []
     for kind, (_, looks, _, _) in KINDS.items():
@@ -377,14 +341,6 @@ def main():
     templates.append(skeleton())
     write("casualties.json", {"templates": templates})
     write("chaser.json", {"objects": [chaser(), victim()]})
-
-    levels_path = CONTENT / "levels.json"
-    levels = json.loads(levels_path.read_text())
-    level_list = levels["objects"][0]["components"][0]["fields"]["levelList"]
-    for i, setting in enumerate(level_list):
-        kept = [o for o in setting["obstacleSetting"] if not o["obj"].startswith("casualty.")]
-        setting["obstacleSetting"] = kept + placements(i, {**setting, "obstacleSetting": kept})
-    levels_path.write_text(json.dumps(levels, indent=2) + "\n")
 
 
 if __name__ == "__main__":

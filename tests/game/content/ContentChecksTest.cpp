@@ -70,7 +70,7 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
       {"an obstacle on the piece after the last",
        [](ContentTexts& t) { Levels(t)[0]["obstacleSetting"][0]["setting"]["simple"]["index"] = 6; },
        level + "levelList[0].obstacleSetting[0].setting.simple.index",
-       "level 0 (\"Warm-up\"), obstacle 0 (\"Pillar\"): piece 6 is not laid; the level lays 6 pieces, "
+       "level 0 (\"Warm-up\"), obstacle 0 (\"Casualty Sitting 3\"): piece 6 is not laid; the level lays 6 pieces, "
        "numbered 0 to 5"},
       {"an obstacle before the first piece",
        [](ContentTexts& t) { Levels(t)[1]["obstacleSetting"][2]["setting"]["simple"]["index"] = -1; },

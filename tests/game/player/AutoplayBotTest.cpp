@@ -15,6 +15,7 @@
 #include "game/player/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/content/DefaultContent.h"
+#include "tests/game/player/RunnerHits.h"
 #include "tests/support/ScreenSize.h"
 
 using engine::Json;
@@ -54,28 +55,6 @@ struct BotGame {
     scene.Load(content.Builder());
     scene.Frame(kFrame);  // the level is built
   }
-
-  // The solid colliders the level's obstacles placed.
-  engine::LayerMask ObstacleLayers() {
-    engine::LayerMask mask;
-    scene.FindObjectOfType<ObstacleGenerator>()->transform().ForEachDescendant([&](engine::Transform& t) {
-      if (t.gameObject().GetComponentInParent<InjuredPerson>()) return;
-      if (auto* c = t.gameObject().GetComponent<engine::Collider>(); c && !c->IsTrigger()) {
-        mask.bits |= 1u << t.gameObject().Layer();
-      }
-    });
-    return mask;
-  }
-
-  // Frames in which the runner's body overlaps a solid obstacle.
-  int Touching(engine::LayerMask mask) {
-    const PlayerController* runner = PlayerController::instance.Get();
-    if (!runner || !runner->running) return 0;
-    std::vector<engine::Collider*> hits;
-    engine::PhysicsWorld::Of(scene).OverlapBox(runner->transform().Position() + engine::Vector3(0, 1, 0.6f),
-                                               {0.35f, 0.8f, 1.2f}, runner->transform().Rotation(), hits, mask);
-    return hits.empty() ? 0 : 1;
-  }
 };
 
 }  // namespace
@@ -104,7 +83,7 @@ TEST(AutoplayBot, GoesForTheCasualtiesWithAWayOnAndAroundWhatBlocksIt) {
   if (placed[0]->transform().Position().x > placed[1]->transform().Position().x) std::swap(placed[0], placed[1]);
   const engine::Vector3 reachable = placed[0]->transform().Position();
   const engine::Vector3 shutIn = placed[1]->transform().Position();
-  const engine::LayerMask solid = g.ObstacleLayers();
+  const engine::LayerMask solid = testing_support::ObstacleLayers(g.scene);
   g.bot.restart = false;
   std::optional<float> xAtReachable, xAtShutIn;
   int touching = 0;
@@ -112,7 +91,7 @@ TEST(AutoplayBot, GoesForTheCasualtiesWithAWayOnAndAroundWhatBlocksIt) {
   for (int frame = 0; frame < 60 * 60 && !result; ++frame) {
     g.scene.Frame(kFrame);
     result = g.bot.AfterFrame();
-    touching += g.Touching(solid);
+    touching += testing_support::RunnerInHarm(g.scene, solid) ? 1 : 0;
     const PlayerController* runner = PlayerController::instance.Get();
     if (!runner || !runner->running) continue;
     const engine::Vector3 at = runner->transform().Position();
@@ -133,19 +112,19 @@ TEST(AutoplayBot, PlaysEveryDefaultLevelToItsFinishClearOfTheObstacles) {
   const size_t levels = LevelController::instance->levelList.size();
   std::vector<AutoplayBot::LevelResult> results;
   std::vector<int> touching(levels, 0);
-  engine::LayerMask solid = g.ObstacleLayers();
+  engine::LayerMask solid = testing_support::ObstacleLayers(g.scene);
   int load = g.scene.LoadCount();
   for (long frame = 0; frame < 60L * 60 * 15 && results.size() < levels; ++frame) {
     g.scene.Frame(kFrame);
     if (g.scene.LoadCount() != load) {
       load = g.scene.LoadCount();
-      solid = g.ObstacleLayers();
+      solid = testing_support::ObstacleLayers(g.scene);
     }
     if (auto result = g.bot.AfterFrame()) {
       results.push_back(*result);
       g.bot.restart = results.size() < levels;
     } else if (results.size() < levels) {
-      touching[results.size()] += g.Touching(solid);
+      touching[results.size()] += testing_support::RunnerInHarm(g.scene, solid) ? 1 : 0;
     }
   }
   ASSERT_EQ(results.size(), levels);
