@@ -45,6 +45,7 @@ TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
   float lastZ = 0.0f;
   bool ran = false;
   int shown = 0, outOfView = 0;
+  int steady = 0;  // frames the runner has run at its own speed
   for (int frame = 0; frame < 60 * 30; ++frame) {
     scene.Frame(kFrame);
     if (bot.AfterFrame()) break;
@@ -56,8 +57,11 @@ TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
     ++shown;
     const engine::Vector2 at = OnScreen(view, runner->transform().Position() + engine::Vector3(0, 1, 0));
     if (std::abs(at.x) > 0.9f || at.y > 0.1f || at.y < -0.95f) ++outOfView;
-    if (runner->running && runner->Speed() == runner->SpeedForward()) {
-      if (ran) steps.push_back(view.position.z - lastZ);
+    // A speed-up or a knock-back leaves the eased camera a little way to make up once the
+    // runner is back to its speed: the even pace is asked of it half a second later.
+    steady = runner->running && runner->Speed() == runner->SpeedForward() ? steady + 1 : 0;
+    if (steady > 0) {
+      if (ran && steady > 30) steps.push_back(view.position.z - lastZ);
       ran = true;
       lastZ = view.position.z;
     }
