@@ -47,20 +47,27 @@ int main(int argc, char** argv) {
                  "Preference file (default: $XDG_DATA_HOME/stretcher-run/prefs.json)");
 
   auto* play = app.add_subcommand("play", "Play the game in a window (the default)");
-  // A run's length in game time. Checked here rather than by CLI11's ranges, which let NaN
-  // through; an infinite or absurd one would never end.
-  const CLI::Validator gameSeconds(
-      [](std::string& text) -> std::string {
-        const char* begin = text.c_str();
-        char* end = nullptr;
-        const double seconds = std::strtod(begin, &end);
-        if (end == begin || *end != '\0' || !std::isfinite(seconds) || seconds <= 0.0 ||
-            seconds > AppOptions::kMaxSeconds) {
-          return "expected a number of seconds above 0 and up to 1000000, got " + text;
-        }
-        return {};
-      },
-      "SECONDS");
+  // Game times: a run's length (above 0) and a screenshot's moment (0 or later). Checked
+  // here rather than by CLI11's ranges, which let NaN through; an infinite or absurd one
+  // would never come.
+  const auto seconds = [](bool zeroAllowed) {
+    return CLI::Validator(
+        [zeroAllowed](std::string& text) -> std::string {
+          const char* begin = text.c_str();
+          char* end = nullptr;
+          const double value = std::strtod(begin, &end);
+          const bool tooLow = zeroAllowed ? value < 0.0 : value <= 0.0;
+          if (end == begin || *end != '\0' || !std::isfinite(value) || tooLow ||
+              value > AppOptions::kMaxSeconds) {
+            return std::string("expected a number of seconds ") + (zeroAllowed ? "from 0" : "above 0") +
+                   " and up to 1000000, got " + text;
+          }
+          return {};
+        },
+        "SECONDS");
+  };
+  const CLI::Validator gameSeconds = seconds(false);
+  const CLI::Validator gameTime = seconds(true);
   int playLevel = -1;
   std::string window;
   float maxSeconds = 0.0f;
@@ -80,7 +87,7 @@ int main(int argc, char** argv) {
   play->add_option("--screenshot", shotFiles, "Save the frame as a PNG at the --at that follows")
       ->take_all();
   play->add_option("--at", shotTimes, "Game time in seconds of the --screenshot before it")
-      ->take_all()->check(CLI::NonNegativeNumber);
+      ->take_all()->check(gameTime);
 
   auto* autoplay = app.add_subcommand("autoplay", "Play headless: a bot plays and the result is printed");
   int autoplayLevel = -1;
@@ -109,7 +116,7 @@ int main(int argc, char** argv) {
   std::string showcaseSize;
   showcase->add_option("--out", showcaseOut, "Draw offscreen into this PNG at the --at that follows")->take_all();
   showcase->add_option("--at", showcaseAt, "Seconds into the showcase of the --out before it (default 4)")
-      ->take_all()->check(CLI::NonNegativeNumber);
+      ->take_all()->check(gameTime);
   showcase->add_option("--size", showcaseSize, "Picture size in pixels, WxH (default 1280x720)");
   app.require_subcommand(0, 1);
   // --content and --prefs may also come after the command.

@@ -11,6 +11,7 @@
 #include "engine/ui/UiTypes.h"
 #include "game/casualties/DeathFollower.h"
 #include "game/casualties/InjuredBody.h"
+#include "game/casualties/InjuredController.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/casualties/ParticleController.h"
 #include "game/casualties/RagdollToggle.h"
@@ -41,6 +42,7 @@
 #include "game/generation/RunwayItem.h"
 #include "game/generation/SceneryBuilder.h"
 #include "game/generation/TileItem.h"
+#include "game/hazards/HazardsTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerInputController.h"
 #include "game/presentation/CameraFollowSmooth.h"
@@ -94,10 +96,12 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   // Casualties and hazards
   registry.AddComponent<InjuredPerson>();
   registry.AddComponent<InjuredBody>();
+  registry.AddComponent<InjuredController>();
   registry.AddComponent<RagdollToggle>();
   registry.AddComponent<DeathFollower>();
   registry.AddComponent<Skeleton>();
   registry.AddComponent<ParticleController>();
+  RegisterHazardsTypes(registry);
   // Camera and presentation
   registry.AddComponent<CameraFollower>();
   registry.AddComponent<CameraFollowSmooth>();

@@ -259,7 +259,12 @@ void Puppet::RestoreAfterRest() {
 // State and mode
 
 void Puppet::SetState(PuppetState state) {
-  if (state == _state) return;
+  if (state == _state) {
+    // Made dead again after its bodies were put out (a limp casualty lifted in its
+    // animated pose): a dead puppet needs its bodies.
+    if (state == PuppetState::Dead && _mode == PuppetMode::Disabled) SetMode(PuppetMode::Active);
+    return;
+  }
   const PuppetState was = _state;
   _state = state;
   _regainPending = false;

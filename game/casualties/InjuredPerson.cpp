@@ -1,9 +1,12 @@
 #include "game/casualties/InjuredPerson.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/physics/Collider.h"
 #include "game/casualties/DeathFollower.h"
+#include "game/casualties/InjuredController.h"
 #include "game/casualties/RagdollToggle.h"
 #include "game/common/Common.h"
+#include "game/hazards/ObstacleWalkingFloor.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/AnimatorExtend.h"
 
@@ -171,4 +174,94 @@ void InjuredPerson::OutStretcher() {
   if (engine::Rigidbody* rig = bodyRig.Get()) rig->SetConstraints(engine::RigidbodyConstraints::None);
   if (PlayerController* runner = PlayerController::instance.Get()) runner->Out(this);
   if (engine::Transform* root = parentBody.Get()) root->SetParent(nullptr, true);
+}
+
+void InjuredPerson::FireToSky() {
+  if (!Carried()) return;
+  _cacheTween.Kill();
+  if (engine::CharacterController* controller = ctrl.Get()) controller->SetEnabled(false);
+  OutStretcher();
+  _cacheTween = Helper::Common::Invoke(*this, kThrowRelease, [this] {
+    if (engine::Rigidbody* rig = bodyRig.Get()) rig->SetConstraints(engine::RigidbodyConstraints::None);
+  });
+  if (engine::Puppet* doll = puppet.Get()) {
+    // One draw per muscle, in muscle order, shared by the up and the forward part.
+    for (const engine::Muscle& muscle : doll->muscles) {
+      const float r = Helper::Common::RandomSeed(minMaxForce.x, minMaxForce.y);
+      if (engine::Rigidbody* rig = muscle.rigidbody.Get()) {
+        rig->AddForce({0.0f, r + fireUpForce, r + fireForwardForce}, engine::ForceMode::VelocityChange);
+      }
+    }
+  }
+  Helper::Common::Invoke(*this, waitGetUp, [this] {
+    if (engine::FallBehaviour* fall = fallBehaviour.Get()) fall->canEnd = true;
+  });
+}
+
+void InjuredPerson::OnTriggerEnter(engine::Collider& other) {
+  if (!catchLayer.Contains(other.gameObject().Layer())) return;
+  Catch(other.transform());
+}
+
+void InjuredPerson::Catch(engine::Transform& parent) {
+  engine::Transform* root = parentBody.Get();
+  if (!root) return;
+  _cacheTween.Kill();
+  moveVelocity = engine::Vector3(0.0f);
+  // Off the walking floor that carried it before it leaves that floor.
+  if (engine::Transform* floor = root->Parent()) {
+    if (ObstacleWalkingFloor* crowd = floor->gameObject().GetComponent<ObstacleWalkingFloor>()) crowd->Out(*root);
+  }
+  root->SetParent(&parent, true);
+  InjuredController* burst = parent.gameObject().GetComponent<InjuredController>();
+  const int32_t slot = burst ? burst->Join(root) : 0;
+  const engine::Vector3 lp = root->LocalPosition();
+  const PlayerController* runner = PlayerController::instance.Get();
+  const int32_t n = runner ? runner->InjuredCount() : 0;
+  if (engine::Puppet* doll = puppet.Get()) doll->SetMode(engine::PuppetMode::Disabled);
+  AniLayer(InjuredAni::Fly);
+  const float h = kStackStep * static_cast<float>(n) + fallingHeight + faillngDistance * static_cast<float>(slot);
+  MoveToSky({-lp.x, h, -lp.z});
+}
+
+void InjuredPerson::MoveToSky(const engine::Vector3& localOffset) {
+  engine::Transform* root = parentBody.Get();
+  if (engine::CharacterController* controller = ctrl.Get()) {
+    controller->Move(root->Position() + localOffset - transform().Position());
+    controller->SetEnabled(false);
+  }
+  root->SetLocalPosition({0.0f, localOffset.y, 0.0f});
+  transform().SetLocalPosition(engine::Vector3(0.0f));
+  ReadyToFall(kDropDelay);
+}
+
+void InjuredPerson::ReadyToFall(float time) {
+  engine::Transform* root = parentBody.Get();
+  engine::Transform* parent = root ? root->Parent() : nullptr;
+  InjuredController* burst = parent ? parent->gameObject().GetComponent<InjuredController>() : nullptr;
+  // Caught by something that keeps no stack: it stays hanging in its flying pose.
+  if (!burst) return;
+  if (engine::FallBehaviour* fall = fallBehaviour.Get()) fall->canEnd = false;
+  if (time < 0.0f) time = waitFalling;
+  engine::Ref<InjuredController> stack = burst;
+  // Not cancelled by anything: a throw in between leaves the casualty to drop and join.
+  Helper::Common::Invoke(*this, time, [this, stack] {
+    if (engine::Rigidbody* rig = bodyRig.Get()) {
+      rig->SetConstraints(engine::RigidbodyConstraints::FreezePositionX | engine::RigidbodyConstraints::FreezePositionZ);
+    }
+    SetPuppet(true);
+    if (InjuredController* s = stack.Get()) s->Remove(parentBody.Get());
+    joinPlayer = true;
+    if (PlayerController* runner = PlayerController::instance.Get()) runner->Join(this);
+    StartRoutine(kFreeBody, FreeBody());
+  });
+}
+
+engine::Routine InjuredPerson::FreeBody() {
+  co_await engine::WaitForSeconds{kFreeBodyDelay};
+  if (engine::Puppet* doll = puppet.Get()) {
+    for (const engine::Muscle& muscle : doll->muscles) {
+      if (engine::Rigidbody* rig = muscle.rigidbody.Get()) rig->SetVelocity(kDropVelocity);
+    }
+  }
 }

@@ -11,6 +11,7 @@
 #include "engine/ragdoll/Puppet.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/IOperations.h"
+#include "engine/scene/Routine.h"
 #include "engine/tween/Tween.h"
 #include "game/casualties/InjuredAni.h"
 #include "game/casualties/InjuredType.h"
@@ -46,6 +47,14 @@ class InjuredPerson final : public engine::Behaviour, public engine::IOperations
   static constexpr float kDeathDepth = -10.0f;       // world y below which a body is lost
   static constexpr float kDeathBehind = -4.0f;       // z behind the chaser past which it dies
   static constexpr const char* kStaticTag = "Static";
+  static constexpr float kThrowRelease = 0.15f;  // seconds after a throw until the body is free
+  static constexpr float kDropDelay = 0.05f;     // seconds a caught casualty hangs before the drop
+  static constexpr float kStackStep = 0.1f;      // units higher per casualty already on the stretcher
+  static constexpr float kFreeBodyDelay = 0.1f;  // seconds after the drop until the body is pushed down
+  // The dropped body's muscles are set moving down at a third of the gravity's pull, as
+  // units per second, so that the limp body falls promptly.
+  static constexpr engine::Vector3 kDropVelocity{0.0f, -9.81f / 3.0f, 0.0f};
+  static constexpr const char* kFreeBody = "FreeBody";
 
   engine::Ref<RagdollToggle> ragdoll;  // content; nothing reads it
   engine::Ref<engine::Transform> parentBody;  // the root
@@ -84,6 +93,12 @@ class InjuredPerson final : public engine::Behaviour, public engine::IOperations
   // and its fall may end waitGetUp seconds later.
   void OutFloor();
 
+  // Throws a carried casualty off the stretcher: off the runner's list and unparented, every
+  // muscle flung up by fireUpForce and forward by fireForwardForce (plus one draw from the
+  // level's generator in minMaxForce per muscle), free to move 0.15 s later, and its fall
+  // may end waitGetUp seconds later. Nothing for a casualty that is not carried.
+  void FireToSky();
+
   // Its root's parent is the runner's transform.
   bool Carried() const;
 
@@ -94,8 +109,21 @@ class InjuredPerson final : public engine::Behaviour, public engine::IOperations
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // The catch: a collider on one of catchLayer's layers (the runner's catch trigger) touched
+  // the standing casualty.
+  void OnTriggerEnter(engine::Collider& other) override;
 
  private:
+  // Caught by the object `parent` (the runner): onto it, given its stack slot, lifted
+  // straight above it in the flying pose and dropped 0.05 s later.
+  void Catch(engine::Transform& parent);
+  // Hangs the casualty localOffset.y above its new parent's origin.
+  void MoveToSky(const engine::Vector3& localOffset);
+  // After `time` seconds (waitFalling when negative) the casualty goes limp, held so that
+  // it only falls straight down onto the stack, and joins the runner's list.
+  void ReadyToFall(float time = -1.0f);
+  // Pushes the limp body's muscles downward 0.1 s after the drop.
+  engine::Routine FreeBody();
   void AniLayer(InjuredAni aniType);
   void PlayInjuredState();
   void SetPuppet(bool active);

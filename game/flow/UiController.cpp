@@ -1,14 +1,33 @@
 #include "game/flow/UiController.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiLabel.h"
 #include "engine/ui/UiScreen.h"
 #include "game/casualties/DeathFollower.h"
+#include "game/casualties/InjuredPerson.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
+#include "game/generation/ObstacleGenerator.h"
 #include "game/player/PlayerController.h"
+
+namespace {
+
+// The casualties the built level's obstacles placed, the members of their floors included.
+// Inactive ones are templates that a floor copies its members from.
+int CountHeld(const LevelController* level) {
+  const ObstacleGenerator* placer = level ? level->obstacleCtrl.Get() : nullptr;
+  const engine::Transform* container = placer ? placer->transform().Find(ObstacleGenerator::TileName) : nullptr;
+  if (!container) return 0;
+  std::vector<InjuredPerson*> found;
+  container->gameObject().GetComponentsInChildren(found, false);
+  return static_cast<int>(found.size());
+}
+
+}  // namespace
 
 void UiController::Fields(engine::FieldVisitor& v) {
   v("gameover", gameover, engine::Required{});
@@ -18,9 +37,27 @@ void UiController::Fields(engine::FieldVisitor& v) {
   v("live", live, engine::Required{});
   v("dead", dead, engine::Required{});
   v("levelName", levelName);
+  v("levelNumber", levelNumber);
+  v("resultName", resultName);
+  v("stars", stars);
+  v("starEarned", starEarned, engine::Range{0.0, 1.0});
+  v("starMissed", starMissed, engine::Range{0.0, 1.0});
 }
 
 std::string UiController::Counter(int count) { return "X " + std::to_string(count); }
+
+std::string UiController::LevelLabel(int index) { return "LEVEL " + std::to_string(index + 1); }
+
+int UiController::Stars(int saved, int held) {
+  if (held <= 0) return 3;  // nothing to lose
+  // In whole numbers, so that exactly two in three is two stars.
+  const long s = std::clamp(saved, 0, held);
+  const long h = held;
+  if (s * 10 >= h * 9) return 3;
+  if (s * 3 >= h * 2) return 2;
+  if (s * 3 >= h) return 1;
+  return 0;
+}
 
 void UiController::Awake() {
   if (engine::UiScreen* s = gamestart.Get()) s->Show();
@@ -44,15 +81,19 @@ void UiController::OnDestroy() {
 
 void UiController::Update() {
   // The level is built on the first frame; its name shows as soon as it is.
-  engine::UiLabel* label = levelName.Get();
   const MapManager* holder = MapManager::instance.Get();
   if (!holder || !holder->nowLevel || _announced) return;
   // Once a load: the level about to be played, on the start screen and in the log.
   _announced = true;
-  if (label) label->text = holder->nowLevel->levelname;
   const LevelController* level = LevelController::instance.Get();
-  engine::Log::Info("Level " + std::to_string(level ? level->builtIndex : -1) + " \"" +
-                    holder->nowLevel->levelname + "\" is ready");
+  const int index = level ? level->builtIndex : -1;
+  _held = CountHeld(level);
+  const std::string& name = holder->nowLevel->levelname;
+  if (engine::UiLabel* l = levelName.Get()) l->text = name;
+  if (engine::UiLabel* l = levelNumber.Get()) l->text = LevelLabel(index);
+  if (engine::UiLabel* l = resultName.Get()) l->text = name;
+  engine::Log::Info("Level " + std::to_string(index) + " \"" + name + "\" is ready, holding " +
+                    std::to_string(_held) + " casualties");
 }
 
 void UiController::GameStart() {
@@ -70,9 +111,14 @@ void UiController::GameTypeChange(bool type) {
   const int lost = chaser ? chaser->DeathCount : 0;
   if (engine::UiLabel* l = live.Get()) l->text = Counter(saved);
   if (engine::UiLabel* l = dead.Get()) l->text = Counter(lost);
+  const int earned = Stars(saved, std::max(_held, 0));
+  for (size_t i = 0; i < stars.size(); ++i) {
+    if (engine::UiLabel* star = stars[i].Get()) star->color = static_cast<int>(i) < earned ? starEarned : starMissed;
+  }
   if (engine::UiScreen* s = gameover.Get()) s->Show();
   LevelController* level = LevelController::instance.Get();
   engine::Log::Info("Game over on level " + std::to_string(level ? level->builtIndex : -1) + ": saved " +
-                    std::to_string(saved) + ", lost " + std::to_string(lost));
+                    std::to_string(saved) + " of " + std::to_string(std::max(_held, 0)) + ", lost " +
+                    std::to_string(lost) + ", " + std::to_string(earned) + " stars");
   if (level) level->LevelUp();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
@@ -10,11 +12,13 @@ class UiLabel;
 class UiScreen;
 }  // namespace engine
 
-// The start and the game-over screens. The start button starts a game and hides the start
-// screen; the end of a game shows the game-over screen with the casualties saved (on the
-// stretcher) and lost ("X " and a count each) and advances the level; the restart button
-// reloads the scene, which plays that next level. The log hears of each level once it is
-// built ("Level 1 "2 First Call" is ready") and of each game's end.
+// The start and the game-over screens. The start screen names the level about to be played
+// and its number; its button starts a game and hides it. The end of a game shows the
+// game-over screen with the casualties saved (on the stretcher) and lost ("X " and a count
+// each), the level's name and a row of stars for the share of the level's casualties that
+// were saved, and advances the level; the restart button reloads the scene, which plays that
+// next level. The log hears of each level once it is built ("Level 1 "First Call" is ready",
+// by index) and of each game's end.
 class UiController final : public engine::Behaviour {
   ENGINE_COMPONENT(UiController)
 
@@ -25,8 +29,17 @@ class UiController final : public engine::Behaviour {
   engine::Ref<engine::UiButton> gameResetBtn;
   engine::Ref<engine::UiLabel> live;  // saved, on the game-over screen
   engine::Ref<engine::UiLabel> dead;  // lost, on the game-over screen
-  // On the start screen: the name of the level about to be played; may be none.
+  // On the start screen: the name of the level about to be played and "LEVEL " with its
+  // number (counted from 1); either may be none.
   engine::Ref<engine::UiLabel> levelName;
+  engine::Ref<engine::UiLabel> levelNumber;
+  // On the game-over screen: the name of the level just played; may be none.
+  engine::Ref<engine::UiLabel> resultName;
+  // On the game-over screen, left to right: the first Stars() of them take `starEarned`,
+  // the rest `starMissed` (sRGB colours).
+  std::vector<engine::Ref<engine::UiLabel>> stars;
+  engine::Vector3 starEarned{1.0f, 0.76f, 0.1f};
+  engine::Vector3 starMissed{0.8f, 0.83f, 0.87f};
 
   void GameStart();
   void GameReset();
@@ -34,6 +47,15 @@ class UiController final : public engine::Behaviour {
 
   // "X 3".
   static std::string Counter(int count);
+  // "LEVEL 3" for the level at index 2.
+  static std::string LevelLabel(int index);
+  // The stars for `saved` of the `held` casualties a level holds: 3 for nine in ten or more
+  // (and for a level that holds none), 2 for two in three, 1 for one in three, else 0.
+  static int Stars(int saved, int held);
+
+  // The casualties the built level holds (what its obstacles placed, the crowds of its
+  // floors included), counted once it is built; -1 before.
+  int HeldCasualties() const { return _held; }
 
   void Fields(engine::FieldVisitor& v) override;
 
@@ -47,4 +69,5 @@ class UiController final : public engine::Behaviour {
   int _gameTypeKey = 0;
   bool _subscribed = false;
   bool _announced = false;  // the built level's name is shown and logged
+  int _held = -1;
 };

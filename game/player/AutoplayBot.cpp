@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -166,18 +167,104 @@ engine::LayerMask AutoplayBot::ObstacleLayers() const {
   return _obstacleLayers;
 }
 
-float AutoplayBot::Clearance(float x, float z) const {
-  constexpr float kSegment = 1.0f;  // metres of track per query
-  const engine::LayerMask mask = ObstacleLayers();
-  if (mask.bits == 0) return kLookAhead;
-  engine::PhysicsWorld& world = engine::PhysicsWorld::Of(_scene);
-  std::vector<engine::Collider*> hits;
-  for (float ahead = 0.0f; ahead < kLookAhead; ahead += kSegment) {
-    world.OverlapBox({x, 1.0f, z + ahead + kSegment * 0.5f}, {kSideClearance, 0.9f, kSegment * 0.5f},
-                     engine::math::Identity(), hits, mask, engine::QueryTriggers::Collide);
-    if (!hits.empty()) return ahead;
+AutoplayBot::Sight AutoplayBot::SightOf(const engine::Collider& collider) {
+  // A solid obstacle stops the runner; a trigger that no hazard listens on does nothing.
+  return collider.IsTrigger() ? Sight::Ignore : Sight::Avoid;
+}
+
+namespace {
+
+// The world-space box around a collider, as the corners of its shape place it.
+void SpanOf(const engine::Collider& collider, engine::Vector3& lo, engine::Vector3& hi) {
+  const engine::ColliderShape shape = collider.Shape();
+  engine::Vector3 half(0.5f);
+  switch (shape.kind) {
+    case engine::ColliderShape::Kind::Box: half = shape.size * 0.5f; break;
+    case engine::ColliderShape::Kind::Sphere: half = engine::Vector3(shape.radius); break;
+    case engine::ColliderShape::Kind::Capsule:
+      half = engine::Vector3(shape.radius);
+      half[shape.direction] = std::max(shape.radius, shape.height * 0.5f);
+      break;
   }
-  return kLookAhead;
+  const engine::Transform& t = collider.transform();
+  lo = engine::Vector3(std::numeric_limits<float>::infinity());
+  hi = -lo;
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vector3 local(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
+                                corner & 4 ? half.z : -half.z);
+    const engine::Vector3 p = t.TransformPoint(shape.center + local);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+}
+
+}  // namespace
+
+void AutoplayBot::LookAhead(const engine::Vector3& at, float halfWidth) {
+  _ahead.clear();
+  const engine::LayerMask mask = ObstacleLayers();
+  if (mask.bits != 0) {
+    // Above the floors (a floor under the way is ground, not an obstacle) and below a gate's bar.
+    constexpr float kLow = 0.3f;
+    constexpr float kHigh = 1.9f;
+    std::vector<engine::Collider*> hits;
+    engine::PhysicsWorld::Of(_scene).OverlapBox(
+        {0.0f, (kLow + kHigh) * 0.5f, at.z + (kLookAhead - kRunnerBack) * 0.5f},
+        {halfWidth + 1.0f, (kHigh - kLow) * 0.5f, (kLookAhead + kRunnerBack) * 0.5f},
+        engine::math::Identity(), hits, mask, engine::QueryTriggers::Collide);
+    for (const engine::Collider* collider : hits) {
+      // Casualties stand among the obstacles, but they are what the bot runs for.
+      if (collider->gameObject().GetComponentInParent<InjuredPerson>()) continue;
+      const Sight sight = SightOf(*collider);
+      if (sight == Sight::Ignore) continue;
+      engine::Vector3 lo, hi;
+      SpanOf(*collider, lo, hi);
+      if (hi.z < at.z - kRunnerBack) continue;  // already behind the runner's body
+      _ahead.push_back({lo.x, hi.x, std::max(lo.z - at.z, 0.0f), hi.z - at.z, sight, false});
+    }
+  }
+  for (const engine::Ref<InjuredPerson>& ref : Casualties()) {
+    const InjuredPerson* person = ref.Get();
+    if (!person || !person->gameObject().ActiveInHierarchy() || person->Carried()) continue;
+    const engine::CharacterController* ctrl = person->ctrl.Get();
+    if (!ctrl || !ctrl->IsEnabled()) continue;  // not standing: nothing to catch yet
+    const engine::Vector3 p = person->transform().Position();
+    const float ahead = p.z - at.z;
+    if (ahead < kMinCatchAhead || ahead > kLookAhead) continue;
+    _ahead.push_back({p.x, p.x, ahead, ahead, Sight::Seek, true});
+  }
+}
+
+void AutoplayBot::ReadLanes(float limit) {
+  _lanes.clear();
+  for (float x = -limit; x <= limit + 1e-3f; x += kLaneStep) {
+    Lane lane;
+    lane.x = x;
+    for (const Thing& thing : _ahead) {
+      if (thing.sight == Sight::Avoid && thing.xMax > x - kSideClearance && thing.xMin < x + kSideClearance) {
+        lane.clear = std::min(lane.clear, thing.from);
+      }
+    }
+    for (const Thing& thing : _ahead) {
+      if (thing.sight != Sight::Seek) continue;
+      if (thing.casualty) {
+        // Caught only with room past it to dodge what comes next.
+        const float off = std::abs(std::clamp(thing.xMin, -limit, limit) - x);
+        if (off < kCatchReach && (lane.clear >= kLookAhead || thing.from + kClearPastCasualty <= lane.clear)) {
+          ++lane.casualties;
+          // The nearer, the more; and straight at it rather than at the edge of the reach.
+          lane.worth += 10.0f / (1.0f + thing.from * 0.1f) * (1.0f - 0.5f * off / kCatchReach);
+        }
+      } else if (thing.xMax > x - kSideClearance * 0.5f && thing.xMin < x + kSideClearance * 0.5f &&
+                 thing.from < lane.clear) {
+        ++lane.boosts;
+        lane.worth += 1.5f;
+      }
+    }
+    // A longer clear way is worth more, short of what a casualty is worth.
+    lane.worth += 3.0f * lane.clear / kLookAhead;
+    _lanes.push_back(lane);
+  }
 }
 
 void AutoplayBot::Steer() {
@@ -190,15 +277,34 @@ void AutoplayBot::Steer() {
   const engine::Vector3 at = runner->transform().Position();
   const float width = runner->TrackWidth();
   const float limit = width * 0.5f - PlayerController::kEdgeMargin - 0.1f;
-  float best = runner->moveDistance;
-  if (const std::optional<float> casualty = CasualtyAhead(at, limit)) {
-    // The nearest casualty ahead that the way to is clear.
-    best = *casualty;
-  } else {
-    best = ClearestWay(at, limit);
+  LookAhead(at, width * 0.5f);
+  ReadLanes(limit);
+  if (_lanes.empty()) return;
+
+  // The lanes the runner can reach: every place between it and there must be clear for
+  // the way the crossing takes.
+  const auto index = [&](float x) {
+    return static_cast<size_t>(std::clamp(std::lround((x + limit) / kLaneStep), 0l, static_cast<long>(_lanes.size()) - 1));
+  };
+  const size_t here = index(at.x);
+  const size_t aimed = index(runner->moveDistance);
+  size_t best = aimed;
+  float bestWorth = -1e30f;
+  for (size_t i = 0; i < _lanes.size(); ++i) {
+    bool reachable = true;
+    for (size_t j = std::min(i, here); j <= std::max(i, here) && reachable; ++j) {
+      reachable = j == here || _lanes[j].clear >= kCrossAhead;
+    }
+    if (!reachable) continue;
+    // Steering costs a little, so that among equals the runner keeps to where it is headed.
+    const float worth = _lanes[i].worth - 0.15f * std::abs(_lanes[i].x - _lanes[aimed].x);
+    if (worth > bestWorth + 1e-4f) {
+      best = i;
+      bestWorth = worth;
+    }
   }
-  _aim = best;
-  const float move = best - runner->moveDistance;
+  _aim = _lanes[best].x;
+  const float move = _aim - runner->moveDistance;
   if (std::abs(move) < 0.15f) return;
 
   // Sideways metres into pixels of drag: the inverse of the runner's steering.
@@ -213,44 +319,4 @@ void AutoplayBot::Steer() {
                  .Press(0.0f, from)
                  .Glide(kDragSeconds, from + engine::Vector2(pixels, 0.0f))
                  .Release(kDragSeconds));
-}
-
-std::optional<float> AutoplayBot::CasualtyAhead(const engine::Vector3& at, float limit) const {
-  std::optional<float> aim;
-  float nearest = kLookAhead;
-  for (const engine::Ref<InjuredPerson>& ref : Casualties()) {
-    const InjuredPerson* person = ref.Get();
-    if (!person || !person->gameObject().ActiveInHierarchy() || person->Carried()) continue;
-    const engine::CharacterController* ctrl = person->ctrl.Get();
-    if (!ctrl || !ctrl->IsEnabled()) continue;  // not standing: nothing to catch yet
-    const engine::Vector3 p = person->transform().Position();
-    const float ahead = p.z - at.z;
-    if (ahead < kMinCatchAhead || ahead >= nearest || std::abs(p.x) > limit + 0.6f) continue;
-    const float x = std::clamp(p.x, -limit, limit);
-    // The way there must be clear, and some way past it too, to dodge what stands behind.
-    if (Clearance(x, at.z) < std::min(kLookAhead, ahead + kClearPastCasualty)) continue;
-    nearest = ahead;
-    aim = x;
-  }
-  return aim;
-}
-
-float AutoplayBot::ClearestWay(const engine::Vector3& at, float limit) const {
-  const PlayerController* runner = PlayerController::instance.Get();
-  // The place with the longest clear way ahead, the nearest to where the runner is headed
-  // among equals: a lane that is clear all the way wins, then the one blocked furthest off.
-  float best = runner->moveDistance;
-  float bestClear = -1.0f;
-  for (float x = -limit; x <= limit + 1e-3f; x += 0.2f) {
-    const float clear = Clearance(x, at.z);
-    const bool better = clear > bestClear + 0.5f ||
-                        (std::abs(clear - bestClear) <= 0.5f && std::abs(x - runner->moveDistance) < std::abs(best - runner->moveDistance));
-    if (better) {
-      best = x;
-      bestClear = clear;
-    }
-  }
-  // Staying put is as good when the way straight on is as clear.
-  if (Clearance(runner->moveDistance, at.z) >= bestClear - 0.5f) best = runner->moveDistance;
-  return best;
 }

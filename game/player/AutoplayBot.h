@@ -10,6 +10,7 @@
 #include "engine/scene/Object.h"
 
 namespace engine {
+class Collider;
 class GameObject;
 class Scene;
 }  // namespace engine
@@ -18,10 +19,14 @@ class UiController;
 
 // A player for the headless game, driving it only as a person would: it taps the start
 // button through the overlay, steers the runner with drags that reach it through the
-// input controller (toward the nearest casualty ahead whose way is clear, else away from
-// the obstacles ahead), and once the game-over screen shows it
-// reports the level and taps restart, which plays the next one. Call AfterFrame after
-// every frame of the scene.
+// input controller, and once the game-over screen shows it reports the level and taps
+// restart, which plays the next one. Call AfterFrame after every frame of the scene.
+//
+// Steering reads the track ahead lane by lane: for each sideways place it finds how far the
+// way is clear of what the runner must not run into (solid obstacles and the hazards that
+// hurt), which casualties it would catch on the way (those with clear way past them, to
+// dodge what stands behind) and what helps it on (speed-up gates), and steers for the best
+// place it can reach without crossing anything on the way.
 class AutoplayBot {
  public:
   struct LevelResult {
@@ -33,16 +38,44 @@ class AutoplayBot {
     double seconds = 0.0;  // game time from the start button to the game-over screen
     long frames = 0;       // frames in that time
     bool finished = false;  // false: the level ran out of time
-    // {"level":0,"name":"1 Warm-up","seed":101,...,"ended":"finished"}
+    // {"level":0,"name":"Warm-up","seed":101,...,"ended":"finished"}
     std::string Json() const;
   };
 
   static constexpr float kLookAhead = 13.0f;     // metres of track the bot reads ahead
+  // Metres the runner reaches behind its origin (its body; the stretcher is at the origin):
+  // the way it reads starts there.
+  static constexpr float kRunnerBack = 1.6f;
   static constexpr float kSideClearance = 0.6f;  // half the width it keeps free, metres
+  static constexpr float kLaneStep = 0.2f;       // metres between the sideways places it weighs
+  static constexpr float kCatchReach = 0.55f;    // metres sideways within which a casualty is caught
   static constexpr float kDecisionSeconds = 0.1f;
   static constexpr float kDragSeconds = 0.12f;
   static constexpr float kMinCatchAhead = 1.0f;  // metres: a casualty nearer than this is passed
   static constexpr float kClearPastCasualty = 4.0f;  // metres of clear way it wants beyond one
+  static constexpr float kCrossAhead = 3.0f;  // metres of clear way it wants on every place it crosses
+
+  // What the bot makes of something ahead on the track.
+  enum class Sight { Avoid, Seek, Ignore };
+  // What lies ahead of the runner: a thing's sideways span and its near and far ends along
+  // the track, in metres ahead of the runner.
+  struct Thing {
+    float xMin = 0.0f;
+    float xMax = 0.0f;
+    float from = 0.0f;
+    float to = 0.0f;
+    Sight sight = Sight::Avoid;
+    bool casualty = false;
+  };
+  // How one sideways place reads: how far it is clear, the casualties and the help on it
+  // before that, and its worth (higher is better).
+  struct Lane {
+    float x = 0.0f;
+    float clear = kLookAhead;
+    int casualties = 0;
+    int boosts = 0;
+    float worth = 0.0f;
+  };
 
   // `maxSeconds`: the game time a level may take from its start button before the bot
   // gives up on it, reports a timeout and goes on with the next level.
@@ -56,20 +89,20 @@ class AutoplayBot {
 
   // The sideways place (world x) the bot steers toward, as last chosen.
   float Aim() const { return _aim; }
+  // The lanes as the last decision read them, left to right.
+  const std::vector<Lane>& Lanes() const { return _lanes; }
+  // What the bot makes of a collider among the level's obstacles.
+  static Sight SightOf(const engine::Collider& collider);
 
  private:
   enum class Phase { WaitingForStart, Playing, Over };
 
   bool Tap(const engine::GameObject* button);
   void Steer();
-  // The distance ahead of `z` to the first obstacle across x ± kSideClearance; kLookAhead
-  // when the way is clear.
-  float Clearance(float x, float z) const;
-  // The sideways place of the nearest standing casualty ahead whose way is clear, within
-  // ± `limit`; none when there is none.
-  std::optional<float> CasualtyAhead(const engine::Vector3& at, float limit) const;
-  // The sideways place with the longest clear way ahead.
-  float ClearestWay(const engine::Vector3& at, float limit) const;
+  // Everything within kLookAhead ahead of `at` that the bot weighs.
+  void LookAhead(const engine::Vector3& at, float halfWidth);
+  // The lanes from -`limit` to `limit`, read from `_ahead`.
+  void ReadLanes(float limit);
   engine::LayerMask ObstacleLayers() const;
   LevelResult Describe() const;
 
@@ -81,6 +114,8 @@ class AutoplayBot {
   int64_t _startFrame = 0;
   double _nextDecision = 0.0;
   float _aim = 0.0f;
+  std::vector<Thing> _ahead;  // reused each decision
+  std::vector<Lane> _lanes;
   const UiController* Ui() const;
   const std::vector<engine::Ref<InjuredPerson>>& Casualties() const;
 

@@ -81,6 +81,15 @@ void PlayerController::Out(InjuredPerson* person) {
   if (at != injureds.end()) injureds.erase(at);
 }
 
+void PlayerController::ThrowToSky() {
+  while (!injureds.empty()) {
+    const size_t before = injureds.size();
+    // A throw takes its casualty's first entry, which is this one, off the list through Out.
+    if (InjuredPerson* person = injureds.front().Get()) person->FireToSky();
+    if (injureds.size() == before) injureds.erase(injureds.begin());
+  }
+}
+
 void PlayerController::GameTypeChange(bool run) {
   running = run;
   speed = run ? speedForward : 0.0f;
@@ -136,10 +145,13 @@ void PlayerController::HitBack(float force, float time) {
     return;
   }
   cacheInvoke.Kill();
-  // A hit-back ends a speed-up: its return is cancelled, so its effect stops here too.
-  if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Stop();
   speed = -(speedForward * force);
-  cacheInvoke = Helper::Common::Invoke(*this, time / force, [this] { speed = speedForward; });
+  // A hit-back during a speed-up cancels the speed-up's return, which would have stopped
+  // its effect: this return stops it instead, so the speed lines end with the push.
+  cacheInvoke = Helper::Common::Invoke(*this, time / force, [this] {
+    if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Stop();
+    speed = speedForward;
+  });
 }
 
 void PlayerController::SpeedUp(float force, float time) {

@@ -58,11 +58,16 @@ class PlayerController final : public engine::Behaviour {
   // The first entry of that casualty leaves the list; nothing when it is not there.
   void Out(InjuredPerson* person);
 
+  // Throws every casualty on the stretcher into the sky, oldest first; the list is empty
+  // afterwards. An entry whose casualty has gone, or is no longer carried, is dropped.
+  void ThrowToSky();
+
   // Shows the runner with its forward speed set; it does not move until `running`.
   void ShowOut();
   void GameTypeChange(bool run);
   // Driven backwards at `force` times the normal speed, back to normal after time ÷ force
-  // seconds. Replaces any pending return.
+  // seconds. Replaces any pending return; the speed effect of a speed-up it cuts short
+  // plays on until then.
   void HitBack(float force = 1.0f, float time = 1.5f);
   // Driven forward at `force` times the normal speed with the speed effect playing, back
   // to normal after `time` seconds. Replaces any pending return.

@@ -71,7 +71,7 @@ if(NOT status EQUAL 0)
 endif()
 expect_in("${err}" "there is no display")
 expect_in("${err}" "playing headless instead (autoplay)")
-expect_in("${out}" "{\"level\":0,\"name\":\"1 Warm-up\"")
+expect_in("${out}" "{\"level\":0,\"name\":\"Warm-up\"")
 
 run(--version)
 if(NOT status EQUAL 0 OR NOT out MATCHES "^stretcher-run [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit [0-9a-z-]+\\)\n$")
@@ -79,7 +79,8 @@ if(NOT status EQUAL 0 OR NOT out MATCHES "^stretcher-run [0-9]+\\.[0-9]+\\.[0-9]
 endif()
 
 # Bad flags are refused with the reason.
-foreach(bad "--window;12" "--window;0x100" "--screenshot;a.png")
+foreach(bad "--window;12" "--window;0x100" "--screenshot;a.png" "--screenshot;a.png;--at;nan"
+            "--screenshot;a.png;--at;-1" "--max-seconds;inf")
   run(play ${bad})
   if(NOT status EQUAL 2)
     message(FATAL_ERROR "play ${bad} exited ${status}, not 2:\n${err}")
@@ -87,5 +88,7 @@ foreach(bad "--window;12" "--window;0x100" "--screenshot;a.png")
 endforeach()
 run(play --window 12)
 expect_in("${err}" "--window: \"12\" is not a size: write WIDTHxHEIGHT")
+run(play --screenshot a.png --at nan)
+expect_in("${err}" "--at: expected a number of seconds from 0 and up to 1000000, got nan")
 run(play --screenshot a.png)
 expect_in("${err}" "every --screenshot FILE needs an --at SECONDS")

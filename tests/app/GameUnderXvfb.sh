@@ -15,14 +15,14 @@ for tool in Xvfb xdotool; do
 done
 
 # Window pixels from the top-left of a 540 × 960 window (the overlay's 1080 × 1920 at half
-# size): the start button's middle sits a fifth of the way up, the restart button's 360
+# size): the start button's middle sits a fifth of the way up, the restart button's 261
 # pixels up.
 start_button="270 768"
-restart_button="270 600"
+restart_button="270 699"
 
 harness_start "$app" "$work" --window 540x960 --no-auto-pause
 harness_wait_first_frame
-harness_wait_for "level 0" grep -q 'Level 0 "1 Warm-up" is ready' "$work/stderr"
+harness_wait_for "level 0" grep -q 'Level 0 "Warm-up" is ready' "$work/stderr"
 harness_screenshot "$work/start.png"
 
 harness_click $start_button
@@ -39,7 +39,7 @@ harness_screenshot "$work/over.png"
 grep -q '"levelIndex": 1' "$work/prefs.json" || harness_fail "the end of the game stored no next level: $(cat "$work/prefs.json")"
 
 harness_click $restart_button
-harness_wait_for "level 1" grep -q 'Level 1 "2 First Call" is ready' "$work/stderr"
+harness_wait_for "level 1" grep -q 'Level 1 "First Call" is ready' "$work/stderr"
 
 "$stats" "$work/start.png" "$work/run.png" "$work/over.png" || harness_fail "the screenshots do not show three screens"
 harness_stop || harness_fail "the game exited with status $?"

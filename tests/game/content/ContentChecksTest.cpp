@@ -70,7 +70,7 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
       {"an obstacle on the piece after the last",
        [](ContentTexts& t) { Levels(t)[0]["obstacleSetting"][0]["setting"]["simple"]["index"] = 6; },
        level + "levelList[0].obstacleSetting[0].setting.simple.index",
-       "level 0 (\"1 Warm-up\"), obstacle 0 (\"Pillar\"): piece 6 is not laid; the level lays 6 pieces, "
+       "level 0 (\"Warm-up\"), obstacle 0 (\"Pillar\"): piece 6 is not laid; the level lays 6 pieces, "
        "numbered 0 to 5"},
       {"an obstacle before the first piece",
        [](ContentTexts& t) { Levels(t)[1]["obstacleSetting"][2]["setting"]["simple"]["index"] = -1; },
@@ -86,6 +86,12 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
       {"a level that lays nothing with an obstacle",
        [](ContentTexts& t) { Levels(t)[0]["map"]["length"] = 0; },
        level + "levelList[0].obstacleSetting[0].setting.simple.index", "the level lays 0 pieces", levelZeroPlaces},
+      {"a level without a name",
+       [](ContentTexts& t) { Levels(t)[3]["levelname"] = ""; },
+       level + "levelList[3].levelname", "expected a non-empty string (the field is required)"},
+      {"a level that leaves its name out",
+       [](ContentTexts& t) { Levels(t)[4].erase("levelname"); },
+       level + "levelList[4].levelname", "this field is required: give it a non-empty string"},
       {"a piece without \"end\"",
        [](ContentTexts& t) { Child(Template(t, "piece.posts"), "end")["name"] = "End"; },
        pieces + "allRunwayItems[3].obj", "the track piece \"Posts\" lacks a direct child \"end\""},
@@ -101,7 +107,7 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
        pieces + "runwayEnd", "needs a direct child \"start\""},
       {"no pieces for levels that lay some",
        [](ContentTexts& t) { Runway(t)["allRunwayItems"] = Json::array(); },
-       pieces + "allRunwayItems", "no track pieces, but level 0 (\"1 Warm-up\") lays 6"},
+       pieces + "allRunwayItems", "no track pieces, but level 0 (\"Warm-up\") lays 6"},
       {"a first level past the list",
        [](ContentTexts& t) {
          Json& fields = Fields(t.File("levels.json"), "levels");
@@ -215,7 +221,7 @@ TEST(ContentChecks, FindWhatOnlyBuildingOrWakingShows) {
          Child(start, "left")["active"] = false;
        },
        "content/levels.json", level + "levelList[0]",
-       "when level 0 (\"1 Warm-up\") is built: RunwayGenerator \"Runway\": the left lane has 1 "
+       "when level 0 (\"Warm-up\") is built: RunwayGenerator \"Runway\": the left lane has 1 "
        "marker(s), fewer than the two a path needs"},
       {"an obstacle that holds its placer",
        [](ContentTexts& t) { Levels(t)[2]["obstacleSetting"][0]["obj"] = "obstacles"; },

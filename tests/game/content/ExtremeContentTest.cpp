@@ -278,5 +278,5 @@ TEST(ExtremeContent, AutoplayNamesTheLevelItBuiltNotTheStoredIndex) {
   // An index past the ten levels, as a store written by a build with more levels holds.
   WriteFile(dir.File("prefs.json"), R"({"levelIndex": 40})");
   const AppRun run = RunApp({"--prefs", dir.File("prefs.json").string(), "autoplay", "--seconds", "0.1"}, dir.Path());
-  EXPECT_NE(run.out.find("{\"level\":9,\"name\":\"10 Last Stand\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("{\"level\":9,\"name\":\"Last Stand\""), std::string::npos) << run.out;
 }

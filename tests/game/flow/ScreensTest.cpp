@@ -59,7 +59,8 @@ TEST(Screens, TheStartButtonStartsTheGameThenHidesItsScreen) {
   UiController& ui = g.Ui();
   EXPECT_TRUE(Game::Shown(ui.gamestart));
   EXPECT_FALSE(Game::Shown(ui.gameover));
-  EXPECT_EQ(ui.levelName->text, "1 Warm-up");
+  EXPECT_EQ(ui.levelName->text, "Warm-up");
+  EXPECT_EQ(ui.levelNumber->text, "LEVEL 1");
   std::vector<bool> startShownAtEvent;
   MapManager::instance->gameType.Add([&](bool started) {
     if (started) startShownAtEvent.push_back(Game::Shown(g.Ui().gamestart));
@@ -96,6 +97,51 @@ TEST(Screens, EachGameEndCountsAndAdvancesOnceAndRestartPlaysTheNextLevel) {
   EXPECT_FALSE(Game::Shown(fresh.gameover));
   EXPECT_EQ(LevelController::instance->builtIndex, 2);
   EXPECT_EQ(fresh.levelName->text, LevelController::instance->levelList[2].levelname);
+  EXPECT_EQ(fresh.levelNumber->text, "LEVEL 3");
+}
+
+// The stars go by the share saved of what the level holds, in whole numbers, so that
+// exactly a third, two thirds and nine tenths reach their star.
+TEST(Screens, StarsRewardTheShareSaved) {
+  struct Case {
+    int saved, held, stars;
+  };
+  for (const Case c : {Case{0, 6, 0}, Case{1, 4, 0}, Case{2, 6, 1}, Case{3, 6, 1}, Case{4, 6, 2},
+                       Case{8, 9, 2}, Case{9, 10, 3}, Case{10, 10, 3}, Case{0, 0, 3}, Case{2, 1, 3},
+                       Case{-1, 3, 0}, Case{599, 900, 1}, Case{600, 900, 2}}) {
+    EXPECT_EQ(UiController::Stars(c.saved, c.held), c.stars) << c.saved << " of " << c.held;
+  }
+}
+
+// The game-over screen names the level just played and lights as many stars as the share
+// saved of the casualties it holds, whatever was lit before; the counters read the stretcher.
+TEST(Screens, TheGameOverScreenNamesTheLevelAndLightsItsStars) {
+  Game g;
+  UiController& ui = g.Ui();
+  std::vector<InjuredPerson*> placed;
+  g.scene.FindObjectOfType<ObstacleGenerator>()->gameObject().GetComponentsInChildren(placed, false);
+  const int held = ui.HeldCasualties();
+  ASSERT_GE(held, 3) << "the first level holds a few casualties";
+  EXPECT_EQ(held, static_cast<int>(placed.size()));
+  ASSERT_EQ(ui.stars.size(), 3u);
+  for (auto& star : ui.stars) star->color = ui.starEarned;  // as if lit by an earlier game
+
+  g.Click(ui.gameStartBtn);
+  PlayerController& runner = *PlayerController::instance;
+  runner.ShowOut();
+  g.scene.Frame(kFrame);  // the runner's first frame makes its list
+  // Two in three of them on the stretcher (rounded up), so two stars.
+  const int saved = (held * 2 + 2) / 3;
+  for (int i = 0; i < saved; ++i) runner.Join(placed[static_cast<size_t>(i)]);
+  MapManager::instance->GameEnd();
+  ASSERT_TRUE(Game::Shown(ui.gameover));
+  EXPECT_EQ(ui.resultName->text, "Warm-up");
+  EXPECT_EQ(ui.live->text, UiController::Counter(saved));
+  const int lit = UiController::Stars(saved, held);
+  ASSERT_EQ(lit, saved * 10 >= held * 9 ? 3 : 2);
+  for (size_t i = 0; i < ui.stars.size(); ++i) {
+    EXPECT_EQ(ui.stars[i]->color, static_cast<int>(i) < lit ? ui.starEarned : ui.starMissed) << "star " << i;
+  }
 }
 
 // A whole game as the bot plays it through the screens and the input: start, the drive,
@@ -123,7 +169,7 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
     result = bot.AfterFrame();
     if (const PlayerController* runner = PlayerController::instance.Get(); runner && runner->running) {
       std::vector<engine::Collider*> hits;
-      engine::PhysicsWorld::Of(g.scene).OverlapBox(runner->transform().Position() + engine::Vector3(0, 1, 0.6f),
+      engine::PhysicsWorld::Of(g.scene).OverlapBox(runner->transform().TransformPoint({0, 1, -0.6f}),
                                                    {0.35f, 0.8f, 1.2f}, runner->transform().Rotation(), hits,
                                                    obstacles, engine::QueryTriggers::Collide);
       touching += hits.empty() ? 0 : 1;
@@ -133,9 +179,9 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
   ASSERT_TRUE(result) << "no game over in " << frames << " frames";
   EXPECT_TRUE(result->finished);
   EXPECT_EQ(result->level, 0);
-  EXPECT_EQ(result->name, "1 Warm-up");
+  EXPECT_EQ(result->name, "Warm-up");
   EXPECT_EQ(result->seed, 101);
-  EXPECT_EQ(result->saved, 0);
+  EXPECT_GT(result->saved, 0) << "the bot goes for the casualties in its way";
   // The opening victim and the casualties the chaser passed, as the chaser counted them.
   ASSERT_TRUE(DeathFollower::instance);
   EXPECT_GE(result->dead, 1);

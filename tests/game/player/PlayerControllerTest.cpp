@@ -160,8 +160,8 @@ TEST(PlayerController, TurnsTowardItsSidewaysMoveWithinItsLimit) {
 }
 
 // The pushes of the hazards, in game time: each replaces the other's pending return; a
-// hit-back ends a speed-up and its effect with it; the end of a game does not cancel a
-// return still pending.
+// hit-back cuts a speed-up short and the speed effect ends with the hit-back's return; the
+// end of a game does not cancel a return still pending.
 TEST(PlayerController, HitBackAndSpeedUpReplaceEachOthersReturn) {
   struct Sample {
     double at;  // seconds after the first push
@@ -181,12 +181,19 @@ TEST(PlayerController, HitBackAndSpeedUpReplaceEachOthersReturn) {
       {"speed-up: 3 with the effect for 3 s",
        [&](RunnerScene& s, double t) { if (at(0, t)) s.runner->SpeedUp(3.0f, 3.0f); },
        {{0.02, 3, true}, {2.96, 3, true}, {3.04, 1, false}}},
-      {"a hit-back during a speed-up ends it, effect and all",
+      {"a hit-back during a speed-up ends it; its own return stops the effect",
        [&](RunnerScene& s, double t) {
          if (at(0, t)) s.runner->SpeedUp(3.0f, 3.0f);
          if (at(1, t)) s.runner->HitBack(3.0f, 1.5f);
        },
-       {{0.5, 3, true}, {1.02, -3, false}, {1.54, 1, false}, {3.5, 1, false}}},
+       {{0.5, 3, true}, {1.02, -3, true}, {1.48, -3, true}, {1.54, 1, false}, {3.5, 1, false}}},
+      {"two hit-backs during a speed-up: the later one's return stops the effect",
+       [&](RunnerScene& s, double t) {
+         if (at(0, t)) s.runner->SpeedUp(3.0f, 3.0f);
+         if (at(1, t)) s.runner->HitBack(3.0f, 1.5f);
+         if (at(1.2, t)) s.runner->HitBack(3.0f, 1.5f);
+       },
+       {{1.54, -3, true}, {1.68, -3, true}, {1.74, 1, false}, {3.5, 1, false}}},
       {"a speed-up during a hit-back takes over its return",
        [&](RunnerScene& s, double t) {
          if (at(0, t)) s.runner->HitBack(3.0f, 1.5f);
