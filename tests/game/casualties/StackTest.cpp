@@ -93,8 +93,9 @@ TEST(InjuredController, SlotsOfABurst) {
 }
 
 // Seven casualties of every kind caught in a row pile up on the stretcher; two seconds of
-// running and steering from side to side later every one still lies on it, above its bed
-// and within its walls, the pile has settled, and the runner counts seven.
+// running and steering from side to side, knocked back and sped up, later every one still
+// lies on it, above its bed and within its walls, the pile has settled, and the runner
+// counts seven.
 TEST(CatchStack, ABurstOfSevenStaysOnTheStretcherWhileTheRunnerSteers) {
   StackScene s;
   const char* kinds[] = {"Casualty Lying 1",   "Casualty Sitting 1", "Casualty Walking 1", "Casualty Lying 2",
@@ -113,6 +114,9 @@ TEST(CatchStack, ABurstOfSevenStaysOnTheStretcherWhileTheRunnerSteers) {
   for (int i = 0; i < 50 * 2; ++i) {
     // Side to side across the track, as a player dodges.
     s.runner->moveDistance = (i / 25) % 2 == 0 ? 2.5f : -2.5f;
+    // Knocked back by a barrier, then sped up by a gate.
+    if (i == 30) s.runner->HitBack(3.0f, 1.5f);
+    if (i == 60) s.runner->SpeedUp(3.0f, 3.0f);
     s.scene.Frame(kStep);
     for (const InjuredPerson* p : people) {
       const Vector3 local = s.runner->transform().InverseTransformPoint(p->bodyRig->Position());
