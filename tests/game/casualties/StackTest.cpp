@@ -240,7 +240,7 @@ TEST(CatchStack, ACasualtyThatFallsOffGetsUpAndIsCaughtAgainOrDies) {
 // the crowd stays the floor's.
 TEST(CatchStack, ACatchFromAWalkingFloorLeavesThatFloorsList) {
   StackScene s;
-  engine::GameObject& floorObject = s.PlaceObject("Walking Floor", {0, 0, 12});
+  engine::GameObject& floorObject = s.PlaceObject("Walking Floor 1", {0, 0, 12});
   ObstacleWalkingFloor& floor = *floorObject.GetComponent<ObstacleWalkingFloor>();
   floor.ObstaclePassNumber(4, 0.0f, ObstacleSettingNumber{});
   s.For(0.2f);
