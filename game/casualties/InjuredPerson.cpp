@@ -1,7 +1,7 @@
 #include "game/casualties/InjuredPerson.h"
 
-#include "engine/scene/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/Scene.h"
 #include "game/casualties/DeathFollower.h"
 #include "game/casualties/InjuredController.h"
 #include "game/casualties/RagdollToggle.h"
