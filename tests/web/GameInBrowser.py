@@ -2,9 +2,9 @@
 """A whole game in the browser, as a player on a phone plays it: the web build's page
 served on 127.0.0.1 and opened in headless Chromium at a phone's 540 x 960, touch only.
 
-It waits for the game's ready line and takes the start screen; turned to landscape and on a
-denser screen the canvas follows (its CSS size times the pixel ratio) and the game draws
-all of it. Then it taps START with a finger.
+It waits for the game's ready line and takes the start screen; turned to landscape, on a
+denser screen and inside a notch's insets the canvas follows (its CSS size times the pixel
+ratio) and the game draws it. Then it taps START with a finger.
 As the run begins the page is hidden and shown again, which pauses the game: the picture
 stands still until Escape resumes it. Then it swipes left and right and takes the run;
 the start screen and the run must be pictures of the game and differ. At
@@ -104,19 +104,28 @@ def play(work, server, browser, tabs):
     time.sleep(0.5)  # the start screen's clouds and sea move on a little
     start = check_picture(tab.screenshot(os.path.join(work, 'start.png')), 'start screen')
 
-    # The picture follows the screen: turned to landscape, and on a denser screen, the canvas
-    # holds its CSS size times the pixel ratio, and the game draws the whole of it.
-    for width, height, scale, name in ((HEIGHT, WIDTH, 1, 'landscape'), (WIDTH, HEIGHT, 2, 'dense'),
-                                       (WIDTH, HEIGHT, 1, None)):
+    # The picture follows the screen: turned to landscape, on a denser screen and back
+    # (the pixel ratio alone), and inside a notch's and a home bar's insets (the canvas's box
+    # alone), the canvas holds its CSS size times the pixel ratio, and the game draws it.
+    screens = [
+        # CSS width, height, pixel ratio, insets (top, right, bottom, left), picture
+        (HEIGHT, WIDTH, 1, (0, 0, 0, 0), 'landscape'),
+        (WIDTH, HEIGHT, 2, (0, 0, 0, 0), 'dense'),
+        (WIDTH, HEIGHT, 1, (0, 0, 0, 0), None),
+        (WIDTH, HEIGHT, 1, (44, 0, 34, 0), 'insets'),
+        (WIDTH, HEIGHT, 1, (0, 0, 0, 0), None),
+    ]
+    canvas = "(c => [c.width, c.height, c.getBoundingClientRect().top])(document.getElementById('canvas'))"
+    for width, height, scale, (top, right, bottom, left), name in screens:
         tab.set_screen(width, height, scale)
-        wanted = [round(width * scale), round(height * scale)]
-        devtools.wait_until('a canvas of %dx%d' % tuple(wanted),
-                            lambda: tab.evaluate("(c => [c.width, c.height])(document.getElementById('canvas'))") == wanted,
-                            TIMEOUT)
+        tab.set_safe_area(top, right, bottom, left)
+        wanted = [round((width - left - right) * scale), round((height - top - bottom) * scale), top]
+        devtools.wait_until('a canvas of %dx%d at %d px from the top' % tuple(wanted),
+                            lambda: tab.evaluate(canvas) == wanted, TIMEOUT)
         if name:
             time.sleep(0.3)
             check_picture(tab.screenshot(os.path.join(work, name + '.png')), name + ' start screen',
-                          size=tuple(wanted))
+                          size=(round(width * scale), round(height * scale)))
 
     tab.tap(*START)
     tab.wait_for_line('Run next', TIMEOUT)  # the opening drive hands the run to the player

@@ -218,6 +218,11 @@ class Tab:
             'screenOrientation': {'type': 'portraitPrimary' if portrait else 'landscapePrimary',
                                   'angle': 0 if portrait else 90}})
 
+    def set_safe_area(self, top=0, right=0, bottom=0, left=0):
+        """The screen's safe-area insets in CSS pixels (a notch, rounded corners, a home bar)."""
+        self.call('Emulation.setSafeAreaInsetsOverride',
+                  {'insets': {'top': top, 'right': right, 'bottom': bottom, 'left': left}})
+
     def call(self, method, params=None, timeout=60):
         return self.browser.call(method, params, self.session, timeout)
 
