@@ -45,7 +45,15 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   std::unique_ptr<PlaySession> session(new PlaySession(options, std::move(content), std::move(window)));
   engine::Scene& scene = session->_scene;
   session->_content.ApplyLayers(scene);
-  session->_renderer = &engine::Renderer::Attach(scene, *session->_window);
+  engine::Renderer::Settings drawing;
+#ifdef __EMSCRIPTEN__
+  // A page draws without multisampling: a phone shows two or three pixels a point, where an
+  // edge's steps are small, and four samples of that many pixels would take a phone's GPU
+  // some hundred megabytes and the bandwidth to fill them (and a CPU-drawn WebGL, half its
+  // frames).
+  drawing.msaaSamples = 0;
+#endif
+  session->_renderer = &engine::Renderer::Attach(scene, *session->_window, drawing);
   if (!session->_renderer->Ok()) {
     std::fprintf(stderr, "stretcher-run: the graphics driver refused the renderer: %s\n",
                  session->_renderer->Error().c_str());

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up and runs the whole test suite. STRETCHER_SANITIZE=1 then runs the same suite built
-# with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize.sh); STRETCHER_WEB=1
-# adds the WebAssembly build's suite under node. Either would take the whole too close to, or
-# past, 20 minutes on 2 cores to be the default.
+# Sets up and runs the whole test suite: the native build's, then the web build's page played
+# in headless Chromium as a player plays it (scripts/web-test.sh).
+# STRETCHER_SANITIZE=1 also runs the same suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (scripts/sanitize.sh); STRETCHER_WEB=1 adds the web build's unit
+# suite under node, and STRETCHER_WEB=0 leaves the web build out. Either addition would take
+# the whole too close to, or past, 20 minutes on 2 cores to be the default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,7 +12,8 @@ ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
 if [ "${STRETCHER_SANITIZE:-0}" = 1 ]; then
   scripts/sanitize.sh
 fi
-if [ "${STRETCHER_WEB:-0}" = 1 ]; then
-  scripts/web-setup.sh
-  ctest --preset web -j"$(nproc)"
-fi
+case "${STRETCHER_WEB:-}" in
+  0) ;;
+  1) scripts/web-test.sh --unit ;;
+  *) scripts/web-test.sh ;;
+esac

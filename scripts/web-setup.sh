@@ -53,9 +53,11 @@ if cmp -s "$EM_CONFIG.new" "$EM_CONFIG"; then rm "$EM_CONFIG.new"; else mv "$EM_
 
 if ! done_with cache "$emscripten_version"; then
   log "building emscripten's system libraries"
-  embuilder build libcompiler_rt libc libc++ libc++abi libdlmalloc >"$deps/build/embuilder.log" 2>&1
-  # The exception-handling variants, built the way the project links, so that parallel
-  # links later find them ready instead of queueing on the cache lock.
+  embuilder build libcompiler_rt libc libdlmalloc >"$deps/build/embuilder.log" 2>&1
+  # The C++ libraries in the variants the project links (WebAssembly's exceptions), and
+  # the page's (GL, HTML5), built by linking the way the project does, so that parallel
+  # links later find them ready instead of queueing on the cache lock. (embuilder's own
+  # libc++ and libc++abi are the variants without exceptions, which nothing here links.)
   warm=$deps/build/warm
   mkdir -p "$warm"
   printf '#include <stdexcept>\nint main() { try { throw std::runtime_error("x"); } catch (...) {} }\n' >"$warm/warm.cpp"

@@ -33,5 +33,5 @@ if [ "$unit" = 1 ]; then
   ctest --preset web -j"$(nproc)" "$@"
 else
   cmake --build --preset web --target stretcher-run-web-page
-  ctest --preset web -L browser "$@"
+  ctest --preset web -L page "$@"
 fi

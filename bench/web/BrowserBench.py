@@ -8,9 +8,10 @@ against its goals:
 - first frame: from the start of the navigation to the game's first drawn frame, by the
   browser's own clock, on a first visit (an empty profile) and on a return visit (the
   offline copy) - goal under 3 s;
-- frames a second mid-run at 540 x 960: the browser's paced frames (its display rate) and,
-  with the pacing off, how many it can draw, with the main thread's milliseconds in a
-  frame - goal at least 60.
+- frames a second mid-run at 540 x 960: the browser's paced frames (at its display's 60 Hz,
+  a frame that is not done within one period waits for the next) and, with the pacing off
+  (--disable-frame-rate-limit), how many it can draw one after another; with the main
+  thread's milliseconds in a frame - goal at least 60.
 
     BrowserBench.py PAGE_FOLDER WORK_FOLDER [--runs N]
 
@@ -98,7 +99,7 @@ def visits(page, work, runs):
 def frame_rate(page, work, paced, seconds=3.0):
     """Frames a second and main-thread ms a frame over `seconds` of a run, from 0.5 s after
     the opening drive hands over to the player."""
-    flags = () if paced else ('--disable-gpu-vsync', '--disable-frame-rate-limit')
+    flags = () if paced else ('--disable-frame-rate-limit',)
     server = devtools.Server(page, os.path.join(work, 'server-fps.log'))
     browser = devtools.Browser(work, WIDTH, HEIGHT, extra_flags=flags)
     try:
@@ -146,7 +147,8 @@ def main():
     args = parser.parse_args()
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
-    print('# web page in headless Chromium (SwiftShader), %d x %d, %d cores' % (WIDTH, HEIGHT, os.cpu_count()))
+    print('# web page in headless Chromium (SwiftShader), %d x %d, %d cores, load %.1f' % (
+        WIDTH, HEIGHT, os.cpu_count(), os.getloadavg()[0]))
     missed = False
 
     if args.only != 'fps':
@@ -194,10 +196,8 @@ def measure_frames(args):
     for paced in (True, False):
         fps, busy = frame_rate(args.page, args.work, paced)
         label = 'paced by the browser' if paced else 'pacing off'
-        ok = fps >= FPS_GOAL or not paced and fps >= FPS_GOAL
-        if paced:
-            # A display's 60 Hz, met within the timing's grain.
-            ok = fps >= FPS_GOAL * 0.97
+        # Paced, the browser's 60 Hz is the most there is: met within the timing's grain.
+        ok = fps >= FPS_GOAL * (0.97 if paced else 1.0)
         missed |= not ok
         print('frames a second mid-run, %-21s %6.1f  (main thread %.2f ms a frame)  %s' % (
             label + ':', fps, busy, verdict(ok)))

@@ -2,7 +2,27 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "game/common/Common.h"
+#include "game/player/PlayerController.h"
+
+void InjuredController::Awake() {
+  const engine::GameObject& own = gameObject();
+  if (!own.GetComponent<PlayerController>()) {
+    engine::Log::Error("InjuredController on \"" + own.Name() +
+                       "\": it belongs on the runner's own object, beside its PlayerController; here no catch "
+                       "drops onto the stretcher");
+    return;
+  }
+  std::vector<engine::Collider*> colliders;
+  own.GetComponents(colliders);
+  const bool catches = std::any_of(colliders.begin(), colliders.end(), [](const engine::Collider* c) { return c->IsTrigger(); });
+  if (!catches) {
+    engine::Log::Error("InjuredController on \"" + own.Name() +
+                       "\": the runner's object has no trigger collider of its own, so nothing catches a casualty");
+  }
+}
 
 void InjuredController::Start() { injureds.clear(); }
 

@@ -29,6 +29,9 @@ class InjuredController final : public engine::Behaviour {
   void Remove(engine::Transform* injured);
 
  protected:
+  // A controller that is not on the runner's own object, beside its catch trigger, would
+  // leave every catch hanging above the stretcher: an error line names the object.
+  void Awake() override;
   void Start() override;
   void OnDestroy() override;
 };

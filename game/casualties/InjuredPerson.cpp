@@ -1,11 +1,12 @@
 #include "game/casualties/InjuredPerson.h"
 
-#include "engine/scene/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/Scene.h"
 #include "game/casualties/DeathFollower.h"
 #include "game/casualties/InjuredController.h"
 #include "game/casualties/RagdollToggle.h"
 #include "game/common/Common.h"
+#include "game/hazards/ObstacleWalkingFloor.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/AnimatorExtend.h"
 
@@ -207,6 +208,10 @@ void InjuredPerson::Catch(engine::Transform& parent) {
   if (!root) return;
   _cacheTween.Kill();
   moveVelocity = engine::Vector3(0.0f);
+  // Off the walking floor that carried it before it leaves that floor.
+  if (engine::Transform* floor = root->Parent()) {
+    if (ObstacleWalkingFloor* crowd = floor->gameObject().GetComponent<ObstacleWalkingFloor>()) crowd->Out(*root);
+  }
   root->SetParent(&parent, true);
   InjuredController* burst = parent.gameObject().GetComponent<InjuredController>();
   const int32_t slot = burst ? burst->Join(root) : 0;

@@ -3,7 +3,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/TransformTweens.h"
 #include "game/common/Common.h"
-#include "game/hazards/HazardTrigger.h"
 #include "game/player/PlayerController.h"
 
 void ObstacleSpeedUp::Fields(engine::FieldVisitor& v) {
@@ -12,7 +11,9 @@ void ObstacleSpeedUp::Fields(engine::FieldVisitor& v) {
   v("time", time, engine::Range{0.0f, 60.0f});
 }
 
-void ObstacleSpeedUp::Start() { HazardTrigger::MakeTrigger(gameObject()); }
+void ObstacleSpeedUp::Start() {
+  if (engine::Collider* collider = gameObject().GetComponent<engine::Collider>()) collider->SetTrigger(true);
+}
 
 void ObstacleSpeedUp::OnEnter(engine::GameObject& other) {
   if (!Helper::Common::CompareLayer(other.Layer(), layer.bits)) return;

@@ -12,7 +12,7 @@ engine::Vector3 ObstacleSwitchToSky::SplashPoint(const engine::Vector3& trap) {
 }
 
 void ObstacleSwitchToSky::Start() {
-  if (engine::Collider* own = gameObject().GetComponent<engine::Collider>()) own->SetTrigger(true);
+  if (engine::Collider* collider = gameObject().GetComponent<engine::Collider>()) collider->SetTrigger(true);
 }
 
 void ObstacleSwitchToSky::OnTriggerEnter(engine::Collider& other) {

@@ -52,7 +52,8 @@ SPEED_UP = ("hazard.speedUp", 1.6)   # a gate that speeds the runner up
 PILLAR = ("obstacle.pillar", 0.8)
 CRATES = ("obstacle.crates", 2.0)
 BOARD = ("obstacle.barrier", 2.0)    # a solid board
-WALKING_FLOOR = "floor.walking"      # as wide as the track: always in the middle
+WALKING_FLOORS = ["floor.walking.1", "floor.walking.2", "floor.walking.3"]  # a crowd's look each;
+# as wide as the track: always in the middle
 SPEED_FLOOR = "floor.speedUp"        # pads on a diagonal from the middle to one side
 
 KINDS = ["sitting", "lying", "walking"]
@@ -177,7 +178,7 @@ def beat_walking_floor(lv, k, d):
     # A crowd over the whole width of the track, bigger as the levels go on: more than the
     # runner can catch in one pass.
     count = 3 + round(d)
-    lv.items.append(counted(WALKING_FLOOR, k, count, 1.0))
+    lv.items.append(counted(lv.rand.choice(WALKING_FLOORS), k, count, 1.0))
     lv.people += count
 
 
@@ -228,7 +229,7 @@ def teaching_level():
     lv.casualty(1, 0.0, -1.0, "sitting")
     lv.casualty(2, 0.0, 0.0, "lying")
     lv.put(HIT_BACK, 2, LANE_X, 1.5)
-    lv.items.append(counted(WALKING_FLOOR, 3, 3, 1.0))
+    lv.items.append(counted(WALKING_FLOORS[0], 3, 3, 1.0))
     lv.people += 3
     lv.put(WATER, 4, -LANE_X, 1.0)
     lv.casualty(4, 0.0, -1.0, "sitting")

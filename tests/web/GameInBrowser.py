@@ -2,13 +2,16 @@
 """A whole game in the browser, as a player on a phone plays it: the web build's page
 served on 127.0.0.1 and opened in headless Chromium at a phone's 540 x 960, touch only.
 
-It waits for the game's ready line, takes the start screen and taps START with a finger.
+It waits for the game's ready line and takes the start screen; turned to landscape, on a
+denser screen and inside a notch's insets the canvas follows (its CSS size times the pixel
+ratio) and the game draws it. Then it taps START with a finger.
 As the run begins the page is hidden and shown again, which pauses the game: the picture
 stands still until Escape resumes it. Then it swipes left and right and takes the run;
 the start screen and the run must be pictures of the game and differ. At
 the finish the next level is stored: a reload, and a new tab after the old one closed,
 both start on it, read from the browser's storage. Last, with the server gone, the page
-still loads and plays from its offline copy.
+still loads and plays from its offline copy. Nothing the page prints may name an error or
+a failure.
 
     GameInBrowser.py PAGE_FOLDER WORK_FOLDER
 
@@ -36,10 +39,10 @@ START = (270, 768)
 TIMEOUT = 60
 
 
-def check_picture(path, what):
+def check_picture(path, what, size=(WIDTH, HEIGHT)):
     picture = pictures.read_png(path)
-    if (picture.width, picture.height) != (WIDTH, HEIGHT):
-        raise devtools.Failure('%s is %dx%d, not the %dx%d screen' % (path, picture.width, picture.height, WIDTH, HEIGHT))
+    if (picture.width, picture.height) != size:
+        raise devtools.Failure('%s is %dx%d, not the %dx%d screen' % ((path, picture.width, picture.height) + size))
     blank = pictures.describe_blank(picture)
     if blank:
         raise devtools.Failure('the %s is no picture of the game (%s): %s' % (what, blank, path))
@@ -64,6 +67,15 @@ def press_escape(tab):
     for kind in ('keyDown', 'keyUp'):
         tab.call('Input.dispatchKeyEvent', {'type': kind, 'key': 'Escape', 'code': 'Escape',
                                             'windowsVirtualKeyCode': 27, 'nativeVirtualKeyCode': 27})
+
+
+def check_quiet(tab):
+    """Nothing the page printed says that something failed (the program's errors, a .wasm
+    that the browser could not compile as it downloaded, the storage refused)."""
+    tab.poll()
+    bad = [line for line in tab.lines if 'error' in line.lower() or 'failed' in line.lower()]
+    if bad:
+        raise devtools.Failure('the page printed: %s' % bad[0])
 
 
 def open_tab(browser, tabs):
@@ -91,6 +103,29 @@ def play(work, server, browser, tabs):
     wait_for_game(tab, 0)
     time.sleep(0.5)  # the start screen's clouds and sea move on a little
     start = check_picture(tab.screenshot(os.path.join(work, 'start.png')), 'start screen')
+
+    # The picture follows the screen: turned to landscape, on a denser screen and back
+    # (the pixel ratio alone), and inside a notch's and a home bar's insets (the canvas's box
+    # alone), the canvas holds its CSS size times the pixel ratio, and the game draws it.
+    screens = [
+        # CSS width, height, pixel ratio, insets (top, right, bottom, left), picture
+        (HEIGHT, WIDTH, 1, (0, 0, 0, 0), 'landscape'),
+        (WIDTH, HEIGHT, 2, (0, 0, 0, 0), 'dense'),
+        (WIDTH, HEIGHT, 1, (0, 0, 0, 0), None),
+        (WIDTH, HEIGHT, 1, (44, 0, 34, 0), 'insets'),
+        (WIDTH, HEIGHT, 1, (0, 0, 0, 0), None),
+    ]
+    canvas = "(c => [c.width, c.height, c.getBoundingClientRect().top])(document.getElementById('canvas'))"
+    for width, height, scale, (top, right, bottom, left), name in screens:
+        tab.set_screen(width, height, scale)
+        tab.set_safe_area(top, right, bottom, left)
+        wanted = [round((width - left - right) * scale), round((height - top - bottom) * scale), top]
+        devtools.wait_until('a canvas of %dx%d at %d px from the top' % tuple(wanted),
+                            lambda: tab.evaluate(canvas) == wanted, TIMEOUT)
+        if name:
+            time.sleep(0.3)
+            check_picture(tab.screenshot(os.path.join(work, name + '.png')), name + ' start screen',
+                          size=(round(width * scale), round(height * scale)))
 
     tab.tap(*START)
     tab.wait_for_line('Run next', TIMEOUT)  # the opening drive hands the run to the player
@@ -121,6 +156,7 @@ def play(work, server, browser, tabs):
     tab.swipe(200, 600, 380, 600)
 
     tab.wait_for_line('Game over on level 0', 120)
+    check_quiet(tab)
     # The store is copied to the browser's storage after its write; give the copy a moment.
     devtools.wait_until('the next level in the stored preferences',
                         lambda: '"levelIndex": 1' in stored_prefs(tab), TIMEOUT)
@@ -128,6 +164,7 @@ def play(work, server, browser, tabs):
     tab.reload()
     wait_for_game(tab, 1)
     print('after a reload: %s' % stored_prefs(tab).strip().replace('\n', ' '))
+    check_quiet(tab)
     # Offline play needs the worker in charge of the page with the build in its cache.
     tab.evaluate('navigator.serviceWorker.ready.then(() => true)')
     tab.close()
@@ -135,6 +172,7 @@ def play(work, server, browser, tabs):
     tab = open_tab(browser, tabs)
     tab.navigate(server.url)
     wait_for_game(tab, 1)
+    check_quiet(tab)
     tab.close()
 
 
@@ -145,6 +183,7 @@ def offline(work, server, browser, tabs):
     wait_for_game(tab, 1)
     time.sleep(0.3)
     check_picture(tab.screenshot(os.path.join(work, 'offline.png')), 'start screen played offline')
+    check_quiet(tab)
     tab.close()
 
 

@@ -205,9 +205,23 @@ class Tab:
         self._seen = 0
         self.call('Runtime.enable')
         self.call('Page.enable')
-        self.call('Emulation.setDeviceMetricsOverride',
-                  {'width': width, 'height': height, 'deviceScaleFactor': scale, 'mobile': True})
+        self.set_screen(width, height, scale)
         self.call('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+
+    def set_screen(self, width, height, scale=1.0):
+        """A phone's screen of width x height CSS pixels at `scale` device pixels each, turned
+        portrait or landscape by its shape, as the browser reports it to the page."""
+        self.width, self.height = width, height
+        portrait = height >= width
+        self.call('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': scale, 'mobile': True,
+            'screenOrientation': {'type': 'portraitPrimary' if portrait else 'landscapePrimary',
+                                  'angle': 0 if portrait else 90}})
+
+    def set_safe_area(self, top=0, right=0, bottom=0, left=0):
+        """The screen's safe-area insets in CSS pixels (a notch, rounded corners, a home bar)."""
+        self.call('Emulation.setSafeAreaInsetsOverride',
+                  {'insets': {'top': top, 'right': right, 'bottom': bottom, 'left': left}})
 
     def call(self, method, params=None, timeout=60):
         return self.browser.call(method, params, self.session, timeout)

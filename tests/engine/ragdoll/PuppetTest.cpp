@@ -286,6 +286,12 @@ TEST(Puppet, DyingNeedsBodiesAndFreezingHoldsThemStill) {
   EXPECT_EQ(puppet.State(), PuppetState::Dead);
   EXPECT_FALSE(puppet.HasBodies());
   EXPECT_EQ(s.World().BodyCount(), 0u);
+
+  // Made dead again (a limp body lifted with its bodies out), it takes them back to fall.
+  puppet.SetState(PuppetState::Dead);
+  EXPECT_EQ(puppet.Mode(), PuppetMode::Active);
+  s.Step();
+  EXPECT_TRUE(puppet.HasBodies());
 }
 
 TEST(Puppet, JointsTakeTheirRestAtTheRigsRestPoseWhateverThePoseThen) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,20 +59,10 @@ struct StackScene {
   explicit StackScene(float chaserZ = -40.0f)
       : content({testing_support::BuiltContent::File("characters.json"),
                  testing_support::BuiltContent::File("casualties.json"),
-                 testing_support::BuiltContent::File("hazards.json"), testing_support::BuiltContent::File("runner.json"),
+                 testing_support::BuiltContent::File("hazards.json"), testing_support::BuiltContent::File("floors.json"),
+                 testing_support::BuiltContent::File("runner.json"),
                  testing_support::BuiltContent::File("splash.json"), {"content/setting.json", Setting(chaserZ)}},
-                [](engine::ContentRegistry& r) {
-                  engine::RegisterSceneTypes(r);
-                  engine::RegisterPathTypes(r);
-                  engine::RegisterPhysicsTypes(r);
-                  engine::RegisterRenderTypes(r);
-                  engine::RegisterCameraTypes(r);
-                  engine::RegisterAnimationTypes(r);
-                  engine::RegisterParticlesTypes(r);
-                  engine::RegisterRagdollTypes(r);
-                  engine::RegisterUiTypes(r);
-                  GameTypes::Register(r);
-                }) {
+                GameTypes::RegisterAll) {
     EXPECT_TRUE(content.problems.empty()) << testing_support::BuiltContent::Text(content.problems);
     runner = PlayerController::instance.Get();
     chaser = DeathFollower::instance.Get();
@@ -88,16 +79,15 @@ struct StackScene {
   }
 
   // A copy of the template `name` with its root at `at`.
+  // A template the content no longer has fails the test (gtest reports the exception).
   InjuredPerson& Place(const std::string& name, const Vector3& at) {
-    engine::GameObject* shape = content.Template(name);
-    EXPECT_NE(shape, nullptr) << name;
-    auto build = scene.Build();
-    engine::GameObject& made = scene.Instantiate(*shape, at, engine::math::Identity());
-    return *made.GetComponentInChildren<InjuredPerson>();
+    InjuredPerson* person = PlaceObject(name, at).GetComponentInChildren<InjuredPerson>();
+    if (!person) throw std::runtime_error("the template \"" + name + "\" holds no casualty");
+    return *person;
   }
   engine::GameObject& PlaceObject(const std::string& name, const Vector3& at) {
     engine::GameObject* shape = content.Template(name);
-    EXPECT_NE(shape, nullptr) << name;
+    if (!shape) throw std::runtime_error("no template \"" + name + "\" in the content");
     auto build = scene.Build();
     return scene.Instantiate(*shape, at, engine::math::Identity());
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,11 @@
 #include "game/casualties/InjuredController.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/common/Common.h"
+#include "game/generation/ObstacleSettingNumber.h"
+#include "game/hazards/ObstacleWalkingFloor.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/casualties/StackFixture.h"
+#include "tests/game/content/DefaultContent.h"
 
 using engine::Vector3;
 using stack_test::kStep;
@@ -89,8 +93,9 @@ TEST(InjuredController, SlotsOfABurst) {
 }
 
 // Seven casualties of every kind caught in a row pile up on the stretcher; two seconds of
-// running and steering from side to side later every one still lies on it, above its bed
-// and within its walls, and the runner counts seven.
+// running and steering from side to side, knocked back and sped up, later every one still
+// lies on it, above its bed and within its walls, the pile has settled, and the runner
+// counts seven.
 TEST(CatchStack, ABurstOfSevenStaysOnTheStretcherWhileTheRunnerSteers) {
   StackScene s;
   const char* kinds[] = {"Casualty Lying 1",   "Casualty Sitting 1", "Casualty Walking 1", "Casualty Lying 2",
@@ -105,14 +110,18 @@ TEST(CatchStack, ABurstOfSevenStaysOnTheStretcherWhileTheRunnerSteers) {
   }
 
   const float bed = s.BedTop();
-  float lowest = 100.0f, widest = 0.0f, longest = 0.0f;
+  float lowest = 100.0f, widest = 0.0f, longest = 0.0f, shaking = 0.0f;
   for (int i = 0; i < 50 * 2; ++i) {
     // Side to side across the track, as a player dodges.
     s.runner->moveDistance = (i / 25) % 2 == 0 ? 2.5f : -2.5f;
+    // Knocked back by a barrier, then sped up by a gate.
+    if (i == 30) s.runner->HitBack(3.0f, 1.5f);
+    if (i == 60) s.runner->SpeedUp(3.0f, 3.0f);
     s.scene.Frame(kStep);
     for (const InjuredPerson* p : people) {
       const Vector3 local = s.runner->transform().InverseTransformPoint(p->bodyRig->Position());
       if (i > 25) lowest = std::min(lowest, local.y - bed);
+      if (i > 50) shaking = std::max(shaking, std::abs(p->bodyRig->Velocity().y));
       widest = std::max(widest, std::abs(local.x));
       longest = std::max(longest, std::abs(local.z));
     }
@@ -121,10 +130,14 @@ TEST(CatchStack, ABurstOfSevenStaysOnTheStretcherWhileTheRunnerSteers) {
   for (const InjuredPerson* p : people) {
     EXPECT_TRUE(p->Carried());
     EXPECT_TRUE(p->joinPlayer);
+    EXPECT_TRUE(p->puppet->HasBodies()) << "limp, not hanging in its flying pose";
+    EXPECT_LT(s.runner->transform().InverseTransformPoint(p->bodyRig->Position()).y, DropHeight(*p) + 0.3f)
+        << "it came down from where it hung";
   }
   EXPECT_GT(lowest, 0.0f) << "a hip below the bed's top";
   EXPECT_LT(widest, 0.35f) << "a hip outside the side walls";
   EXPECT_LT(longest, 0.75f) << "a hip beyond the end walls";
+  EXPECT_LT(shaking, 0.5f) << "the pile sways as the runner turns, but it does not tremble or bounce";
 }
 
 // A throw that comes less than 0.05 s after a catch finds the caught casualty still hanging,
@@ -220,5 +233,73 @@ TEST(CatchStack, ACasualtyThatFallsOffGetsUpAndIsCaughtAgainOrDies) {
     s.runner->moveDistance = at.x;
     ASSERT_TRUE(s.Caught({&p}, 3.0f)) << "not caught again";
     EXPECT_EQ(s.runner->InjuredCount(), 1);
+  }
+}
+
+// A casualty caught from a walking floor leaves that floor's list, and only it: the rest of
+// the crowd stays the floor's.
+TEST(CatchStack, ACatchFromAWalkingFloorLeavesThatFloorsList) {
+  StackScene s;
+  engine::GameObject& floorObject = s.PlaceObject("Walking Floor 1", {0, 0, 12});
+  ObstacleWalkingFloor& floor = *floorObject.GetComponent<ObstacleWalkingFloor>();
+  floor.ObstaclePassNumber(4, 0.0f, ObstacleSettingNumber{});
+  s.For(0.2f);
+  ASSERT_EQ(floor.list.size(), 4u);
+  engine::GameObject& member = *floor.list[1];
+  InjuredPerson& person = *member.GetComponentInChildren<InjuredPerson>();
+  ASSERT_EQ(member.transform().Parent(), &floorObject.transform());
+  // The runner runs straight at it from a little way off.
+  const Vector3 at = member.transform().Position();
+  s.runner->transform().SetPosition({at.x, 0, at.z - 2.5f});
+  s.runner->moveDistance = at.x;
+  ASSERT_TRUE(s.Until(1.0f, [&] { return person.Carried(); })) << "not caught";
+  ASSERT_EQ(floor.list.size(), 3u);
+  for (const auto& ref : floor.list) EXPECT_NE(ref.Get(), &member);
+}
+
+// The stack's controller must sit on the runner's own object beside its catch trigger, or no
+// catch would ever drop onto the stretcher: the content check says so at the component.
+TEST(InjuredController, ContentCheckFindsAMisplacedControllerOrAMissingCatchTrigger) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::Json& runner)> edit;
+    const char* path;
+    const char* says;
+  };
+  const auto removeFrom = [](engine::Json& components, const char* type) {
+    for (auto it = components.begin(); it != components.end(); ++it) {
+      if ((*it)["type"] == type) {
+        components.erase(it);
+        return;
+      }
+    }
+  };
+  const Case cases[] = {
+      {"on the stretcher",
+       [&](engine::Json& runner) {
+         removeFrom(runner["components"], "InjuredController");
+         for (engine::Json& child : runner["children"]) {
+           if (child["name"] == "Stretcher") child["components"] = engine::Json::array({{{"type", "InjuredController"}}});
+         }
+       },
+       "Runner/Stretcher.InjuredController", "belongs on the runner's own object"},
+      {"no catch trigger", [&](engine::Json& runner) { removeFrom(runner["components"], "BoxCollider"); },
+       "Runner.InjuredController", "no trigger collider of its own"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    testing_support::ContentTexts texts = testing_support::ContentTexts::Default();
+    engine::Json* runner = nullptr;
+    for (engine::Json& object : texts.File("runner.json")["objects"]) {
+      if (object["name"] == "Runner") runner = &object;
+    }
+    ASSERT_NE(runner, nullptr);
+    k.edit(*runner);
+    const testing_support::CheckedContent checked(texts);
+    ASSERT_EQ(checked.problems.size(), 1u) << checked.ProblemText();
+    const engine::ContentProblem& p = checked.problems[0];
+    EXPECT_EQ(p.file, "content/runner.json");
+    EXPECT_EQ(p.path, k.path);
+    EXPECT_NE(p.message.find(k.says), std::string::npos) << p.message;
   }
 }

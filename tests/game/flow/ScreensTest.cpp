@@ -172,7 +172,7 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
   EXPECT_EQ(result->level, 0);
   EXPECT_EQ(result->name, "Warm-up");
   EXPECT_EQ(result->seed, 101);
-  EXPECT_GT(result->saved, 0) << "the bot goes for the casualties in its way";
+  EXPECT_GE(result->saved, 1) << "the first level puts casualties in the runner's way";
   // The opening victim and the casualties the chaser passed, as the chaser counted them.
   ASSERT_TRUE(DeathFollower::instance);
   EXPECT_GE(result->dead, 1);

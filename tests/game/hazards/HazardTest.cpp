@@ -13,6 +13,7 @@
 #include "game/player/EditorListOption.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerInputController.h"
+#include "tests/game/hazards/FloorLevel.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -160,5 +161,35 @@ TEST(TrackHazards, AColliderOnAnotherLayerPassesThrough) {
     EXPECT_GT(s.runner->transform().Position().z, 4.0f) << "it ran right through";
     EXPECT_EQ(hazard.transform().LocalScale(), Vector3(1.0f));
     EXPECT_FALSE(s.effect->IsEmitting());
+  }
+}
+
+// The default hazards act on the default runner as it runs into them on a built level: the
+// roadblock knocks it back, the gate and the speed-up floor's first pad speed it up.
+TEST(TrackHazards, TheDefaultHazardsActOnTheDefaultRunner) {
+  const struct {
+    const char* obstacle;
+    float factor;  // of the runner's normal speed, once it is met
+  } cases[] = {{"hazard.hitBack", -3.0f}, {"hazard.speedUp", 2.0f}, {"floor.speedUp", 1.6f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.obstacle);
+    hazards_test::FloorLevel level(c.obstacle, 1, 7.0f);
+    ASSERT_TRUE(level.checked->problems.empty()) << level.checked->ProblemText();
+    level.Build();
+    GameObject* placed = level.Placed();
+    ASSERT_TRUE(placed);
+    PlayerController* runner = PlayerController::instance.Get();
+    ASSERT_TRUE(runner);
+    const Vector3 at = placed->transform().Position();
+    runner->ShowOut();
+    runner->transform().SetPosition({at.x, 0.0f, at.z - 4.0f});
+    runner->running = true;
+    bool met = false;
+    for (int frame = 0; frame < 100 && !met; ++frame) {
+      level.scene->Frame(kStep);
+      met = runner->Speed() != runner->SpeedForward();
+    }
+    ASSERT_TRUE(met) << "the runner never met it";
+    EXPECT_FLOAT_EQ(runner->Speed(), runner->SpeedForward() * c.factor);
   }
 }

@@ -17,6 +17,8 @@ using hazards_test::FloorLevel;
 
 namespace {
 
+constexpr double kStep = engine::Time::kFixedDeltaTime;  // one frame, one physics step
+
 struct Member {
   InjuredType type;
   float x, z;   // local, on the floor
@@ -38,8 +40,8 @@ std::vector<Member> Crowd(const ObstacleWalkingFloor& floor) {
 }
 
 FloorLevel WalkingLevel(int count, float width, float walkSpeed) {
-  return FloorLevel("floor.walking", count, width, [walkSpeed](testing_support::ContentTexts& t) {
-    hazards_test::TemplateFields(t, "floors.json", "floor.walking", "ObstacleWalkingFloor")["walkSpeed"] =
+  return FloorLevel("floor.walking.1", count, width, [walkSpeed](testing_support::ContentTexts& t) {
+    hazards_test::TemplateFields(t, "floors.json", "floor.walking.1", "ObstacleWalkingFloor")["walkSpeed"] =
         walkSpeed;
   });
 }
@@ -179,4 +181,39 @@ TEST(ObstacleWalkingFloor, WithoutTrackOrPoolMembersArePlainCopiesOnAFiveUnitSqu
     EXPECT_LE(std::abs(p.x), 2.0f);
     EXPECT_LE(std::abs(p.z), 2.0f);
   }
+}
+
+// The members made while the floor was inactive live once the placement shows it: walkers
+// walk forward at their own speeds, the others stay where they are.
+TEST(ObstacleWalkingFloor, MembersMadeWhileTheFloorWasInactiveLiveOnceItIsShown) {
+  FloorLevel level = WalkingLevel(10, 7.0f, 1.0f);
+  ASSERT_TRUE(level.checked->problems.empty()) << level.checked->ProblemText();
+  level.level->levelIndex = 0;
+  level.scene->Frame(kStep);  // the game's own build, on the first frame
+  ASSERT_TRUE(level.Placed());
+  const auto* floor = level.Placed()->GetComponent<ObstacleWalkingFloor>();
+  struct Watched {
+    const InjuredPerson* person;
+    float z;
+  };
+  std::vector<Watched> watched;
+  for (const auto& entry : floor->list) {
+    const InjuredPerson* person = entry.Get()->GetComponentInChildren<InjuredPerson>();
+    ASSERT_TRUE(person);
+    watched.push_back({person, person->transform().Position().z});
+  }
+  constexpr float kSeconds = 1.0f;
+  for (int frame = 0; frame < 50; ++frame) level.scene->Frame(kStep);
+  int walkers = 0;
+  for (const Watched& w : watched) {
+    const float moved = w.person->transform().Position().z - w.z;
+    if (w.person->type == InjuredType::Walking) {
+      ++walkers;
+      EXPECT_GT(moved, 0.5f * w.person->MoveVelocity.z * kSeconds);
+      EXPECT_LT(moved, 1.5f * w.person->MoveVelocity.z * kSeconds);
+    } else {
+      EXPECT_NEAR(moved, 0.0f, 0.05f);
+    }
+  }
+  EXPECT_GT(walkers, 0);
 }

@@ -56,9 +56,9 @@ TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
     ++shown;
     const engine::Vector2 at = OnScreen(view, runner->transform().Position() + engine::Vector3(0, 1, 0));
     if (std::abs(at.x) > 0.9f || at.y > 0.1f || at.y < -0.95f) ++outOfView;
-    // Frames at the runner's normal speed, half a second after it last ran at another: a
-    // gate or a pad speeds the runner up for a while and a barrier knocks it back, and the
-    // camera, which eases after the runner, has caught up by then.
+    // Frames at the runner's normal speed, half a second after it got back to it: a gate or
+    // a pad speeds the runner up for a while and a barrier knocks it back, and the eased
+    // camera has a little way to make up after each.
     if (runner->running && runner->Speed() == runner->SpeedForward()) {
       if (steady >= 30) steps.push_back(view.position.z - lastZ);
       ++steady;
