@@ -52,7 +52,9 @@ SPEED_UP = ("hazard.speedUp", 1.6)   # a gate that speeds the runner up
 PILLAR = ("obstacle.pillar", 0.8)
 CRATES = ("obstacle.crates", 2.0)
 BOARD = ("obstacle.barrier", 2.0)    # a solid board
-WALKING_FLOOR = "floor.walking"      # as wide as the track: always in the middle
+# As wide as the track: always in the middle. Three crowds of their own look, taken by the
+# piece they stand on so that no draw of the level's seed goes to the choice.
+WALKING_FLOORS = ["floor.walking.1", "floor.walking.2", "floor.walking.3"]
 SPEED_FLOOR = "floor.speedUp"        # pads on a diagonal from the middle to one side
 
 KINDS = ["sitting", "lying", "walking"]
@@ -171,7 +173,7 @@ def beat_walking_floor(lv, k, d):
     # A crowd over the whole width of the track, bigger as the levels go on: more than the
     # runner can catch in one pass.
     count = 4 + round(6 * d)
-    lv.items.append(counted(WALKING_FLOOR, k, count, 1.0))
+    lv.items.append(counted(WALKING_FLOORS[k % 3], k, count, 1.0))
     lv.people += count
 
 
@@ -222,7 +224,7 @@ def teaching_level():
     lv.casualty(1, 0.0, -1.0, "sitting")
     lv.casualty(2, 0.0, 0.0, "lying")
     lv.put(HIT_BACK, 2, LANE_X, 1.5)
-    lv.items.append(counted(WALKING_FLOOR, 3, 3, 1.0))
+    lv.items.append(counted(WALKING_FLOORS[0], 3, 3, 1.0))
     lv.people += 3
     lv.put(WATER, 4, -LANE_X, 1.0)
     lv.casualty(4, 0.0, -1.0, "sitting")
