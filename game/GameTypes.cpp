@@ -47,6 +47,7 @@
 #include "game/player/PlayerInputController.h"
 #include "game/presentation/CameraFollowSmooth.h"
 #include "game/presentation/CameraFollower.h"
+#include "game/presentation/CameraStackZoom.h"
 #include "game/presentation/CameraRotate.h"
 #include "game/presentation/CameraRotateSmooth.h"
 #include "game/presentation/CloudMove.h"
@@ -108,6 +109,7 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   RegisterHazardsTypes(registry);
   // Camera and presentation
   registry.AddComponent<CameraFollower>();
+  registry.AddComponent<CameraStackZoom>();
   registry.AddComponent<CameraFollowSmooth>();
   registry.AddComponent<CameraRotate>();
   registry.AddComponent<CameraRotateSmooth>();

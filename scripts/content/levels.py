@@ -52,8 +52,9 @@ SPEED_UP = ("hazard.speedUp", 1.6)   # a gate that speeds the runner up
 PILLAR = ("obstacle.pillar", 0.8)
 CRATES = ("obstacle.crates", 2.0)
 BOARD = ("obstacle.barrier", 2.0)    # a solid board
-WALKING_FLOORS = ["floor.walking.1", "floor.walking.2", "floor.walking.3"]  # a crowd's look each;
-# as wide as the track: always in the middle
+# As wide as the track: always in the middle. Three crowds of their own look, taken by the
+# piece they stand on so that no draw of the level's seed goes to the choice.
+WALKING_FLOORS = ["floor.walking.1", "floor.walking.2", "floor.walking.3"]
 SPEED_FLOOR = "floor.speedUp"        # pads on a diagonal from the middle to one side
 
 KINDS = ["sitting", "lying", "walking"]
@@ -178,7 +179,7 @@ def beat_walking_floor(lv, k, d):
     # A crowd over the whole width of the track, bigger as the levels go on: more than the
     # runner can catch in one pass.
     count = 4 + round(2 * d)
-    lv.items.append(counted(lv.rand.choice(WALKING_FLOORS), k, count, 1.0))
+    lv.items.append(counted(WALKING_FLOORS[k % 3], k, count, 1.0))
     lv.people += count
 
 

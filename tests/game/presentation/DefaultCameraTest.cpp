@@ -8,8 +8,11 @@
 #include "engine/render/PoseInterpolator.h"
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
+#include "game/casualties/InjuredPerson.h"
+#include "game/flow/LevelController.h"
 #include "game/player/AutoplayBot.h"
 #include "game/player/PlayerController.h"
+#include "game/presentation/CameraStackZoom.h"
 #include "tests/support/ScreenSize.h"
 #include "tests/support/TempDir.h"
 
@@ -39,6 +42,10 @@ TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
   engine::PoseInterpolator::Of(scene);  // as the renderer has it: drawn between steps
   content.ApplyLayers(scene);
   scene.Load(content.Builder());
+  // The camera's rise over the pile is eased too, and is seen to below; here it stays put.
+  CameraStackZoom* zoom = scene.FindObjectOfType<CameraStackZoom>();
+  ASSERT_TRUE(zoom);
+  zoom->most = 0;
   AutoplayBot bot(scene, 60.0);
   bot.restart = false;
   std::vector<float> steps;  // the camera's forward travel each frame while the runner runs
@@ -76,4 +83,43 @@ TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
   for (size_t i = 0; i < settled.size(); ++i) {
     EXPECT_NEAR(settled[i], expected, expected * 0.1f) << "frame " << i;
   }
+}
+
+// As the pile on the stretcher grows, the camera draws back and up so that the track ahead
+// is seen over it: on the last level, played by the bot until a tall pile is carried, the
+// track 10 m ahead of the runner shows above the top of the pile on every frame.
+TEST(DefaultCamera, SeesTheTrackAheadOverTheRunnersPile) {
+  GameContent content = GameContent::Load(testing_support::SourceDir() / "content");
+  ASSERT_TRUE(content.Ok()) << content.ProblemText();
+  engine::Scene scene;
+  testing_support::ScreenSize size(scene, 540, 960);
+  content.ApplyLayers(scene);
+  scene.Load(content.Builder());
+  ASSERT_TRUE(LevelController::instance);
+  LevelController::instance->levelIndex = static_cast<int>(LevelController::instance->levelList.size()) - 1;
+  AutoplayBot bot(scene, 120.0);
+  bot.restart = false;
+  int most = 0, hidden = 0;
+  for (int frame = 0; frame < 60 * 60 && most < 15; ++frame) {
+    scene.Frame(kFrame);
+    if (bot.AfterFrame()) break;
+    const PlayerController* runner = PlayerController::instance.Get();
+    engine::Camera* camera = engine::Camera::Main(scene);
+    if (!runner || !runner->running || !camera) continue;
+    // The top of the pile: the highest body of a casualty that has come down onto it.
+    float top = -1.0f;
+    for (const engine::Ref<InjuredPerson>& ref : runner->injureds) {
+      const InjuredPerson* person = ref.Get();
+      if (person && person->bodyRig) top = std::max(top, person->bodyRig->transform().Position().y);
+    }
+    most = std::max(most, runner->InjuredCount());
+    if (top < 0.0f) continue;
+    const engine::CameraView view = camera->View();
+    const engine::Vector3 at = runner->transform().Position();
+    const float ahead = OnScreen(view, {at.x, 0.0f, at.z + 10.0f}).y;
+    const float pile = OnScreen(view, {at.x, top + 0.3f, at.z}).y;
+    if (ahead < pile) ++hidden;
+  }
+  ASSERT_GE(most, 15) << "the bot never carried a tall pile";
+  EXPECT_EQ(hidden, 0) << "frames with the track ahead behind the pile";
 }
