@@ -229,9 +229,11 @@ int main(int argc, char** argv) {
     FrameTimes times;
     const Figure f = AutoplayEveryLevel(times);
     Print("autoplay", f, "x", ">= 10", f.value >= 10.0);
-    std::printf("          %ld frames: %.3f ms on average, worst %.3f ms (level %d%s), worst in play %.3f ms\n",
-                times.frames, times.averageMs, times.worstMs, times.worstLevel,
-                times.worstReloaded ? ", built in that frame" : "", times.worstInPlayMs);
+    const std::string worstAt = times.worstLevel < 0 ? "the first frame, which loads the game"
+                                : "level " + std::to_string(times.worstLevel) +
+                                      (times.worstReloaded ? ", built in that frame" : "");
+    std::printf("          %ld frames: %.3f ms on average, worst %.3f ms (%s), worst in play %.3f ms\n",
+                times.frames, times.averageMs, times.worstMs, worstAt.c_str(), times.worstInPlayMs);
   }
   if (mode == "window") {
     const Figure f = WindowMidRun();

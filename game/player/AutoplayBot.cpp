@@ -109,6 +109,7 @@ std::optional<AutoplayBot::LevelResult> AutoplayBot::AfterFrame() {
     case Phase::Playing: {
       if (Shown(ui->gameover)) {
         _phase = Phase::Over;
+        _overTime = _scene.time().time;
         LevelResult result = Describe();
         result.finished = true;
         return result;
@@ -127,6 +128,7 @@ std::optional<AutoplayBot::LevelResult> AutoplayBot::AfterFrame() {
     }
     case Phase::Over: {
       if (!restart || !Shown(ui->gameover) || input.IsScriptPlaying()) break;
+      if (_scene.time().time - _overTime < kReadSeconds) break;  // reading the result
       if (const engine::UiButton* again = ui->gameResetBtn.Get()) Tap(&again->gameObject());
       break;
     }

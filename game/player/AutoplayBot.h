@@ -54,6 +54,9 @@ class AutoplayBot {
   static constexpr float kLaneStep = 0.2f;       // metres between the sideways places it weighs
   static constexpr float kCatchReach = 0.55f;    // metres sideways within which a casualty is caught
   static constexpr float kDecisionSeconds = 0.1f;
+  // Game seconds it looks at the game-over screen before it taps restart, as a person reads
+  // the result (and as a window shows it to whoever watches).
+  static constexpr float kReadSeconds = 1.0f;
   static constexpr float kDragSeconds = 0.12f;
   static constexpr float kMinCatchAhead = 1.0f;  // metres: a casualty nearer than this is passed
   static constexpr float kClearPastCasualty = 4.0f;  // metres of clear way it wants beyond one
@@ -124,6 +127,7 @@ class AutoplayBot {
   Phase _phase = Phase::WaitingForStart;
   int _load = -1;  // the scene load the bot last acted on
   double _startTime = 0.0;
+  double _overTime = 0.0;  // when the game-over screen showed
   int64_t _startFrame = 0;
   double _nextDecision = 0.0;
   float _aim = 0.0f;

@@ -52,9 +52,8 @@ SPEED_UP = ("hazard.speedUp", 1.6)   # a gate that speeds the runner up
 PILLAR = ("obstacle.pillar", 0.8)
 CRATES = ("obstacle.crates", 2.0)
 BOARD = ("obstacle.barrier", 2.0)    # a solid board
-# As wide as the track: always in the middle. Three crowds of their own look, taken by the
-# piece they stand on so that no draw of the level's seed goes to the choice.
-WALKING_FLOORS = ["floor.walking.1", "floor.walking.2", "floor.walking.3"]
+WALKING_FLOORS = ["floor.walking.1", "floor.walking.2", "floor.walking.3"]  # a crowd's look each;
+# as wide as the track: always in the middle
 SPEED_FLOOR = "floor.speedUp"        # pads on a diagonal from the middle to one side
 
 KINDS = ["sitting", "lying", "walking"]
@@ -72,12 +71,18 @@ def counted(obj, index, count, distance, dz=0.0):
 
 
 class Level:
-    def __init__(self, seed):
+    def __init__(self, seed, sparse=0.0):
         self.rand = random.Random(seed)
         self.items = []
         self.people = 0
+        # The share of the casualties the beats would place that are left out: later levels
+        # have fewer to catch for their hazards (and a stretcher that holds a pile of
+        # dozens costs more to simulate than the game can afford).
+        self.sparse = sparse
 
     def casualty(self, piece, x, dz=0.0, kind=None):
+        if self.rand.random() < self.sparse:
+            return
         kind = kind or KINDS[self.people % len(KINDS)]
         self.people += 1
         look = self.rand.randrange(3) + 1
@@ -115,10 +120,9 @@ def gap_width(d):
 
 def beat_open(lv, k, d):
     # Casualties in a row, on one lane or, when harder, on two.
-    lanes = [lane(lv.rand, d)] if d < 0.4 else lv.rand.sample([-LANE_X, 0.0, LANE_X], 2)
+    lanes = [lane(lv.rand, d)] if d < 0.6 else lv.rand.sample([-LANE_X, 0.0, LANE_X], 2)
     for x in lanes:
-        for dz in ([-1.5, 1.5] if d > 0.2 else [0.0]):
-            lv.casualty(k, x, dz)
+        lv.casualty(k, x, lv.rand.uniform(-1.5, 1.5))
 
 
 def beat_barriers(lv, k, d):
@@ -136,9 +140,10 @@ def beat_water(lv, k, d):
     # into with nothing on the stretcher, but catch one there and the swerve must follow.
     gap = lv.rand.uniform(-2.2, 2.2)
     lv.wall(k, gap, gap_width(d), [WATER], 1.5)
-    lv.casualty(k, gap, -2.0)
     if d > 0.3:
         lv.casualty(k, max(-3.0, min(3.0, gap + lv.rand.choice([-1, 1]) * 2.0)), -3.5 + 1.5 * d)
+    else:
+        lv.casualty(k, gap, -2.0)
 
 
 def beat_mixed(lv, k, d):
@@ -165,15 +170,15 @@ def beat_solid(lv, k, d):
     x = lv.rand.choice([-LANE_X, 0.0, LANE_X])
     lv.put(template, k, x, 0.5)
     free = [c for c in (-LANE_X, 0.0, LANE_X) if abs(c - x) > 2.0]
-    for c in free[: 1 if d < 0.5 else 2]:
+    for c in free[: 1 if d < 0.7 else 2]:
         lv.casualty(k, c, lv.rand.uniform(-1.5, 1.5))
 
 
 def beat_walking_floor(lv, k, d):
     # A crowd over the whole width of the track, bigger as the levels go on: more than the
     # runner can catch in one pass.
-    count = 4 + round(6 * d)
-    lv.items.append(counted(WALKING_FLOORS[k % 3], k, count, 1.0))
+    count = 3 + round(d)
+    lv.items.append(counted(lv.rand.choice(WALKING_FLOORS), k, count, 1.0))
     lv.people += count
 
 
@@ -237,7 +242,7 @@ def teaching_level():
 
 def drawn_level(index, length, seed):
     d = index / (len(LEVELS) - 1)
-    lv = Level(seed)
+    lv = Level(seed, 0.6 * d)
     pieces = list(range(1, length))
     names = list(BEATS)
     chosen = REQUIRED + lv.rand.choices(names, [BEATS[n][1](d) for n in names], k=len(pieces) - len(REQUIRED))

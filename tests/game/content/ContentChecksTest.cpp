@@ -66,12 +66,20 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
   // One problem for each obstacle (and casualty) level 0 places.
   ContentTexts defaults = ContentTexts::Default();
   const size_t levelZeroPlaces = Levels(defaults)[0]["obstacleSetting"].size();
+  // The name of the template level 0 places first, wherever it is authored.
+  std::string firstPlaced;
+  const Json firstId = Levels(defaults)[0]["obstacleSetting"][0]["obj"];
+  for (auto& [file, root] : defaults.files) {
+    for (const Json& t : root.value("templates", Json::array())) {
+      if (t.value("id", "") == firstId) firstPlaced = t["name"];
+    }
+  }
   const Case cases[] = {
       {"an obstacle on the piece after the last",
        [](ContentTexts& t) { Levels(t)[0]["obstacleSetting"][0]["setting"]["simple"]["index"] = 7; },
        level + "levelList[0].obstacleSetting[0].setting.simple.index",
-       "level 0 (\"Warm-up\"), obstacle 0 (\"Casualty Sitting 3\"): piece 7 is not laid; the level lays 7 pieces, "
-       "numbered 0 to 6"},
+       "level 0 (\"Warm-up\"), obstacle 0 (\"" + firstPlaced +
+           "\"): piece 7 is not laid; the level lays 7 pieces, numbered 0 to 6"},
       {"an obstacle before the first piece",
        [](ContentTexts& t) { Levels(t)[1]["obstacleSetting"][2]["setting"]["simple"]["index"] = -1; },
        level + "levelList[1].obstacleSetting[2].setting.simple.index",
