@@ -13,6 +13,7 @@ struct AppOptions {
   double seconds = 180.0;                 // --max-seconds (or --seconds): game time a level may take
   std::optional<int> autoplayLevel;       // --level: the first level, instead of the stored one
   std::optional<int> autoplayLevels;      // --levels: how many; default: to the last level
+  bool autoplayCareless = false;          // --careless: the bot never steers
   // The longest autoplay run, in seconds of game time (about 11.5 days: a soak, not a game).
   static constexpr double kMaxSeconds = 1e6;
   int level = 0;                                   // dump-level / preview: the level index

@@ -36,6 +36,7 @@ int RunAutoplay(const AppOptions& options) {
   const auto frameBudget =
       static_cast<long>(std::ceil((options.seconds + kScreensSeconds) * levels * kFramesPerSecond));
   AutoplayBot bot(scene, options.seconds);
+  bot.steer = !options.autoplayCareless;
   int played = 0;
   int finished = 0;
   for (long frame = 0; frame < frameBudget && played < levels; ++frame) {

@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
   int autoplayLevels = 0;
   autoplay->add_option("--level", autoplayLevel, "Start on level N instead of the stored one")
       ->check(CLI::NonNegativeNumber);
+  autoplay->add_flag("--careless", options.autoplayCareless,
+                     "The bot never steers: the runner runs down the middle of the track");
   autoplay->add_option("--levels", autoplayLevels, "Play K levels (default: up to the last one)")
       ->check(CLI::PositiveNumber);
   autoplay->add_option("--max-seconds,--seconds", options.seconds,

@@ -58,19 +58,23 @@
 const engine::ContentRegistry& GameTypes::Registry() {
   static const engine::ContentRegistry registry = [] {
     engine::ContentRegistry r;
-    engine::RegisterSceneTypes(r);
-    engine::RegisterPathTypes(r);
-    engine::RegisterPhysicsTypes(r);
-    engine::RegisterRenderTypes(r);
-    engine::RegisterCameraTypes(r);
-    engine::RegisterUiTypes(r);
-    engine::RegisterAnimationTypes(r);
-    engine::RegisterParticlesTypes(r);
-    engine::RegisterRagdollTypes(r);
-    Register(r);
+    RegisterAll(r);
     return r;
   }();
   return registry;
+}
+
+void GameTypes::RegisterAll(engine::ContentRegistry& registry) {
+  engine::RegisterSceneTypes(registry);
+  engine::RegisterPathTypes(registry);
+  engine::RegisterPhysicsTypes(registry);
+  engine::RegisterRenderTypes(registry);
+  engine::RegisterCameraTypes(registry);
+  engine::RegisterUiTypes(registry);
+  engine::RegisterAnimationTypes(registry);
+  engine::RegisterParticlesTypes(registry);
+  engine::RegisterRagdollTypes(registry);
+  Register(registry);
 }
 
 void GameTypes::Register(engine::ContentRegistry& registry) {

@@ -8,5 +8,8 @@ class GameTypes {
  public:
   // The engine's components and the game's, built on first use.
   static const engine::ContentRegistry& Registry();
+  // The game's behaviours and records.
   static void Register(engine::ContentRegistry& registry);
+  // Every engine module's and the game's, into `registry` (what Registry holds).
+  static void RegisterAll(engine::ContentRegistry& registry);
 };

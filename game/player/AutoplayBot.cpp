@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -22,6 +23,9 @@
 #include "game/flow/MapManager.h"
 #include "game/flow/UiController.h"
 #include "game/generation/ObstacleGenerator.h"
+#include "game/hazards/ObstacleHitBack.h"
+#include "game/hazards/ObstacleSpeedUp.h"
+#include "game/hazards/ObstacleSwitchToSky.h"
 #include "game/player/PlayerController.h"
 
 namespace {
@@ -118,7 +122,7 @@ std::optional<AutoplayBot::LevelResult> AutoplayBot::AfterFrame() {
         _phase = Phase::Over;
         return result;
       }
-      Steer();
+      if (steer) Steer();
       break;
     }
     case Phase::Over: {
@@ -167,7 +171,12 @@ engine::LayerMask AutoplayBot::ObstacleLayers() const {
   return _obstacleLayers;
 }
 
-AutoplayBot::Sight AutoplayBot::SightOf(const engine::Collider& collider) {
+AutoplayBot::Sight AutoplayBot::SightOf(const engine::Collider& collider, bool carrying) {
+  const engine::GameObject& object = collider.gameObject();
+  if (object.GetComponentInParent<ObstacleHitBack>()) return Sight::Avoid;
+  // Water throws what the stretcher carries; with nothing on it, it is only a splash.
+  if (object.GetComponentInParent<ObstacleSwitchToSky>()) return carrying ? Sight::Avoid : Sight::AvoidCarrying;
+  if (object.GetComponentInParent<ObstacleSpeedUp>()) return Sight::Seek;
   // A solid obstacle stops the runner; a trigger that no hazard listens on does nothing.
   return collider.IsTrigger() ? Sight::Ignore : Sight::Avoid;
 }
@@ -200,7 +209,7 @@ void SpanOf(const engine::Collider& collider, engine::Vector3& lo, engine::Vecto
 
 }  // namespace
 
-void AutoplayBot::LookAhead(const engine::Vector3& at, float halfWidth) {
+void AutoplayBot::LookAhead(const engine::Vector3& at, float halfWidth, bool carrying) {
   _ahead.clear();
   const engine::LayerMask mask = ObstacleLayers();
   if (mask.bits != 0) {
@@ -209,17 +218,17 @@ void AutoplayBot::LookAhead(const engine::Vector3& at, float halfWidth) {
     constexpr float kHigh = 1.9f;
     std::vector<engine::Collider*> hits;
     engine::PhysicsWorld::Of(_scene).OverlapBox(
-        {0.0f, (kLow + kHigh) * 0.5f, at.z + (kLookAhead - kRunnerBack) * 0.5f},
-        {halfWidth + 1.0f, (kHigh - kLow) * 0.5f, (kLookAhead + kRunnerBack) * 0.5f},
+        {0.0f, (kLow + kHigh) * 0.5f, at.z + (kLookAhead - _reachBack) * 0.5f},
+        {halfWidth + 1.0f, (kHigh - kLow) * 0.5f, (kLookAhead + _reachBack) * 0.5f},
         engine::math::Identity(), hits, mask, engine::QueryTriggers::Collide);
     for (const engine::Collider* collider : hits) {
       // Casualties stand among the obstacles, but they are what the bot runs for.
       if (collider->gameObject().GetComponentInParent<InjuredPerson>()) continue;
-      const Sight sight = SightOf(*collider);
+      const Sight sight = SightOf(*collider, carrying);
       if (sight == Sight::Ignore) continue;
       engine::Vector3 lo, hi;
       SpanOf(*collider, lo, hi);
-      if (hi.z < at.z - kRunnerBack) continue;  // already behind the runner's body
+      if (hi.z < at.z - _reachBack) continue;  // behind the runner: passed
       _ahead.push_back({lo.x, hi.x, std::max(lo.z - at.z, 0.0f), hi.z - at.z, sight, false});
     }
   }
@@ -240,22 +249,27 @@ void AutoplayBot::ReadLanes(float limit) {
   for (float x = -limit; x <= limit + 1e-3f; x += kLaneStep) {
     Lane lane;
     lane.x = x;
+    // How far the way is clear now, and once something is on the stretcher.
+    float clearCarrying = kLookAhead;
     for (const Thing& thing : _ahead) {
-      if (thing.sight == Sight::Avoid && thing.xMax > x - kSideClearance && thing.xMin < x + kSideClearance) {
-        lane.clear = std::min(lane.clear, thing.from);
+      if (thing.sight != Sight::Avoid && thing.sight != Sight::AvoidCarrying) continue;
+      if (thing.xMax > x - _sideClearance && thing.xMin < x + _sideClearance) {
+        if (thing.sight == Sight::Avoid) lane.clear = std::min(lane.clear, thing.from);
+        clearCarrying = std::min(clearCarrying, thing.from);
       }
     }
     for (const Thing& thing : _ahead) {
       if (thing.sight != Sight::Seek) continue;
       if (thing.casualty) {
-        // Caught only with room past it to dodge what comes next.
+        // Caught only with room past it to dodge what comes next, the water that would
+        // throw it off again included.
         const float off = std::abs(std::clamp(thing.xMin, -limit, limit) - x);
-        if (off < kCatchReach && (lane.clear >= kLookAhead || thing.from + kClearPastCasualty <= lane.clear)) {
+        if (off < kCatchReach && (clearCarrying >= kLookAhead || thing.from + kClearPastCasualty <= clearCarrying)) {
           ++lane.casualties;
           // The nearer, the more; and straight at it rather than at the edge of the reach.
           lane.worth += 10.0f / (1.0f + thing.from * 0.1f) * (1.0f - 0.5f * off / kCatchReach);
         }
-      } else if (thing.xMax > x - kSideClearance * 0.5f && thing.xMin < x + kSideClearance * 0.5f &&
+      } else if (thing.xMax > x - _sideClearance * 0.5f && thing.xMin < x + _sideClearance * 0.5f &&
                  thing.from < lane.clear) {
         ++lane.boosts;
         lane.worth += 1.5f;
@@ -276,13 +290,23 @@ void AutoplayBot::Steer() {
 
   const engine::Vector3 at = runner->transform().Position();
   const float width = runner->TrackWidth();
+  // How far the runner reaches: its trigger, which is what the hazards feel.
+  _reachBack = kRunnerBack;
+  _sideClearance = kRunnerSide + kSideMargin;
+  if (const engine::BoxCollider* trigger = runner->gameObject().GetComponent<engine::BoxCollider>()) {
+    const engine::ColliderShape shape = trigger->Shape();
+    const engine::Vector3 scale = runner->transform().LossyScale();
+    _reachBack = std::max(0.0f, (shape.size.z * 0.5f - shape.center.z) * scale.z);
+    _sideClearance = shape.size.x * 0.5f * scale.x + kSideMargin;
+  }
   const float limit = width * 0.5f - PlayerController::kEdgeMargin - 0.1f;
-  LookAhead(at, width * 0.5f);
+  LookAhead(at, width * 0.5f, runner->InjuredCount() > 0);
   ReadLanes(limit);
   if (_lanes.empty()) return;
 
   // The lanes the runner can reach: every place between it and there must be clear for
-  // the way the crossing takes.
+  // as far as the runner runs until it passes there.
+  const float forward = std::max(std::abs(runner->Speed()), runner->SpeedForward());
   const auto index = [&](float x) {
     return static_cast<size_t>(std::clamp(std::lround((x + limit) / kLaneStep), 0l, static_cast<long>(_lanes.size()) - 1));
   };
@@ -292,8 +316,14 @@ void AutoplayBot::Steer() {
   float bestWorth = -1e30f;
   for (size_t i = 0; i < _lanes.size(); ++i) {
     bool reachable = true;
+    // The runner closes the share speedLr × step of the gap to its target each step, so it
+    // is s of a crossing of d along after ln(d / (d - s)) / speedLr seconds; a little past
+    // the lane, so that the lane itself is reached.
+    const float crossing = std::abs(_lanes[i].x - _lanes[here].x) + 0.3f;
     for (size_t j = std::min(i, here); j <= std::max(i, here) && reachable; ++j) {
-      reachable = j == here || _lanes[j].clear >= kCrossAhead;
+      const float along = std::abs(_lanes[j].x - _lanes[here].x);
+      const float passedAfter = kReactSeconds + std::log(crossing / (crossing - along)) / std::max(runner->speedLr, 0.1f);
+      reachable = j == here || _lanes[j].clear >= forward * passedAfter;
     }
     if (!reachable) continue;
     // Steering costs a little, so that among equals the runner keeps to where it is headed.

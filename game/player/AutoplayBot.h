@@ -43,20 +43,28 @@ class AutoplayBot {
   };
 
   static constexpr float kLookAhead = 13.0f;     // metres of track the bot reads ahead
-  // Metres the runner reaches behind its origin (its body; the stretcher is at the origin):
-  // the way it reads starts there.
+  // Metres the runner reaches behind its origin and to each side, where it has no trigger
+  // to read them from (the hazards feel the runner by its trigger): the way it reads starts
+  // there.
   static constexpr float kRunnerBack = 1.6f;
-  static constexpr float kSideClearance = 0.6f;  // half the width it keeps free, metres
+  static constexpr float kRunnerSide = 0.65f;
+  // Metres it keeps free beside the runner's reach: the runner turns as it steers, and its
+  // trigger then reaches further to the side.
+  static constexpr float kSideMargin = 0.2f;
   static constexpr float kLaneStep = 0.2f;       // metres between the sideways places it weighs
   static constexpr float kCatchReach = 0.55f;    // metres sideways within which a casualty is caught
   static constexpr float kDecisionSeconds = 0.1f;
   static constexpr float kDragSeconds = 0.12f;
   static constexpr float kMinCatchAhead = 1.0f;  // metres: a casualty nearer than this is passed
   static constexpr float kClearPastCasualty = 4.0f;  // metres of clear way it wants beyond one
-  static constexpr float kCrossAhead = 3.0f;  // metres of clear way it wants on every place it crosses
+  // Crossing to a lane, the runner passes each place on the way a little later: after the
+  // bot's reaction (its decision and its drag), as the runner eases toward its target. Each
+  // place must be clear for as far as the runner runs until then.
+  static constexpr float kReactSeconds = 0.2f;
 
-  // What the bot makes of something ahead on the track.
-  enum class Sight { Avoid, Seek, Ignore };
+  // What the bot makes of something ahead on the track: AvoidCarrying is harmless to run
+  // into with an empty stretcher, but takes away what is on it (water).
+  enum class Sight { Avoid, AvoidCarrying, Seek, Ignore };
   // What lies ahead of the runner: a thing's sideways span and its near and far ends along
   // the track, in metres ahead of the runner.
   struct Thing {
@@ -83,6 +91,9 @@ class AutoplayBot {
 
   // Taps restart after a game over (true) or leaves the game-over screen up (false).
   bool restart = true;
+  // Steers (true), or never touches the track and lets the runner run down the middle, as
+  // a careless player would (false).
+  bool steer = true;
 
   // What the bot does after a frame; a result when a level has ended in it.
   std::optional<LevelResult> AfterFrame();
@@ -91,8 +102,10 @@ class AutoplayBot {
   float Aim() const { return _aim; }
   // The lanes as the last decision read them, left to right.
   const std::vector<Lane>& Lanes() const { return _lanes; }
-  // What the bot makes of a collider among the level's obstacles.
-  static Sight SightOf(const engine::Collider& collider);
+  // What the bot makes of a collider among the level's obstacles, with something on the
+  // stretcher (`carrying`) or not: barriers and solid obstacles are to avoid, gates and pads
+  // that speed the runner up to seek, water to avoid while there is something to lose.
+  static Sight SightOf(const engine::Collider& collider, bool carrying);
 
  private:
   enum class Phase { WaitingForStart, Playing, Over };
@@ -100,7 +113,7 @@ class AutoplayBot {
   bool Tap(const engine::GameObject* button);
   void Steer();
   // Everything within kLookAhead ahead of `at` that the bot weighs.
-  void LookAhead(const engine::Vector3& at, float halfWidth);
+  void LookAhead(const engine::Vector3& at, float halfWidth, bool carrying);
   // The lanes from -`limit` to `limit`, read from `_ahead`.
   void ReadLanes(float limit);
   engine::LayerMask ObstacleLayers() const;
@@ -114,6 +127,8 @@ class AutoplayBot {
   int64_t _startFrame = 0;
   double _nextDecision = 0.0;
   float _aim = 0.0f;
+  float _reachBack = kRunnerBack;  // metres, from the runner's trigger at each decision
+  float _sideClearance = kRunnerSide + kSideMargin;
   std::vector<Thing> _ahead;  // reused each decision
   std::vector<Lane> _lanes;
   const UiController* Ui() const;

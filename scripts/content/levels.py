@@ -5,11 +5,15 @@ what stands on each of its track pieces, from the beats below.
 
 The first level teaches: few hazards, one of each kind, out of the way or helping, and the
 casualties in the runner's way down the middle. Every later level draws its beats from its
-own seed, harder ones more often as the levels go on: more hazards (two or three a piece at
-the end), tighter gaps (walls of barriers and water with one way through, casualties right
-in front of water and beside barriers), more of the casualties on the far lanes, bigger
-crowds, and longer tracks. A runner that keeps to the middle hits what stands there and
-leaves most casualties lying; one that steers saves most of them.
+own seed, harder ones more often as the levels go on: more hazards, tighter gaps (walls of
+barriers and water across the track with one way through, narrower each level),
+casualties in front of the walls beside the way through rather than in it, more of them on
+the far lanes, bigger crowds, and longer tracks. A runner that keeps to the middle runs into
+what stands there and leaves most casualties lying; one that steers saves most of them.
+
+Everything is placed by its sideways place: on the centre lane's marker of its piece with
+an offset, so that the gaps are exact. The track is 7 wide (x from -3.5 to 3.5); the
+runner's middle stays within 3.2 of the centre and it feels hazards 0.65 to each side.
 
 Edit this script and run it (python3 scripts/content/levels.py) rather than the file it
 writes; `stretcher-run check` then validates the result and `stretcher-run autoplay` plays
@@ -22,9 +26,10 @@ import random
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 CONTENT = ROOT / "content"
 
-# Name, track pieces and seed, in play order. Pieces are 7 m or 14 m of track each.
+# Name, track pieces and seed, in play order. Pieces are 7 m or 14 m of track each; the
+# lengths are chosen so that every level's track is longer than the one before.
 LEVELS = [
-    ("Warm-up", 6, 101),
+    ("Warm-up", 7, 101),
     ("First Call", 9, 206),
     ("Side Streets", 12, 301),
     ("Rush Hour", 15, 403),
@@ -36,194 +41,219 @@ LEVELS = [
     ("Last Stand", 46, 1006),
 ]
 
-LANES = ["Left", "Center", "Right"]
-SIDES = ["Left", "Right"]
+LANE_X = 2.33  # the side lanes' markers
+EDGE = 3.5     # the track's edges
+REACH = 3.0    # a wall covers the track this far out from the centre on each side
 
-# The templates, by what they do to the runner. Widths are what the placement pulls a
-# side-lane object toward the middle by (half of it); 0 keeps it on its lane's marker.
-HIT_BACK = "hazard.hitBack"      # a barrier that knocks the runner back
-SPEED_UP = "hazard.speedUp"      # a gate that speeds it up
-WATER = "hazard.switchToSky"     # a pool that throws the whole stack into the sky
-PILLAR = "obstacle.pillar"
-CRATES = "obstacle.crates"
-BOARD = "obstacle.barrier"  # a solid board, two wide
-# Counted groups: their templates, when the content has them (see FLOORS below).
-WALKING_FLOOR = "floor.walking"
-SPEED_FLOOR = "floor.speedUp"
+# The templates, with their widths across the track.
+HIT_BACK = ("hazard.hitBack", 1.6)   # a barrier that knocks the runner back
+WATER = ("hazard.switchToSky", 2.0)  # a pool that throws the whole stack into the sky
+SPEED_UP = ("hazard.speedUp", 1.6)   # a gate that speeds the runner up
+PILLAR = ("obstacle.pillar", 0.8)
+CRATES = ("obstacle.crates", 2.0)
+BOARD = ("obstacle.barrier", 2.0)    # a solid board
+# As wide as the track: always in the middle. Three crowds of their own look, taken by the
+# piece they stand on so that no draw of the level's seed goes to the choice.
+WALKING_FLOORS = ["floor.walking.1", "floor.walking.2", "floor.walking.3"]
+SPEED_FLOOR = "floor.speedUp"        # pads on a diagonal from the middle to one side
 
 KINDS = ["sitting", "lying", "walking"]
 
 
-def simple(obj, index, lane, wide=0.0, dx=0.0, dz=0.0):
-    setting = {"index": index, "postion": lane, "wide": wide}
-    if dx or dz:
-        setting["offset"] = [round(dx, 2), 0, round(dz, 2)]
-    return {"obj": obj, "setting": {"filterType": "Simple", "simple": setting}}
+def place(obj, index, x, dz=0.0):
+    return {"obj": obj, "setting": {"filterType": "Simple", "simple": {
+        "index": index, "postion": "Center", "wide": 0, "offset": [round(x, 2), 0, round(dz, 2)]}}}
 
 
-def counted(obj, index, lane, count, distance, wide=0.0, dz=0.0):
-    setting = {"index": index, "postion": lane, "wide": wide, "count": count, "distance": distance}
-    if dz:
-        setting["offset"] = [0, 0, round(dz, 2)]
-    return {"obj": obj, "setting": {"filterType": "Number", "number": setting}}
+def counted(obj, index, count, distance, dz=0.0):
+    return {"obj": obj, "setting": {"filterType": "Number", "number": {
+        "index": index, "postion": "Center", "wide": 0, "count": count, "distance": distance,
+        "offset": [0, 0, round(dz, 2)]}}}
 
 
 class Level:
-    def __init__(self, index, rand):
-        self.index = index
-        self.rand = rand
+    def __init__(self, seed):
+        self.rand = random.Random(seed)
         self.items = []
         self.people = 0
 
-    def casualty(self, piece, lane, dz=0.0, kind=None):
+    def casualty(self, piece, x, dz=0.0, kind=None):
         kind = kind or KINDS[self.people % len(KINDS)]
         self.people += 1
         look = self.rand.randrange(3) + 1
-        dx = self.rand.uniform(-0.3, 0.3)
-        self.items.append(simple(f"casualty.{kind}.{look}", piece, lane, 0.6, dx, dz))
+        x = max(-3.0, min(3.0, x + self.rand.uniform(-0.2, 0.2)))
+        self.items.append(place(f"casualty.{kind}.{look}", piece, x, dz))
 
-    def put(self, obj, piece, lane, wide=0.0, dz=0.0):
-        self.items.append(simple(obj, piece, lane, wide, 0.0, dz))
+    def put(self, template, piece, x, dz=0.0):
+        self.items.append(place(template[0], piece, x, dz))
+
+    def wall(self, piece, gap, width, pieces, dz=0.0):
+        """Hazards across the track at dz, leaving x in [gap - width/2, gap + width/2] free:
+        laid outward from each edge of the gap until they cover the track to REACH."""
+        for side in (-1, 1):
+            edge = gap + side * width / 2
+            while side * edge < REACH:
+                template = self.rand.choice(pieces)
+                centre = edge + side * template[1] / 2
+                self.put(template, piece, centre, dz)
+                edge = centre + side * template[1] / 2
+
+
+def lane(rand, d):
+    """A sideways place for something to catch: the far lanes more often as the levels go on."""
+    if rand.random() < 0.35 + 0.5 * d:
+        return rand.choice([-LANE_X, LANE_X])
+    return 0.0
+
+
+def gap_width(d):
+    # From 3 m on the second level down to 1.9 m on the last: the runner needs 1.3.
+    return 3.0 - 1.1 * d
 
 
 # The beats: what one track piece holds. `d` is the level's difficulty, 0 to 1.
 
 def beat_open(lv, k, d):
-    # Casualties in a row on one lane, the far lanes more often as the levels go on.
-    lane = lv.rand.choice(SIDES) if lv.rand.random() < 0.3 + 0.6 * d else "Center"
-    for dz in ([-1.5, 1.5] if d > 0.3 else [0.0]):
-        lv.casualty(k, lane, dz)
+    # Casualties in a row, on one lane or, when harder, on two.
+    lanes = [lane(lv.rand, d)] if d < 0.4 else lv.rand.sample([-LANE_X, 0.0, LANE_X], 2)
+    for x in lanes:
+        for dz in ([-1.5, 1.5] if d > 0.2 else [0.0]):
+            lv.casualty(k, x, dz)
 
 
-def beat_barrier(lv, k, d):
-    # Barriers that knock the runner back, leaving one lane; a casualty waits in the way
-    # through, or, when harder, just beside a barrier.
-    way = lv.rand.choice(LANES)
-    shut = [lane for lane in LANES if lane != way]
-    for lane in (shut if d >= 0.35 else shut[:1]):
-        lv.put(HIT_BACK, k, lane, 0.0 if d > 0.6 else 1.6)
-    lv.casualty(k, way, -2.0 if d < 0.6 else -0.5)
-
-
-def beat_gate(lv, k, d):
-    # A gate that speeds the runner on, a casualty before it on the same lane; when harder,
-    # a barrier beside it.
-    lane = lv.rand.choice(LANES)
-    lv.put(SPEED_UP, k, lane, 1.6, 1.0)
-    lv.casualty(k, lane, -2.0)
-    if d > 0.4:
-        lv.put(HIT_BACK, k, lv.rand.choice([x for x in LANES if x != lane]), 1.6, 1.0)
+def beat_barriers(lv, k, d):
+    # A wall of barriers with one way through; a casualty in the way through, or, when
+    # harder, in front of the wall beside it, to be caught and then steered away from.
+    gap = lv.rand.uniform(-2.2, 2.2)
+    lv.wall(k, gap, gap_width(d), [HIT_BACK], 1.5)
+    beside = gap + lv.rand.choice([-1, 1]) * 1.6
+    x = beside if d > 0.4 and abs(beside) < 3.0 else gap
+    lv.casualty(k, x, -2.5 + 1.2 * d)
 
 
 def beat_water(lv, k, d):
-    # A pool on a lane with a casualty in front of it, closer as the levels go on, so that
-    # the runner must swerve the moment it has caught it; when harder, a second pool.
-    lane = lv.rand.choice(LANES)
-    lv.put(WATER, k, lane, 2.0, 1.5)
-    lv.casualty(k, lane, 1.5 - (4.5 - 2.5 * d))
-    if d > 0.5:
-        other = lv.rand.choice([x for x in LANES if x != lane])
-        lv.put(WATER, k, other, 2.0, 1.5)
+    # A wall of water with one way through and casualties in front of it: harmless to run
+    # into with nothing on the stretcher, but catch one there and the swerve must follow.
+    gap = lv.rand.uniform(-2.2, 2.2)
+    lv.wall(k, gap, gap_width(d), [WATER], 1.5)
+    lv.casualty(k, gap, -2.0)
+    if d > 0.3:
+        lv.casualty(k, max(-3.0, min(3.0, gap + lv.rand.choice([-1, 1]) * 2.0)), -3.5 + 1.5 * d)
 
 
-def beat_pillar(lv, k, d):
+def beat_mixed(lv, k, d):
+    # A wall of barriers and water mixed, narrower; the casualty beside the way through.
+    gap = lv.rand.uniform(-2.0, 2.0)
+    lv.wall(k, gap, gap_width(d), [HIT_BACK, WATER], 1.5)
+    lv.casualty(k, gap + lv.rand.choice([-1, 1]) * 1.2, -2.0)
+
+
+def beat_gate(lv, k, d):
+    # A gate that speeds the runner on, a casualty before it; when harder, barriers beside it.
+    x = lane(lv.rand, d)
+    lv.put(SPEED_UP, k, x, 1.0)
+    lv.casualty(k, x, -2.0)
+    if d > 0.4:
+        for side in (-1, 1):
+            if abs(x + side * 1.8) <= REACH:
+                lv.put(HIT_BACK, k, x + side * 1.8, 1.0)
+
+
+def beat_solid(lv, k, d):
     # Something solid in the way, casualties on both sides of it.
-    lane = lv.rand.choice(LANES)
-    lv.put(lv.rand.choice([PILLAR, CRATES, BOARD]), k, lane, 0.8)
-    for other in [x for x in LANES if x != lane][: 1 if d < 0.5 else 2]:
-        lv.casualty(k, other, lv.rand.uniform(-1.5, 1.5))
-
-
-def beat_pinch(lv, k, d):
-    # A wall of a barrier and a pool with one way through, a casualty in it and another
-    # beside the pool.
-    way, water, barrier = lv.rand.sample(LANES, 3)
-    lv.put(WATER, k, water, 0.0, 0.5)
-    lv.put(HIT_BACK, k, barrier, 0.0, 0.5)
-    lv.casualty(k, way, -1.0)
-    lv.casualty(k, water, -3.0)
+    template = lv.rand.choice([PILLAR, CRATES, BOARD])
+    x = lv.rand.choice([-LANE_X, 0.0, LANE_X])
+    lv.put(template, k, x, 0.5)
+    free = [c for c in (-LANE_X, 0.0, LANE_X) if abs(c - x) > 2.0]
+    for c in free[: 1 if d < 0.5 else 2]:
+        lv.casualty(k, c, lv.rand.uniform(-1.5, 1.5))
 
 
 def beat_walking_floor(lv, k, d):
-    lane = lv.rand.choice(LANES)
-    lv.items.append(counted(WALKING_FLOOR, k, lane, 3 + round(5 * d), 2.0))
-    lv.people += 3 + round(5 * d)
+    # A crowd over the whole width of the track, bigger as the levels go on: more than the
+    # runner can catch in one pass.
+    count = 4 + round(6 * d)
+    lv.items.append(counted(WALKING_FLOORS[k % 3], k, count, 1.0))
+    lv.people += count
 
 
 def beat_speed_floor(lv, k, d):
-    lane = lv.rand.choice(LANES)
-    lv.items.append(counted(SPEED_FLOOR, k, lane, 2 + round(2 * d), 1.5))
-    lv.casualty(k, lv.rand.choice([x for x in LANES if x != lane]), 1.0)
+    # Pads on a diagonal from the middle to one side, a casualty on the far lanes; when
+    # harder, a barrier past the pads.
+    lv.items.append(counted(SPEED_FLOOR, k, 2 + round(d), 1.5, -2.0))
+    lv.casualty(k, lv.rand.choice([-LANE_X, LANE_X]), 1.5)
+    if d > 0.5:
+        lv.put(HIT_BACK, k, 0.0, 3.0)
 
 
 BEATS = {
-    "open": (beat_open, lambda d: 3.0 - 2.0 * d),
-    "barrier": (beat_barrier, lambda d: 1.0 + d),
-    "gate": (beat_gate, lambda d: 0.8),
+    "open": (beat_open, lambda d: 2.5 - 1.5 * d),
+    "barriers": (beat_barriers, lambda d: 1.0 + d),
     "water": (beat_water, lambda d: 0.8 + d),
-    "pillar": (beat_pillar, lambda d: 1.0),
-    "pinch": (beat_pinch, lambda d: 2.0 * d),
+    "mixed": (beat_mixed, lambda d: 2.0 * d),
+    "gate": (beat_gate, lambda d: 0.7),
+    "solid": (beat_solid, lambda d: 0.8),
+    "walking floor": (beat_walking_floor, lambda d: 0.5 + 0.5 * d),
+    "speed floor": (beat_speed_floor, lambda d: 0.5),
 }
 # Every level has one of each of these.
-REQUIRED = ["barrier", "gate", "water"]
+REQUIRED = ["barriers", "water", "gate", "walking floor", "speed floor"]
+# Beats that shut most of the track: never two in a row, so that a runner through one gap
+# has a piece of track to reach the next.
+WALLS = {"barriers", "water", "mixed", "gate", "speed floor"}
 
 
-def template_ids():
-    ids = set()
-    for path in CONTENT.glob("*.json"):
-        for template in json.loads(path.read_text()).get("templates", []):
-            ids.add(template.get("id"))
-    return ids
+def spaced(chosen):
+    """The beats in the same order but for walls that follow walls, each swapped with the
+    next beat that is no wall (or, when there is none, made an open piece)."""
+    out = list(chosen)
+    for i in range(1, len(out)):
+        if out[i] in WALLS and out[i - 1] in WALLS:
+            later = next((j for j in range(i + 1, len(out)) if out[j] not in WALLS), None)
+            if later is None:
+                out[i] = "open"
+            else:
+                out[i], out[later] = out[later], out[i]
+    return out
 
 
-def teaching_level(floors):
+def teaching_level():
     """The first level: one of each hazard, out of the way or helping, and the casualties
     down the middle where the runner already runs."""
-    lv = Level(0, random.Random(LEVELS[0][2]))
-    lv.casualty(1, "Center", -1.0, "sitting")
-    lv.put(SPEED_UP, 1, "Center", 1.6, 2.0)
-    lv.casualty(2, "Center", 0.0, "lying")
-    lv.put(HIT_BACK, 2, "Right", 1.6, 1.5)
-    if WALKING_FLOOR in floors:
-        lv.items.append(counted(WALKING_FLOOR, 3, "Center", 3, 2.0))
-    else:
-        lv.casualty(3, "Center", 0.0, "walking")
-    lv.put(WATER, 4, "Left", 0.0, 1.0)
-    lv.casualty(4, "Center", -1.0, "sitting")
-    if SPEED_FLOOR in floors:
-        lv.items.append(counted(SPEED_FLOOR, 5, "Center", 2, 1.5))
-    lv.casualty(5, "Right", 0.5, "lying")
+    lv = Level(LEVELS[0][2])
+    lv.casualty(1, 0.0, -1.0, "sitting")
+    lv.casualty(2, 0.0, 0.0, "lying")
+    lv.put(HIT_BACK, 2, LANE_X, 1.5)
+    lv.items.append(counted(WALKING_FLOORS[0], 3, 3, 1.0))
+    lv.people += 3
+    lv.put(WATER, 4, -LANE_X, 1.0)
+    lv.casualty(4, 0.0, -1.0, "sitting")
+    lv.items.append(counted(SPEED_FLOOR, 5, 2, 1.5, -2.5))
+    lv.casualty(5, LANE_X, 0.5, "lying")
+    lv.casualty(6, 0.0, -1.0, "walking")
+    lv.put(SPEED_UP, 6, -LANE_X, 1.5)
     return lv
 
 
-def drawn_level(index, length, seed, floors):
+def drawn_level(index, length, seed):
     d = index / (len(LEVELS) - 1)
-    lv = Level(index, random.Random(seed))
+    lv = Level(seed)
     pieces = list(range(1, length))
     names = list(BEATS)
-    required = list(REQUIRED)
-    if WALKING_FLOOR in floors:
-        BEATS.setdefault("walking floor", (beat_walking_floor, lambda d: 0.6 + 0.6 * d))
-        required.append("walking floor")
-    if SPEED_FLOOR in floors:
-        BEATS.setdefault("speed floor", (beat_speed_floor, lambda d: 0.6))
-        required.append("speed floor")
-    names = list(BEATS)
-    chosen = required + lv.rand.choices(names, [BEATS[n][1](d) for n in names], k=len(pieces) - len(required))
+    chosen = REQUIRED + lv.rand.choices(names, [BEATS[n][1](d) for n in names], k=len(pieces) - len(REQUIRED))
     lv.rand.shuffle(chosen)
-    for k, name in zip(pieces, chosen):
+    for k, name in zip(pieces, spaced(chosen)):
         BEATS[name][0](lv, k, d)
     return lv
 
 
 def main():
-    floors = template_ids() & {WALKING_FLOOR, SPEED_FLOOR}
     path = CONTENT / "levels.json"
     doc = json.loads(path.read_text())
     fields = next(c for o in doc["objects"] for c in o["components"] if c["type"] == "LevelController")["fields"]
     out = []
     for index, (name, length, seed) in enumerate(LEVELS):
-        lv = teaching_level(floors) if index == 0 else drawn_level(index, length, seed, floors)
+        lv = teaching_level() if index == 0 else drawn_level(index, length, seed)
         out.append({"levelname": name, "obstacleSetting": lv.items, "map": {"length": length, "seed": seed}})
     fields["levelList"] = out
     path.write_text(json.dumps(doc, indent=2) + "\n")

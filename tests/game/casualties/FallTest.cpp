@@ -43,18 +43,7 @@ struct Track {
             "components": [{"type": "BoxCollider", "fields": {"size": [10, 1, 60]}}]},
            {"name": "Runner", "layer": "Player", "position": [0, 0, -20],
             "components": [{"type": "PlayerController"}]}]})"}},
-      [](engine::ContentRegistry& r) {
-        engine::RegisterSceneTypes(r);
-        engine::RegisterPathTypes(r);
-        engine::RegisterPhysicsTypes(r);
-        engine::RegisterRenderTypes(r);
-        engine::RegisterCameraTypes(r);
-        engine::RegisterAnimationTypes(r);
-        engine::RegisterParticlesTypes(r);
-        engine::RegisterRagdollTypes(r);
-        engine::RegisterUiTypes(r);
-        GameTypes::Register(r);
-      }};
+      GameTypes::RegisterAll};
   engine::Scene& scene = *content.scene;
 
   Track() { EXPECT_TRUE(content.problems.empty()) << testing_support::BuiltContent::Text(content.problems); }

@@ -62,18 +62,7 @@ struct StackScene {
                  testing_support::BuiltContent::File("hazards.json"), testing_support::BuiltContent::File("floors.json"),
                  testing_support::BuiltContent::File("runner.json"),
                  testing_support::BuiltContent::File("splash.json"), {"content/setting.json", Setting(chaserZ)}},
-                [](engine::ContentRegistry& r) {
-                  engine::RegisterSceneTypes(r);
-                  engine::RegisterPathTypes(r);
-                  engine::RegisterPhysicsTypes(r);
-                  engine::RegisterRenderTypes(r);
-                  engine::RegisterCameraTypes(r);
-                  engine::RegisterAnimationTypes(r);
-                  engine::RegisterParticlesTypes(r);
-                  engine::RegisterRagdollTypes(r);
-                  engine::RegisterUiTypes(r);
-                  GameTypes::Register(r);
-                }) {
+                GameTypes::RegisterAll) {
     EXPECT_TRUE(content.problems.empty()) << testing_support::BuiltContent::Text(content.problems);
     runner = PlayerController::instance.Get();
     chaser = DeathFollower::instance.Get();

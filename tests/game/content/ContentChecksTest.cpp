@@ -68,10 +68,10 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
   const size_t levelZeroPlaces = Levels(defaults)[0]["obstacleSetting"].size();
   const Case cases[] = {
       {"an obstacle on the piece after the last",
-       [](ContentTexts& t) { Levels(t)[0]["obstacleSetting"][0]["setting"]["simple"]["index"] = 6; },
+       [](ContentTexts& t) { Levels(t)[0]["obstacleSetting"][0]["setting"]["simple"]["index"] = 7; },
        level + "levelList[0].obstacleSetting[0].setting.simple.index",
-       "level 0 (\"Warm-up\"), obstacle 0 (\"Casualty Sitting 3\"): piece 6 is not laid; the level lays 6 pieces, "
-       "numbered 0 to 5"},
+       "level 0 (\"Warm-up\"), obstacle 0 (\"Casualty Sitting 3\"): piece 7 is not laid; the level lays 7 pieces, "
+       "numbered 0 to 6"},
       {"an obstacle before the first piece",
        [](ContentTexts& t) { Levels(t)[1]["obstacleSetting"][2]["setting"]["simple"]["index"] = -1; },
        level + "levelList[1].obstacleSetting[2].setting.simple.index",
@@ -107,7 +107,7 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
        pieces + "runwayEnd", "needs a direct child \"start\""},
       {"no pieces for levels that lay some",
        [](ContentTexts& t) { Runway(t)["allRunwayItems"] = Json::array(); },
-       pieces + "allRunwayItems", "no track pieces, but level 0 (\"Warm-up\") lays 6"},
+       pieces + "allRunwayItems", "no track pieces, but level 0 (\"Warm-up\") lays 7"},
       {"a first level past the list",
        [](ContentTexts& t) {
          Json& fields = Fields(t.File("levels.json"), "levels");
@@ -135,7 +135,13 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
 TEST(ContentChecks, FindLanesWithoutAMarkerByLayingTheLevel) {
   ContentTexts texts = ContentTexts::Default();
   // The turns join the played pieces and lose their left lane: which obstacles stand on a
-  // turn depends on the pieces each level's seed draws.
+  // turn depends on the pieces each level's seed draws. Every obstacle stands on the left lane.
+  for (Json& level : Levels(texts)) {
+    for (Json& item : level["obstacleSetting"]) {
+      Json& setting = item["setting"];
+      setting[setting["filterType"] == "Number" ? "number" : "simple"]["postion"] = "Left";
+    }
+  }
   for (const auto& [turn, yaw] : {std::pair{"piece.turnRight", 90}, std::pair{"piece.turnLeft", -90}}) {
     Runway(texts)["allRunwayItems"].push_back({{"obj", turn}, {"rotation", {0, yaw, 0}}});
     Child(Template(texts, turn), "left")["active"] = false;
@@ -234,7 +240,7 @@ TEST(ContentChecks, FindWhatOnlyBuildingOrWakingShows) {
          Levels(t)[9]["map"]["length"] = 1000;
        },
        "content/levels.json", level + "levelList[9].map.length",
-       "would make up to 201008 objects (1000 pieces of up to 201 objects each, and the obstacles)"},
+       "objects (1000 pieces of up to 201 objects each, and the obstacles)"},
       {"a tile map too big to build",
        [](ContentTexts& t) { SceneryFields(t, "SceneryBuilder")["map"]["mapSize"] = {{"x", 256}, {"y", 256}}; },
        "content/scenery.json", "Scenery.SceneryBuilder.map.mapSize", "the tile map would make up to"},

@@ -159,9 +159,10 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
   int frames = 0;
   bool steered = false;
   for (; frames < 60 * 120 && !result; ++frames) {
+    const bool carrying = testing_support::Carrying();
     g.scene.Frame(kFrame);
     result = bot.AfterFrame();
-    touching += testing_support::RunnerInHarm(g.scene, obstacles) ? 1 : 0;
+    touching += testing_support::RunnerInHarm(g.scene, obstacles, carrying) ? 1 : 0;
     if (const PlayerController* runner = PlayerController::instance.Get(); runner && runner->running) {
       steered |= std::abs(runner->moveDistance) > 0.5f;
     }

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <optional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
-#include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
 #include "game/casualties/InjuredPerson.h"
@@ -89,9 +89,10 @@ TEST(AutoplayBot, GoesForTheCasualtiesWithAWayOnAndAroundWhatBlocksIt) {
   int touching = 0;
   std::optional<AutoplayBot::LevelResult> result;
   for (int frame = 0; frame < 60 * 60 && !result; ++frame) {
+    const bool carrying = testing_support::Carrying();
     g.scene.Frame(kFrame);
     result = g.bot.AfterFrame();
-    touching += testing_support::RunnerInHarm(g.scene, solid) ? 1 : 0;
+    touching += testing_support::RunnerInHarm(g.scene, solid, carrying) ? 1 : 0;
     const PlayerController* runner = PlayerController::instance.Get();
     if (!runner || !runner->running) continue;
     const engine::Vector3 at = runner->transform().Position();
@@ -106,8 +107,10 @@ TEST(AutoplayBot, GoesForTheCasualtiesWithAWayOnAndAroundWhatBlocksIt) {
 }
 
 // Every default level, played through by the bot in one game as a player would play it:
-// each ends at its finish line, and the runner never runs into a solid obstacle.
-TEST(AutoplayBot, PlaysEveryDefaultLevelToItsFinishClearOfTheObstacles) {
+// each ends at its finish line with casualties saved and casualties lost, the runner never
+// runs into anything that hurts it (solid obstacles, barriers, water with something on the
+// stretcher), and the results differ from level to level.
+TEST(AutoplayBot, PlaysEveryDefaultLevelSavingSomeAndLosingSomeOutOfHarmsWay) {
   BotGame g(ContentTexts::Default());
   const size_t levels = LevelController::instance->levelList.size();
   std::vector<AutoplayBot::LevelResult> results;
@@ -115,6 +118,7 @@ TEST(AutoplayBot, PlaysEveryDefaultLevelToItsFinishClearOfTheObstacles) {
   engine::LayerMask solid = testing_support::ObstacleLayers(g.scene);
   int load = g.scene.LoadCount();
   for (long frame = 0; frame < 60L * 60 * 15 && results.size() < levels; ++frame) {
+    const bool carrying = testing_support::Carrying();
     g.scene.Frame(kFrame);
     if (g.scene.LoadCount() != load) {
       load = g.scene.LoadCount();
@@ -124,7 +128,7 @@ TEST(AutoplayBot, PlaysEveryDefaultLevelToItsFinishClearOfTheObstacles) {
       results.push_back(*result);
       g.bot.restart = results.size() < levels;
     } else if (results.size() < levels) {
-      touching[results.size()] += testing_support::RunnerInHarm(g.scene, solid) ? 1 : 0;
+      touching[results.size()] += testing_support::RunnerInHarm(g.scene, solid, carrying) ? 1 : 0;
     }
   }
   ASSERT_EQ(results.size(), levels);
@@ -132,6 +136,11 @@ TEST(AutoplayBot, PlaysEveryDefaultLevelToItsFinishClearOfTheObstacles) {
     SCOPED_TRACE(results[i].Json());
     EXPECT_EQ(results[i].level, static_cast<int>(i));
     EXPECT_TRUE(results[i].finished);
-    EXPECT_EQ(touching[i], 0) << "frames the runner spent in an obstacle";
+    EXPECT_GT(results[i].saved, 0);
+    EXPECT_GT(results[i].dead, 0);
+    EXPECT_EQ(touching[i], 0) << "frames the runner spent in harm's way";
   }
+  std::set<std::pair<int, int>> distinct;
+  for (const auto& r : results) distinct.insert({r.saved, r.dead});
+  EXPECT_GT(distinct.size(), levels / 2) << "most levels end with results of their own";
 }

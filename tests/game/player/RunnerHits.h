@@ -2,17 +2,26 @@
 
 #include <vector>
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/generation/ObstacleGenerator.h"
+#include "game/hazards/ObstacleHitBack.h"
+#include "game/hazards/ObstacleSwitchToSky.h"
 #include "game/player/PlayerController.h"
 
 namespace testing_support {
 
-// What of a level's obstacles a runner should keep out of: whatever is solid.
-inline bool Hurts(const engine::Collider& collider) { return !collider.IsTrigger(); }
+// What of a level's obstacles a runner should keep out of: whatever is solid, barriers
+// that knock it back, and water while the stretcher carries anything.
+inline bool Hurts(const engine::Collider& collider, bool carrying) {
+  const engine::GameObject& object = collider.gameObject();
+  if (object.GetComponentInParent<ObstacleHitBack>()) return true;
+  if (object.GetComponentInParent<ObstacleSwitchToSky>()) return carrying;
+  return !collider.IsTrigger();
+}
 
 // The layers of the level's obstacles (the casualties among them left out).
 inline engine::LayerMask ObstacleLayers(engine::Scene& scene) {
@@ -26,19 +35,29 @@ inline engine::LayerMask ObstacleLayers(engine::Scene& scene) {
   return mask;
 }
 
-// Whether the running runner's body (behind its origin, where the stretcher is) is inside
-// something that hurts on those layers now.
-inline bool RunnerInHarm(engine::Scene& scene, engine::LayerMask mask) {
+// Whether anything that hurts on those layers is inside the running runner's trigger (what
+// the hazards feel it by) now; `carrying`: whether the stretcher carried anything before
+// this frame (water empties it in the step it is touched).
+inline bool RunnerInHarm(engine::Scene& scene, engine::LayerMask mask, bool carrying) {
   const PlayerController* runner = PlayerController::instance.Get();
   if (!runner || !runner->running) return false;
+  const engine::BoxCollider* trigger = runner->gameObject().GetComponent<engine::BoxCollider>();
+  if (!trigger) return false;
+  const engine::ColliderShape shape = trigger->Shape();
   std::vector<engine::Collider*> hits;
-  engine::PhysicsWorld::Of(scene).OverlapBox(runner->transform().TransformPoint({0, 1, -0.6f}),
-                                             {0.35f, 0.8f, 1.2f}, runner->transform().Rotation(), hits, mask,
+  engine::PhysicsWorld::Of(scene).OverlapBox(runner->transform().TransformPoint(shape.center), shape.size * 0.5f,
+                                             runner->transform().Rotation(), hits, mask,
                                              engine::QueryTriggers::Collide);
   for (const engine::Collider* hit : hits) {
-    if (Hurts(*hit)) return true;
+    if (Hurts(*hit, carrying)) return true;
   }
   return false;
+}
+
+// Whether the runner carries anything now.
+inline bool Carrying() {
+  const PlayerController* runner = PlayerController::instance.Get();
+  return runner && runner->InjuredCount() > 0;
 }
 
 }  // namespace testing_support

@@ -43,9 +43,8 @@ TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
   bot.restart = false;
   std::vector<float> steps;  // the camera's forward travel each frame while the runner runs
   float lastZ = 0.0f;
-  bool ran = false;
+  int steady = 0;  // frames in a row at the runner's normal speed
   int shown = 0, outOfView = 0;
-  int steady = 0;  // frames the runner has run at its own speed
   for (int frame = 0; frame < 60 * 30; ++frame) {
     scene.Frame(kFrame);
     if (bot.AfterFrame()) break;
@@ -57,13 +56,15 @@ TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
     ++shown;
     const engine::Vector2 at = OnScreen(view, runner->transform().Position() + engine::Vector3(0, 1, 0));
     if (std::abs(at.x) > 0.9f || at.y > 0.1f || at.y < -0.95f) ++outOfView;
-    // A speed-up or a knock-back leaves the eased camera a little way to make up once the
-    // runner is back to its speed: the even pace is asked of it half a second later.
-    steady = runner->running && runner->Speed() == runner->SpeedForward() ? steady + 1 : 0;
-    if (steady > 0) {
-      if (ran && steady > 30) steps.push_back(view.position.z - lastZ);
-      ran = true;
+    // Frames at the runner's normal speed, half a second after it got back to it: a gate or
+    // a pad speeds the runner up for a while and a barrier knocks it back, and the eased
+    // camera has a little way to make up after each.
+    if (runner->running && runner->Speed() == runner->SpeedForward()) {
+      if (steady >= 30) steps.push_back(view.position.z - lastZ);
+      ++steady;
       lastZ = view.position.z;
+    } else {
+      steady = 0;
     }
   }
   ASSERT_GT(shown, 300);
