@@ -76,6 +76,11 @@ void InjuredPerson::ChangeType(InjuredType newType, float speed) {
   engine::Animator* animator = ani.Get();
   if (!animator) return;
   _typeSet = true;
+  // Before the injured state plays, and before the first frame poses the bones, so that a
+  // walking template made to lie starts sitting and its puppet is not pulled over.
+  if ((type == InjuredType::Walking || type == InjuredType::Stomachache) && animator->HasParameter(Sitting)) {
+    animator->SetFloat(Sitting, type == InjuredType::Stomachache ? 1.0f : 0.0f);
+  }
   switch (type) {
     case InjuredType::Walking:
       MoveVelocity = {0.0f, 0.0f, speed};

@@ -39,6 +39,9 @@ class InjuredPerson final : public engine::Behaviour, public engine::IOperations
   static constexpr int32_t StandUpUp = engine::StringToHash("StandUpUp");      // trigger: up from the back
   static constexpr int32_t StandUpDown = engine::StringToHash("StandUpDown");  // trigger: up from the front
   static constexpr int32_t Reset = engine::StringToHash("Reset");  // trigger: back to the normal state
+  // float: 1 shows the injured state's sitting clip, 0 its walking one; a controller
+  // without it has one injured clip, whatever the kind
+  static constexpr int32_t Sitting = engine::StringToHash("Sitting");
   static constexpr const char* kInjuredState = "Injured State";
   static constexpr int kFlyLayer = 3;
   static constexpr int kInjuredLayer = 4;

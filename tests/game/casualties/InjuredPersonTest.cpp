@@ -31,7 +31,8 @@ float FirstDraw(int32_t seed) {
 }  // namespace
 
 // Each kind sets the casualty up: its ground velocity, its blend, which way a sitter faces,
-// and the injured loop started from a phase drawn from the level's generator 0.1 s later.
+// which clip its injured state shows (sitting or walking; a car's is left as it was), and
+// the injured loop started from a phase drawn from the level's generator 0.1 s later.
 TEST(InjuredPerson, EachKindSetsTheCasualtyUp) {
   struct Case {
     const char* name;
@@ -41,15 +42,17 @@ TEST(InjuredPerson, EachKindSetsTheCasualtyUp) {
     Vector3 velocity;
     bool faces;         // its own rotation is reset to face +z
     bool injuredPlay;   // the injured loop is played from a drawn phase
+    float sitting;      // the injured state's clip: 1 sitting, 0 walking, from 0.5
   };
   const std::vector<Case> cases = {
-      {"walking", InjuredType::None, InjuredType::Walking, InjuredType::Walking, {0, 0, 0.8f}, false, true},
-      {"car", InjuredType::None, InjuredType::Car, InjuredType::Car, {0, 0, 0}, false, false},
-      {"stomachache", InjuredType::None, InjuredType::Stomachache, InjuredType::Stomachache, {0, 0, 0}, true, true},
+      {"walking", InjuredType::None, InjuredType::Walking, InjuredType::Walking, {0, 0, 0.8f}, false, true, 0.0f},
+      {"car", InjuredType::None, InjuredType::Car, InjuredType::Car, {0, 0, 0}, false, false, 0.5f},
+      {"stomachache", InjuredType::None, InjuredType::Stomachache, InjuredType::Stomachache, {0, 0, 0}, true, true,
+       1.0f},
       {"None keeps a walker walking at the new speed", InjuredType::Walking, InjuredType::None,
-       InjuredType::Walking, {0, 0, 0.8f}, false, true},
+       InjuredType::Walking, {0, 0, 0.8f}, false, true, 0.0f},
       {"None on a sitter faces it along the track again", InjuredType::Stomachache, InjuredType::None,
-       InjuredType::Stomachache, {0, 0, 0}, true, true},
+       InjuredType::Stomachache, {0, 0, 0}, true, true, 1.0f},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -58,7 +61,9 @@ TEST(InjuredPerson, EachKindSetsTheCasualtyUp) {
     Casualty c = s.Make({0, 0, 10}, k.from, {0, 0, 3});
     c.person->transform().SetLocalRotation(engine::math::FromEuler({0, 90, 0}));
     c.animator->SetFloat(InjuredPerson::Idle, 0.5f);
+    c.animator->SetFloat(InjuredPerson::Sitting, 0.5f);
     c.person->ChangeType(k.to, 0.8f);
+    EXPECT_EQ(c.animator->GetFloat(InjuredPerson::Sitting), k.sitting);
     EXPECT_EQ(c.person->type, k.kind);
     ExpectVec(c.person->MoveVelocity, k.velocity);
     ExpectVec(c.person->moveVelocity, k.velocity);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/SeededRandom.h"
+#include "engine/ragdoll/Puppet.h"
+#include "engine/ragdoll/PuppetWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/common/DictPool.h"
@@ -216,4 +219,75 @@ TEST(ObstacleWalkingFloor, MembersMadeWhileTheFloorWasInactiveLiveOnceItIsShown)
     }
   }
   EXPECT_GT(walkers, 0);
+}
+
+// Every floor's crowd, from its own walking template, for two seconds of real physics near
+// it: a member made to lie sits holding its stomach, its hips low and where it was placed,
+// and keeps its balance; a walker walks forward upright. The members get their kind while
+// their floor is inactive, before their first frame, so a sitter's puppet must start in the
+// sitting pose or be pulled over into it. A walker made on another member's cell starts
+// inside that member's body and may be pushed over, so it is not held to walking.
+TEST(ObstacleWalkingFloor, LyingMembersSitStillAndWalkersWalkUpright) {
+  constexpr int kFrames = 100;
+  constexpr float kSeconds = kFrames * static_cast<float>(kStep);
+  for (const char* id : {"floor.walking.1", "floor.walking.2", "floor.walking.3"}) {
+    SCOPED_TRACE(id);
+    FloorLevel level(id, 10, 7.0f);
+    ASSERT_TRUE(level.checked->problems.empty()) << level.checked->ProblemText();
+    level.level->levelIndex = 0;
+    level.scene->Frame(kStep);  // the game's own build, on the first frame
+    GameObject* placed = level.Placed();
+    ASSERT_TRUE(placed);
+    const auto* floor = placed->GetComponent<ObstacleWalkingFloor>();
+    // The runner waits at the start, too far for the crowd's bodies to be in the world.
+    engine::PuppetWorld::Of(*level.scene).SetFocus(&placed->transform());
+    const float ground = placed->transform().Position().y;
+    struct Watched {
+      const InjuredPerson* person;
+      Vector3 cell;  // local, on the floor
+      Vector3 hips;  // world, at the start
+      bool fell = false;
+      float highest = -1e9f, lowest = 1e9f;  // the hips above the floor after the first 0.2 s, metres
+    };
+    std::vector<Watched> crowd;
+    for (const auto& entry : floor->list) {
+      const InjuredPerson* person = entry.Get()->GetComponentInChildren<InjuredPerson>();
+      ASSERT_TRUE(person && person->body && person->puppet);
+      crowd.push_back({person, entry.Get()->transform().LocalPosition(), person->body->Position()});
+    }
+    for (int frame = 0; frame < kFrames; ++frame) {
+      level.scene->Frame(kStep);
+      for (Watched& w : crowd) {
+        const float y = w.person->body->Position().y - ground;
+        w.fell |= !w.person->puppet->IsBalanced();
+        if (frame >= 10) w.highest = std::max(w.highest, y), w.lowest = std::min(w.lowest, y);
+      }
+    }
+    int sitters = 0, walkers = 0;
+    for (size_t i = 0; i < crowd.size(); ++i) {
+      const Watched& w = crowd[i];
+      SCOPED_TRACE("member " + std::to_string(i));
+      EXPECT_TRUE(w.person->puppet->HasBodies()) << "its bodies are in the world";
+      const Vector3 now = w.person->body->Position();
+      if (w.person->type == InjuredType::Stomachache) {
+        ++sitters;
+        EXPECT_FALSE(w.fell);
+        EXPECT_LT(w.highest, 0.4f) << "sitting, not standing";
+        EXPECT_GT(w.lowest, 0.05f);
+        EXPECT_LT(std::hypot(now.x - w.hips.x, now.z - w.hips.z), 0.2f) << "where it was placed";
+        continue;
+      }
+      ASSERT_EQ(w.person->type, InjuredType::Walking);
+      const bool shared = std::any_of(crowd.begin(), crowd.end(), [&](const Watched& o) {
+        return &o != &w && o.cell.x == w.cell.x && o.cell.z == w.cell.z;
+      });
+      if (shared) continue;
+      ++walkers;
+      EXPECT_FALSE(w.fell);
+      EXPECT_GT(w.lowest, 0.6f) << "upright";
+      EXPECT_GT(now.z - w.hips.z, 0.5f * w.person->MoveVelocity.z * kSeconds) << "walking forward";
+    }
+    EXPECT_GT(sitters, 0);
+    EXPECT_GT(walkers, 0);
+  }
 }
