@@ -243,7 +243,7 @@ def teaching_level():
 
 def drawn_level(index, length, seed):
     d = index / (len(LEVELS) - 1)
-    lv = Level(seed, 0.7 * d)
+    lv = Level(seed, 0.8 * d)
     pieces = list(range(1, length))
     names = list(BEATS)
     chosen = REQUIRED + lv.rand.choices(names, [BEATS[n][1](d) for n in names], k=len(pieces) - len(REQUIRED))
