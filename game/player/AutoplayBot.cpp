@@ -49,6 +49,7 @@ std::string AutoplayBot::LevelResult::Json() const {
   line["level"] = level;
   line["name"] = name;
   line["seed"] = seed;
+  line["held"] = held;
   line["saved"] = saved;
   line["dead"] = dead;
   line["seconds"] = std::round(seconds * 100.0) / 100.0;
@@ -75,6 +76,7 @@ AutoplayBot::LevelResult AutoplayBot::Describe() const {
     result.seed = holder->nowLevel->map.seed;
   }
   if (const UiController* ui = Ui()) {
+    result.held = std::max(ui->HeldCasualties(), 0);
     result.saved = CountOf(ui->live.Get());
     result.dead = CountOf(ui->dead.Get());
   }

@@ -33,12 +33,13 @@ class AutoplayBot {
     int level = -1;
     std::string name;
     int32_t seed = 0;
-    int saved = 0;
-    int dead = 0;
+    int held = 0;   // the casualties the level holds (its floors' crowds included)
+    int saved = 0;  // on the stretcher at the finish
+    int dead = 0;   // as the chaser counted them: the opening victim too
     double seconds = 0.0;  // game time from the start button to the game-over screen
     long frames = 0;       // frames in that time
     bool finished = false;  // false: the level ran out of time
-    // {"level":0,"name":"Warm-up","seed":101,...,"ended":"finished"}
+    // {"level":0,"name":"Warm-up","seed":101,"held":8,"saved":6,...,"ended":"finished"}
     std::string Json() const;
   };
 

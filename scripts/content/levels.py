@@ -38,7 +38,7 @@ LEVELS = [
     ("Long Haul", 26, 705),
     ("Storm Drain", 30, 801),
     ("Gridlock", 35, 907),
-    ("Last Stand", 46, 1006),
+    ("Last Stand", 41, 1006),
 ]
 
 LANE_X = 2.33  # the side lanes' markers
@@ -52,8 +52,9 @@ SPEED_UP = ("hazard.speedUp", 1.6)   # a gate that speeds the runner up
 PILLAR = ("obstacle.pillar", 0.8)
 CRATES = ("obstacle.crates", 2.0)
 BOARD = ("obstacle.barrier", 2.0)    # a solid board
-WALKING_FLOORS = ["floor.walking.1", "floor.walking.2", "floor.walking.3"]  # a crowd's look each;
-# as wide as the track: always in the middle
+# As wide as the track: always in the middle. Three crowds of their own look, taken by the
+# piece they stand on so that no draw of the level's seed goes to the choice.
+WALKING_FLOORS = ["floor.walking.1", "floor.walking.2", "floor.walking.3"]
 SPEED_FLOOR = "floor.speedUp"        # pads on a diagonal from the middle to one side
 
 KINDS = ["sitting", "lying", "walking"]
@@ -131,7 +132,7 @@ def beat_barriers(lv, k, d):
     gap = lv.rand.uniform(-2.2, 2.2)
     lv.wall(k, gap, gap_width(d), [HIT_BACK], 1.5)
     beside = gap + lv.rand.choice([-1, 1]) * 1.6
-    x = beside if d > 0.4 and abs(beside) < 3.0 else gap
+    x = beside if d > 0.1 and abs(beside) < 3.0 else gap
     lv.casualty(k, x, -2.5 + 1.2 * d)
 
 
@@ -140,7 +141,7 @@ def beat_water(lv, k, d):
     # into with nothing on the stretcher, but catch one there and the swerve must follow.
     gap = lv.rand.uniform(-2.2, 2.2)
     lv.wall(k, gap, gap_width(d), [WATER], 1.5)
-    if d > 0.3:
+    if d > 0.1:
         lv.casualty(k, max(-3.0, min(3.0, gap + lv.rand.choice([-1, 1]) * 2.0)), -3.5 + 1.5 * d)
     else:
         lv.casualty(k, gap, -2.0)
@@ -177,8 +178,8 @@ def beat_solid(lv, k, d):
 def beat_walking_floor(lv, k, d):
     # A crowd over the whole width of the track, bigger as the levels go on: more than the
     # runner can catch in one pass.
-    count = 3 + round(d)
-    lv.items.append(counted(lv.rand.choice(WALKING_FLOORS), k, count, 1.0))
+    count = 4 + round(2 * d)
+    lv.items.append(counted(WALKING_FLOORS[k % 3], k, count, 1.0))
     lv.people += count
 
 
@@ -242,7 +243,7 @@ def teaching_level():
 
 def drawn_level(index, length, seed):
     d = index / (len(LEVELS) - 1)
-    lv = Level(seed, 0.6 * d)
+    lv = Level(seed, 0.7 * d)
     pieces = list(range(1, length))
     names = list(BEATS)
     chosen = REQUIRED + lv.rand.choices(names, [BEATS[n][1](d) for n in names], k=len(pieces) - len(REQUIRED))

@@ -137,7 +137,7 @@ TEST(AutoplayBot, PlaysEveryDefaultLevelSavingSomeAndLosingSomeOutOfHarmsWay) {
     EXPECT_EQ(results[i].level, static_cast<int>(i));
     EXPECT_TRUE(results[i].finished);
     EXPECT_GT(results[i].saved, 0);
-    EXPECT_GT(results[i].dead, 0);
+    EXPECT_LT(results[i].saved, results[i].held) << "casualties the level lost";
     EXPECT_EQ(touching[i], 0) << "frames the runner spent in harm's way";
   }
   std::set<std::pair<int, int>> distinct;
