@@ -225,22 +225,35 @@ TEST(ObstacleWalkingFloor, MembersMadeWhileTheFloorWasInactiveLiveOnceItIsShown)
 // it: a member made to lie sits holding its stomach, its hips low and where it was placed,
 // and keeps its balance; a walker walks forward upright. The members get their kind while
 // their floor is inactive, before their first frame, so a sitter's puppet must start in the
-// sitting pose or be pulled over into it. A walker made on another member's cell starts
-// inside that member's body and may be pushed over, so it is not held to walking.
+// sitting pose or be pulled over into it; that holds whether the crowd's bodies enter the
+// world at once or only when the runner comes near. A walker made on another member's cell
+// starts inside that member's body and may be pushed over, so it is not held to walking.
 TEST(ObstacleWalkingFloor, LyingMembersSitStillAndWalkersWalkUpright) {
   constexpr int kFrames = 100;
   constexpr float kSeconds = kFrames * static_cast<float>(kStep);
-  for (const char* id : {"floor.walking.1", "floor.walking.2", "floor.walking.3"}) {
-    SCOPED_TRACE(id);
-    FloorLevel level(id, 10, 7.0f);
+  struct Case {
+    const char* floor;
+    int farFrames;  // frames the crowd runs on its animation only, far from the runner
+  };
+  for (const Case& k : {Case{"floor.walking.1", 0}, Case{"floor.walking.2", 0}, Case{"floor.walking.3", 0},
+                        Case{"floor.walking.1", 50}}) {
+    SCOPED_TRACE(std::string(k.floor) + " after " + std::to_string(k.farFrames) + " frames far away");
+    FloorLevel level(k.floor, 10, 7.0f);
     ASSERT_TRUE(level.checked->problems.empty()) << level.checked->ProblemText();
     level.level->levelIndex = 0;
     level.scene->Frame(kStep);  // the game's own build, on the first frame
     GameObject* placed = level.Placed();
     ASSERT_TRUE(placed);
     const auto* floor = placed->GetComponent<ObstacleWalkingFloor>();
-    // The runner waits at the start, too far for the crowd's bodies to be in the world.
-    engine::PuppetWorld::Of(*level.scene).SetFocus(&placed->transform());
+    engine::PuppetWorld& puppets = engine::PuppetWorld::Of(*level.scene);
+    if (k.farFrames > 0) {
+      GameObject& far = level.scene->CreateObject("Far Away");
+      far.transform().SetPosition({0, 0, -1000});
+      puppets.SetFocus(&far.transform());
+      for (int frame = 0; frame < k.farFrames; ++frame) level.scene->Frame(kStep);
+      ASSERT_EQ(puppets.PuppetsWithBodies(), 0u);
+    }
+    puppets.SetFocus(&placed->transform());
     const float ground = placed->transform().Position().y;
     struct Watched {
       const InjuredPerson* person;
