@@ -84,8 +84,8 @@ def open_tab(browser, tabs):
 
 
 def wait_for_game(tab, level):
-    """Waits for the first frame and the level's ready line ("Level 1 "2 First Call" is
-    ready"), which must name the level expected."""
+    """Waits for the first frame and the level's ready line ('Level 1 "First Call" is
+    ready, holding 9 casualties'), which must name the level expected."""
     tab.wait_for_line('first frame drawn', TIMEOUT)
     ready = tab.lines[tab.wait_for_line('" is ready', TIMEOUT)]
     if not ready.startswith('Level %d "' % level):
