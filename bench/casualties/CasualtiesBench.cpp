@@ -17,14 +17,13 @@
 
 #include <sched.h>
 
+#include "bench/support/RunningGame.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
 #include "game/casualties/DeathFollower.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/common/DictPool.h"
-#include "game/flow/LevelController.h"
-#include "game/player/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 
 namespace {
@@ -59,28 +58,11 @@ Figure Crowd(int count) {
   Figure best;
   for (int run = 0; run < kRuns; ++run) {
     engine::Scene scene;
-    content.ApplyLayers(scene);
-    scene.Load(content.Builder());
-    LevelController::instance->levelIndex = kLongestLevel;
-    AutoplayBot bot(scene, 600.0);
-    for (int i = 0; i < 60 * 30; ++i) {
-      scene.Frame(kFrame);
-      bot.AfterFrame();
-      const PlayerController* runner = PlayerController::instance.Get();
-      if (runner && runner->running) break;
-    }
-    PlayerController* runner = PlayerController::instance.Get();
-    if (!runner || !runner->running) {
-      std::fprintf(stderr, "bench_casualties: the runner never ran\n");
-      std::exit(2);
-    }
+    PlayerController* runner = &bench_support::StartRunning(scene, content, kLongestLevel, "bench_casualties");
     // Mid-run: the chaser has set off behind the runner.
     for (int i = 0; i < kRunUpFrames; ++i) scene.Frame(kFrame);
     // The casualty templates, as the levels place them.
-    std::vector<engine::GameObject*> kinds;
-    for (engine::Transform* root : scene.TemplateRoots()) {
-      if (root->gameObject().GetComponentInChildren<InjuredPerson>(true)) kinds.push_back(&root->gameObject());
-    }
+    const std::vector<engine::GameObject*> kinds = bench_support::CasualtyTemplates(scene);
     std::vector<engine::Ref<engine::GameObject>> crowd;
     const float z0 = runner->transform().Position().z + 6.0f;
     for (int i = 0; i < count; ++i) {

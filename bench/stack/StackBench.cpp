@@ -17,15 +17,14 @@
 
 #include <sched.h>
 
+#include "bench/support/RunningGame.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
 #include "game/casualties/DeathFollower.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/common/DictPool.h"
-#include "game/flow/LevelController.h"
 #include "game/generation/ObstacleGenerator.h"
-#include "game/player/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 
 namespace {
@@ -63,27 +62,13 @@ Figure Run(const GameContent& content, const Scenario& scenario) {
   Figure best;
   for (int run = 0; run < kRuns; ++run) {
     engine::Scene scene;
-    content.ApplyLayers(scene);
-    scene.Load(content.Builder());
-    LevelController::instance->levelIndex = kLongestLevel;
-    AutoplayBot bot(scene, 600.0);
-    for (int i = 0; i < 60 * 30; ++i) {
-      scene.Frame(kFrame);
-      bot.AfterFrame();
-      const PlayerController* runner = PlayerController::instance.Get();
-      if (runner && runner->running) break;
-    }
-    PlayerController* runner = PlayerController::instance.Get();
-    if (!runner || !runner->running) Fail("the runner never ran");
+    PlayerController* runner = &bench_support::StartRunning(scene, content, kLongestLevel, "bench_stack");
     // From here on the scenario steers, not the bot; the level's own obstacles go.
     const auto* placer = scene.FindObjectOfType<ObstacleGenerator>();
     if (engine::Transform* laid = placer ? placer->transform().Find(ObstacleGenerator::TileName) : nullptr) {
       for (int i = 0; i < laid->ChildCount(); ++i) laid->GetChild(i)->gameObject().SetActive(false);
     }
-    std::vector<engine::GameObject*> kinds;
-    for (engine::Transform* root : scene.TemplateRoots()) {
-      if (root->gameObject().GetComponentInChildren<InjuredPerson>(true)) kinds.push_back(&root->gameObject());
-    }
+    const std::vector<engine::GameObject*> kinds = bench_support::CasualtyTemplates(scene);
     if (kinds.empty()) Fail("no casualty templates");
     const float x = runner->transform().Position().x;
     runner->moveDistance = x;

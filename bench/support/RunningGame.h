@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/scene/Scene.h"
+#include "game/GameContent.h"
+#include "game/casualties/InjuredPerson.h"
+#include "game/flow/LevelController.h"
+#include "game/player/AutoplayBot.h"
+#include "game/player/PlayerController.h"
+
+// What the game's benchmarks share: the default game loaded into a scene of their own and
+// played up to the moment the runner sets off.
+namespace bench_support {
+
+// Loads `content` into `scene` on level `level` and lets the bot tap START and sit through
+// the opening drive at 60 frames a second; the runner, running. A game whose runner never
+// runs ends the benchmark `name` with status 2.
+inline PlayerController& StartRunning(engine::Scene& scene, const GameContent& content, int level,
+                                      const char* name) {
+  constexpr double kFrame = 1.0 / 60.0;
+  content.ApplyLayers(scene);
+  scene.Load(content.Builder());
+  LevelController::instance->levelIndex = level;
+  AutoplayBot bot(scene, 600.0);
+  for (int i = 0; i < 60 * 30; ++i) {
+    scene.Frame(kFrame);
+    bot.AfterFrame();
+    const PlayerController* runner = PlayerController::instance.Get();
+    if (runner && runner->running) break;
+  }
+  PlayerController* runner = PlayerController::instance.Get();
+  if (!runner || !runner->running) {
+    std::fprintf(stderr, "%s: the runner never ran\n", name);
+    std::exit(2);
+  }
+  return *runner;
+}
+
+// The casualty templates of the loaded content, as the levels place them.
+inline std::vector<engine::GameObject*> CasualtyTemplates(engine::Scene& scene) {
+  std::vector<engine::GameObject*> kinds;
+  for (engine::Transform* root : scene.TemplateRoots()) {
+    if (root->gameObject().GetComponentInChildren<InjuredPerson>(true)) kinds.push_back(&root->gameObject());
+  }
+  return kinds;
+}
+
+}  // namespace bench_support
