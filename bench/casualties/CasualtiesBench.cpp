@@ -59,8 +59,10 @@ Figure Crowd(int count) {
   for (int run = 0; run < kRuns; ++run) {
     engine::Scene scene;
     PlayerController* runner = &bench_support::StartRunning(scene, content, kLongestLevel, "bench_casualties");
-    // Mid-run: the chaser has set off behind the runner.
+    // Mid-run: the chaser has set off behind the runner. The level's own obstacles and
+    // casualties go, so that the count is every casualty on the track.
     for (int i = 0; i < kRunUpFrames; ++i) scene.Frame(kFrame);
+    bench_support::ClearTrack(scene);
     // The casualty templates, as the levels place them.
     const std::vector<engine::GameObject*> kinds = bench_support::CasualtyTemplates(scene);
     std::vector<engine::Ref<engine::GameObject>> crowd;

@@ -24,7 +24,6 @@
 #include "game/casualties/DeathFollower.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/common/DictPool.h"
-#include "game/generation/ObstacleGenerator.h"
 #include "game/player/PlayerController.h"
 
 namespace {
@@ -64,10 +63,7 @@ Figure Run(const GameContent& content, const Scenario& scenario) {
     engine::Scene scene;
     PlayerController* runner = &bench_support::StartRunning(scene, content, kLongestLevel, "bench_stack");
     // From here on the scenario steers, not the bot; the level's own obstacles go.
-    const auto* placer = scene.FindObjectOfType<ObstacleGenerator>();
-    if (engine::Transform* laid = placer ? placer->transform().Find(ObstacleGenerator::TileName) : nullptr) {
-      for (int i = 0; i < laid->ChildCount(); ++i) laid->GetChild(i)->gameObject().SetActive(false);
-    }
+    bench_support::ClearTrack(scene);
     const std::vector<engine::GameObject*> kinds = bench_support::CasualtyTemplates(scene);
     if (kinds.empty()) Fail("no casualty templates");
     const float x = runner->transform().Position().x;

@@ -8,6 +8,7 @@
 #include "game/GameContent.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/flow/LevelController.h"
+#include "game/generation/ObstacleGenerator.h"
 #include "game/player/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 
@@ -37,6 +38,15 @@ inline PlayerController& StartRunning(engine::Scene& scene, const GameContent& c
     std::exit(2);
   }
   return *runner;
+}
+
+// Hides everything the level placed on its track (obstacles, hazards, floors and its
+// casualties), so that a benchmark measures only what it puts there itself.
+inline void ClearTrack(engine::Scene& scene) {
+  const auto* placer = scene.FindObjectOfType<ObstacleGenerator>();
+  if (engine::Transform* laid = placer ? placer->transform().Find(ObstacleGenerator::TileName) : nullptr) {
+    for (int i = 0; i < laid->ChildCount(); ++i) laid->GetChild(i)->gameObject().SetActive(false);
+  }
 }
 
 // The casualty templates of the loaded content, as the levels place them.
