@@ -119,6 +119,6 @@ void UiController::GameTypeChange(bool type) {
   LevelController* level = LevelController::instance.Get();
   engine::Log::Info("Game over on level " + std::to_string(level ? level->builtIndex : -1) + ": saved " +
                     std::to_string(saved) + " of " + std::to_string(std::max(_held, 0)) + ", lost " +
-                    std::to_string(lost) + ", " + std::to_string(earned) + " stars");
+                    std::to_string(lost) + ", " + std::to_string(earned) + (earned == 1 ? " star" : " stars"));
   if (level) level->LevelUp();
 }
