@@ -15,8 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include <sched.h>
-
+#include "bench/support/BenchFigures.h"
 #include "bench/support/RunningGame.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
@@ -37,10 +36,7 @@ constexpr int kRunUpFrames = 120;
 constexpr int kLongestLevel = 9;  // room for 200 ahead of the runner
 constexpr float kLanes[] = {-2.3f, 0.0f, 2.3f};
 
-uint64_t Hash(uint64_t h, double v) {
-  const auto bits = static_cast<uint64_t>(static_cast<int64_t>(v * 1000.0));
-  return (h ^ bits) * 1099511628211ull;
-}
+using bench_support::Hash;
 
 struct Figure {
   double ms = 1e30;
@@ -97,9 +93,7 @@ Figure Crowd(int count) {
 
 int main(int argc, char** argv) {
   engine::LogCapture quiet;  // the game's own log lines stay out of the figures
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+  const int usable = bench_support::UsableCores();
   std::printf("# %d of %u cores; ms a frame, best of %d runs of %d frames\n", usable,
               std::thread::hardware_concurrency(), kRuns, kMeasuredFrames);
   std::vector<int> counts = {10, 50, 200};

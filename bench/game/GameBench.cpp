@@ -20,8 +20,7 @@
 #include <string>
 #include <thread>
 
-#include <sched.h>
-
+#include "bench/support/BenchFigures.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -45,10 +44,7 @@ constexpr int kMidRunFrames = 240;  // four seconds of the first level's seven
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-uint64_t Hash(uint64_t h, double v) {
-  const auto bits = static_cast<uint64_t>(static_cast<int64_t>(v * 1000.0));
-  return (h ^ bits) * 1099511628211ull;
-}
+using bench_support::Hash;
 
 uint64_t RunnerHash() {
   uint64_t h = 1469598103934665603ull;
@@ -217,9 +213,7 @@ void Print(const char* what, const Figure& f, const char* unit, const char* goal
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "headless";
   engine::LogCapture quiet;  // the game's own log lines stay out of the figures
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+  const int usable = bench_support::UsableCores();
   std::printf("# %d of %u cores; best of a few runs\n", usable, std::thread::hardware_concurrency());
   if (mode == "frame" || mode == "headless") {
     const Figure f = FrameMidRun();

@@ -18,9 +18,9 @@
 #include <string>
 #include <thread>
 
-#include <sched.h>
 #include <sys/resource.h>
 
+#include "bench/support/BenchFigures.h"
 #include "game/GameContent.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/Renderer.h"
@@ -236,9 +236,7 @@ void Boxes() {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   // The cores this process may run on (taskset narrows them), of the machine's.
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+  const int usable = bench_support::UsableCores();
   std::printf("cores: %d of %u\n", usable, std::thread::hardware_concurrency());
   if (mode == "window") Window();
   else if (mode == "phone") Phone();

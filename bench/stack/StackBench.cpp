@@ -15,8 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include <sched.h>
-
+#include "bench/support/BenchFigures.h"
 #include "bench/support/RunningGame.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
@@ -35,10 +34,7 @@ constexpr int kMeasuredFrames = 120;
 constexpr int kLongestLevel = 9;
 constexpr float kSideLanes[] = {-2.6f, 2.6f};  // out of reach of a runner steering ±1
 
-uint64_t Hash(uint64_t h, double v) {
-  const auto bits = static_cast<uint64_t>(static_cast<int64_t>(v * 1000.0));
-  return (h ^ bits) * 1099511628211ull;
-}
+using bench_support::Hash;
 
 struct Scenario {
   const char* name;
@@ -107,9 +103,7 @@ Figure Run(const GameContent& content, const Scenario& scenario) {
 
 int main(int argc, char** argv) {
   engine::LogCapture quiet;  // the game's own log lines stay out of the figures
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+  const int usable = bench_support::UsableCores();
   std::printf("# %d of %u cores; ms a frame while the runner steers, best of %d runs of %d frames\n", usable,
               std::thread::hardware_concurrency(), kRuns, kMeasuredFrames);
   const GameContent content = GameContent::Load(STRETCHER_SOURCE_DIR "/content");
