@@ -92,26 +92,30 @@ TEST(AnimatorEvents, WakingChecksTheStateTheMarkAndTheHandlers) {
   const auto ring = [](Bell* bell, const char* op) {
     return std::vector<engine::EventHandler>{{&bell->gameObject(), op}};
   };
-  // "state|mark|operation" and the error it gives.
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Walk|Step|Ring", ""},
-      {"|Step|Ring", ""},
-      {"Run|Step|Ring", "field \"bindings/0/state\": the animator's controller has no state \"Run\""},
-      {"Walk|Stomp|Ring", "field \"bindings/0/event\": the state \"Walk\" has no mark \"Stomp\""},
-      {"|Stomp|Ring", "field \"bindings/0/event\": no state of the animator's controller has mark \"Stomp\""},
-      {"Walk|Step|Rign", "field \"bindings/0/handlers/0/operation\": \"Bell\" has no operation \"Rign\""},
+  struct Case {
+    const char* state;      // "" for any state
+    const char* mark;
+    const char* operation;  // what the bell is asked to do
+    std::string error;      // "" for none
   };
-  for (const auto& [spec, error] : cases) {
-    SCOPED_TRACE(spec);
-    const size_t a = spec.find('|'), b = spec.find('|', a + 1);
+  const Case cases[] = {
+      {"Walk", "Step", "Ring", ""},
+      {"", "Step", "Ring", ""},
+      {"Run", "Step", "Ring", "field \"bindings/0/state\": the animator's controller has no state \"Run\""},
+      {"Walk", "Stomp", "Ring", "field \"bindings/0/event\": the state \"Walk\" has no mark \"Stomp\""},
+      {"", "Stomp", "Ring", "field \"bindings/0/event\": no state of the animator's controller has mark \"Stomp\""},
+      {"Walk", "Step", "Rign", "field \"bindings/0/handlers/0/operation\": \"Bell\" has no operation \"Rign\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.state) + "|" + c.mark + "|" + c.operation);
     Marked m;
     engine::LogCapture log;
-    m.Listen({{spec.substr(0, a), spec.substr(a + 1, b - a - 1), ring(m.bell, spec.substr(b + 1).c_str())}});
-    if (error.empty()) {
+    m.Listen({{c.state, c.mark, ring(m.bell, c.operation)}});
+    if (c.error.empty()) {
       EXPECT_TRUE(log.ErrorLines().empty()) << (log.ErrorLines().empty() ? "" : log.ErrorLines()[0]);
     } else {
       ASSERT_EQ(log.ErrorLines().size(), 1u);
-      EXPECT_NE(log.ErrorLines()[0].find("AnimatorEvents on \"Character\": " + error), std::string::npos)
+      EXPECT_NE(log.ErrorLines()[0].find("AnimatorEvents on \"Character\": " + c.error), std::string::npos)
           << log.ErrorLines()[0];
     }
   }

@@ -33,7 +33,7 @@ engine::GameObject& MakePiece(engine::Scene& scene, const PieceShape& shape);
 
 class TrackScene {
  public:
-  // Pieces in allRunwayItems order; with no specs, "Straight", "Right" (+90), "Left" (−90).
+  // Pieces in allRunwayItems order; with none given, "Straight", "Right" (+90), "Left" (−90).
   explicit TrackScene(std::vector<PieceShape> pieces = {});
 
   engine::Scene scene;
