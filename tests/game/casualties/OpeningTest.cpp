@@ -25,16 +25,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 // The default content as the game plays it, started as the start button starts it.
-struct Game {
-  GameContent content = GameContent::Load(testing_support::SourceDir() / "content");
-  engine::PrefStore prefs;
-  engine::Scene scene{&prefs};
-  testing_support::ScreenSize size{scene, 720, 1280};
-
+struct Game : testing_support::PlayedGame {
   Game() {
-    EXPECT_TRUE(content.Ok()) << content.ProblemText();
-    content.ApplyLayers(scene);
-    scene.Load(content.Builder());
     scene.Frame(kFrame);
     MapManager::instance->GameStart();
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,9 +9,11 @@
 #include <vector>
 
 #include "engine/content/ContentBuilder.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
 #include "game/GameTypes.h"
+#include "tests/support/ScreenSize.h"
 #include "tests/support/TempDir.h"
 
 namespace testing_support {
@@ -64,6 +68,24 @@ struct CheckedContent {
     std::string text;
     for (const auto& p : problems) text += p.ToString() + "\n";
     return text;
+  }
+};
+
+// A game of the default content (or of changed texts) as it is played: loaded into a scene
+// over a preference store of its own, on a phone's 720 × 1280 screen, before its first
+// frame. Content that fails its checks fails the test.
+struct PlayedGame {
+  GameContent content;
+  engine::PrefStore prefs;
+  engine::Scene scene{&prefs};
+  ScreenSize size{scene, 720, 1280};
+
+  PlayedGame() : PlayedGame(GameContent::Load(SourceDir() / "content")) {}
+  explicit PlayedGame(const ContentTexts& texts) : PlayedGame(GameContent::FromTexts(texts.Dumped())) {}
+  explicit PlayedGame(GameContent loaded) : content(std::move(loaded)) {
+    EXPECT_TRUE(content.Ok()) << content.ProblemText();
+    content.ApplyLayers(scene);
+    scene.Load(content.Builder());
   }
 };
 

@@ -12,6 +12,7 @@
 #include "game/flow/PauseMenu.h"
 #include "game/flow/UiController.h"
 #include "game/player/PlayerController.h"
+#include "tests/game/content/DefaultContent.h"
 #include "tests/support/ScreenSize.h"
 #include "tests/support/TempDir.h"
 
@@ -23,18 +24,11 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 // The default game, started and run until the runner runs.
-struct RunningGame {
-  GameContent content = GameContent::Load(testing_support::SourceDir() / "content");
-  engine::PrefStore prefs;
-  engine::Scene scene{&prefs};
-  testing_support::ScreenSize size{scene, 720, 1280};
+struct RunningGame : testing_support::PlayedGame {
   engine::Input& input = engine::Input::Of(scene);
   GamePause& pause = GamePause::Of(scene);
 
   explicit RunningGame(bool start = true) {
-    EXPECT_TRUE(content.Ok()) << content.ProblemText();
-    content.ApplyLayers(scene);
-    scene.Load(content.Builder());
     scene.Frame(kFrame);
     if (!start) return;
     Tap(scene.FindObjectOfType<UiController>()->gameStartBtn.Get());

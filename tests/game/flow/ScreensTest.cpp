@@ -21,6 +21,7 @@
 #include "game/player/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/player/RunnerHits.h"
+#include "tests/game/content/DefaultContent.h"
 #include "tests/support/ScreenSize.h"
 #include "tests/support/TempDir.h"
 
@@ -30,16 +31,8 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // The default content as the game plays it: checked, then loaded into a scene that reloads
 // as the restart button asks, over a preference store of its own.
-struct Game {
-  GameContent content = GameContent::Load(testing_support::SourceDir() / "content");
-  engine::PrefStore prefs;
-  engine::Scene scene{&prefs};
-  testing_support::ScreenSize size{scene, 720, 1280};
-
+struct Game : testing_support::PlayedGame {
   Game() {
-    EXPECT_TRUE(content.Ok()) << content.ProblemText();
-    content.ApplyLayers(scene);
-    scene.Load(content.Builder());
     scene.Frame(kFrame);  // the level is built
   }
   UiController& Ui() const { return *scene.FindObjectOfType<UiController>(); }

@@ -42,17 +42,10 @@ Json Place(const std::string& obj, int index, const std::string& lane, float wid
 }
 
 // A game of the default content over a preference store of its own, played by the bot.
-struct BotGame {
-  GameContent content;
-  engine::PrefStore prefs;
-  engine::Scene scene{&prefs};
-  testing_support::ScreenSize size{scene, 720, 1280};
+struct BotGame : testing_support::PlayedGame {
   AutoplayBot bot{scene, 200.0};
 
-  explicit BotGame(const ContentTexts& texts) : content(GameContent::FromTexts(texts.Dumped())) {
-    EXPECT_TRUE(content.Ok()) << content.ProblemText();
-    content.ApplyLayers(scene);
-    scene.Load(content.Builder());
+  explicit BotGame(const ContentTexts& texts) : PlayedGame(texts) {
     scene.Frame(kFrame);  // the level is built
   }
 };
