@@ -22,6 +22,7 @@ every level."""
 import json
 import pathlib
 import random
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 CONTENT = ROOT / "content"
@@ -254,15 +255,16 @@ def drawn_level(index, length, seed):
 
 
 def main():
-    path = CONTENT / "levels.json"
-    doc = json.loads(path.read_text())
+    # The folder written may be given (a check that the script still writes what is there).
+    out_dir = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else CONTENT
+    doc = json.loads((CONTENT / "levels.json").read_text())
     fields = next(c for o in doc["objects"] for c in o["components"] if c["type"] == "LevelController")["fields"]
     out = []
     for index, (name, length, seed) in enumerate(LEVELS):
         lv = teaching_level() if index == 0 else drawn_level(index, length, seed)
         out.append({"levelname": name, "obstacleSetting": lv.items, "map": {"length": length, "seed": seed}})
     fields["levelList"] = out
-    path.write_text(json.dumps(doc, indent=2) + "\n")
+    (out_dir / "levels.json").write_text(json.dumps(doc, indent=2) + "\n")
 
 
 if __name__ == "__main__":

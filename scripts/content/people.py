@@ -11,6 +11,7 @@ writes; `stretcher-run check` then validates the result."""
 import copy
 import json
 import pathlib
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 CONTENT = ROOT / "content"
@@ -53,18 +54,24 @@ def recolor(node, color):
             c["fields"]["color"] = color
 
 
-def body(model_id, look, controller, layer=None, base=HUMANOID):
-    """The humanoid (or the puppet humanoid) as an object of its own: its bone paths rebased
-    onto `model_id`, its boxes dressed by `look` (shirt, trousers, skin, hair, shoes and
-    extras)."""
+def rebased(model_id, name, controller, base=HUMANOID):
+    """The humanoid (or the puppet humanoid) as an object of its own, named `name`: its
+    bone paths rebased onto `model_id`, its animator run by `controller`."""
     model = copy.deepcopy(base)
     model["id"] = model_id
-    model["name"] = "Model"
+    model["name"] = name
     text = json.dumps(model).replace(base["id"] + "/", model_id + "/").replace('"' + base["id"] + '"', '"' + model_id + '"')
     model = json.loads(text)
     for c in model["components"]:
         if c["type"] == "Animator":
             c["fields"]["controller"] = controller
+    return model
+
+
+def body(model_id, look, controller, layer=None, base=HUMANOID):
+    """The humanoid (or the puppet humanoid) rebased onto `model_id` (above), its boxes
+    dressed by `look` (shirt, trousers, skin, hair, shoes and extras)."""
+    model = rebased(model_id, "Model", controller, base)
     hips = model["children"][0]
     recolor(find(hips, "Pelvis"), look["trousers"])
     recolor(find(hips, "Belly"), look["shirt"])
@@ -194,13 +201,7 @@ BONE = rgb(0.93, 0.91, 0.84)
 
 
 def skeleton():
-    model = copy.deepcopy(HUMANOID)
-    model["id"] = "skeleton.model"
-    model["name"] = "Bones"
-    model = json.loads(json.dumps(model).replace("rig.humanoid/", "skeleton.model/"))
-    for c in model["components"]:
-        if c["type"] == "Animator":
-            c["fields"]["controller"] = "controller.skeleton"
+    model = rebased("skeleton.model", "Bones", "controller.skeleton")
     hips = model["children"][0]
 
     def thin(node, sx, sz):
@@ -255,13 +256,7 @@ ROBE_EDGE = rgb(0.16, 0.13, 0.2)
 
 
 def chaser():
-    model = copy.deepcopy(HUMANOID)
-    model["id"] = "chaser.body"
-    model["name"] = "Body"
-    model = json.loads(json.dumps(model).replace("rig.humanoid/", "chaser.body/"))
-    for c in model["components"]:
-        if c["type"] == "Animator":
-            c["fields"]["controller"] = "controller.chaser"
+    model = rebased("chaser.body", "Body", "controller.chaser")
     hips = model["children"][0]
     for name in ("Pelvis", "Belly", "Torso"):
         recolor(find(hips, name), ROBE)
@@ -305,8 +300,10 @@ def chaser():
         "position": [2.75, 0, 8.9],
         "rotation": [0, 236, 0],
         "components": [
+            # The runner's origin is the stretcher's middle, its body 1.25 m behind: the
+            # distances count from there.
             {"type": "DeathFollower", "fields": {
-                "target": "runner", "smooth": 25, "distance": 5, "minDistance": 2,
+                "target": "runner", "smooth": 25, "distance": 6.25, "minDistance": 3.25,
                 "obstacle": ["Obstacle"], "ani": "chaser.body", "victimPuppet": "victim.model", "injured": "victim",
                 "skeleton": "skeleton", "skeletonDistance": 1}},
             {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
@@ -329,8 +326,12 @@ def victim():
             "children": [puppet_model("victim.model", look, "controller.casualty", "victim")]}
 
 
+# The folder written may be given (a check that the script still writes what is there).
+OUT = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else CONTENT
+
+
 def write(name, data):
-    (CONTENT / name).write_text(json.dumps(data, indent=1) + "\n")
+    (OUT / name).write_text(json.dumps(data, indent=1) + "\n")
 
 
 def main():
