@@ -104,6 +104,15 @@ void SwapRemove(std::vector<std::unique_ptr<T>>& list, size_t index) {
   list.pop_back();
 }
 
+// Whether a collider at `part`, on the body's object or below it, turns exactly with the
+// body: nothing between them is turned.
+bool TurnsWith(const Transform& part, const Transform& body) {
+  for (const Transform* t = &part; t && t != &body; t = t->Parent()) {
+    if (t->LocalRotation() != math::Identity()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 btTransform CentrePose(const Vector3& position, const Quaternion& rotation, const Vector3& offset) {
@@ -583,10 +592,14 @@ void WorldState::BuildBody(BodySlot& b) {
 
   btCollisionShape* shape = &emptyShape;
   b.offset = rb._customCenterOfMass ? scale * rb._centerOfMass : Vector3(0.0f);
-  if (b.parts.size() == 1 && &b.parts[0]->collider->gameObject() == &rb.gameObject() &&
-      !rb._customCenterOfMass) {
-    shape = b.parts[0]->shape.get();
-    b.offset = b.parts[0]->offset;
+  if (b.parts.size() == 1 && !rb._customCenterOfMass && TurnsWith(b.parts[0]->collider->transform(), t)) {
+    // One shape that turns with the body (on its object, or below it unturned): the shape
+    // itself, shifted, rather than a compound of one, whose contacts cost more.
+    const ColliderSlot& part = *b.parts[0];
+    const Transform& ct = part.collider->transform();
+    shape = part.shape.get();
+    b.offset = &ct == &t ? part.offset
+                         : glm::inverse(rotation) * (ct.Position() + ct.Rotation() * part.offset - position);
   } else if (!b.parts.empty()) {
     // Parts placed in the body's frame, around their volume-weighted centre.
     const Quaternion inverse = glm::inverse(rotation);
