@@ -47,6 +47,7 @@ struct Figure {
   int carried = 0;
   int64_t medianAllocations = 0;  // of the measured frames
   int64_t mostAllocations = 0;
+  double settled = 0.0;
 };
 
 Figure Run(const GameContent& content, const Scenario& scenario) {
@@ -83,7 +84,7 @@ Figure Run(const GameContent& content, const Scenario& scenario) {
     hash = Hash(Hash(hash, runner->transform().Position().x), runner->transform().Position().z);
     std::sort(allocations.begin(), allocations.end());
     if (ms < best.ms) {
-      best = {ms, hash, runner->InjuredCount(), allocations[allocations.size() / 2], allocations.back()};
+      best = {ms, hash, runner->InjuredCount(), allocations[allocations.size() / 2], allocations.back(), pile.settled};
     }
   }
   return best;
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
     const bool goal = s.stacked == 20 && s.around == 50;
     const bool ok = f.ms < 2.0 && (!counts || f.medianAllocations <= 20);
     if (goal) met = met && ok;
-    std::printf("%-34s %8.3f ms   %2d carried at the end   hash %016llx", s.name, f.ms, f.carried,
-                static_cast<unsigned long long>(f.hash));
+    std::printf("%-34s %8.3f ms   %2d carried (at rest after %4.1f s)   hash %016llx", s.name, f.ms, f.carried,
+                f.settled, static_cast<unsigned long long>(f.hash));
     if (counts) {
       std::printf("   allocations %4lld (most %lld)", static_cast<long long>(f.medianAllocations),
                   static_cast<long long>(f.mostAllocations));

@@ -9,7 +9,9 @@
 #include "engine/core/SeededRandom.h"
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
+#include "engine/ragdoll/Puppet.h"
 #include "game/casualties/DeathFollower.h"
+#include "game/casualties/InjuredPerson.h"
 #include "game/common/DictPool.h"
 #include "game/player/PlayerController.h"
 
@@ -21,7 +23,8 @@ namespace bench_support {
 
 struct CarriedPile {
   PlayerController* runner = nullptr;
-  std::string error;  // why the scene could not be set up; empty when it was
+  std::string error;      // why the scene could not be set up; empty when it was
+  double settled = 0.0;  // seconds the pile took to come to rest after the last catch
 };
 
 constexpr int kPileLevel = 9;
@@ -57,7 +60,17 @@ inline CarriedPile BuildCarriedPile(engine::Scene& scene, const GameContent& con
   }
   for (int i = 0; i < 60 * 20 && runner->InjuredCount() < stacked; ++i) scene.Frame(kPileFrame);
   if (runner->InjuredCount() < stacked) return {nullptr, "the stack was never caught"};
-  for (int i = 0; i < 60; ++i) scene.Frame(kPileFrame);  // the last drop settles
+  // The last drop settles, and the pile comes to rest on the stretcher (within 20 s).
+  const auto resting = [&] {
+    for (const engine::Ref<InjuredPerson>& ref : runner->injureds) {
+      const InjuredPerson* p = ref.Get();
+      if (p && p->puppet && !p->puppet->IsResting()) return false;
+    }
+    return true;
+  };
+  int frames = 0;
+  for (; frames < 60 || (frames < 60 * 20 && !resting()); ++frames) scene.Frame(kPileFrame);
+  pile.settled = frames * kPileFrame;
   const float zr = runner->transform().Position().z;
   for (int i = 0; i < around; ++i) {
     engine::GameObject& made = DictPool::instance->Create(*kinds[static_cast<size_t>(i) % kinds.size()]);
