@@ -9,6 +9,9 @@
 struct AppOptions {
   std::filesystem::path contentDir;               // --content, default: the checkout's content/
   std::optional<std::filesystem::path> prefsFile;  // --prefs, default: the user's data folder
+  // play, autoplay: --audio-out, the mix rendered from game time into this WAV file (a
+  // windowed run then opens no sound device)
+  std::optional<std::filesystem::path> audioOut;
   // autoplay
   double seconds = 180.0;                 // --max-seconds (or --seconds): game time a level may take
   std::optional<int> autoplayLevel;       // --level: the first level, instead of the stored one

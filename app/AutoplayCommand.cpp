@@ -21,6 +21,7 @@ int RunAutoplay(const AppOptions& options) {
       options.prefsFile ? std::make_unique<engine::PrefStore>(*options.prefsFile) : std::make_unique<engine::PrefStore>();
   engine::Scene scene(prefs.get());
   content.ApplyLayers(scene);
+  if (!AttachAudio(scene, options, false)) return kExitUsage;
   scene.Load(content.Builder());
 
   if (options.autoplayLevel && !ChooseLevel(options.autoplayLevel, "autoplay", false)) return kExitUsage;

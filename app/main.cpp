@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
                  "Let the bot play in the window (to watch it, or for --screenshot)");
   play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
       ->check(gameSeconds);
+  std::string audioOut;
+  play->add_option("--audio-out", audioOut,
+                   "Render the mix from game time into this WAV file instead of playing it");
   play->add_option("--screenshot", shotFiles, "Save the frame as a PNG at the --at that follows")
       ->take_all();
   play->add_option("--at", shotTimes, "Game time in seconds of the --screenshot before it")
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
                      "The bot never steers: the runner runs down the middle of the track");
   autoplay->add_option("--levels", autoplayLevels, "Play K levels (default: up to the last one)")
       ->check(CLI::PositiveNumber);
+  autoplay->add_option("--audio-out", audioOut, "Render the mix from game time into this WAV file");
   autoplay->add_option("--max-seconds,--seconds", options.seconds,
                        "Game time a level may take before the bot gives up on it (up to 1000000)")
       ->check(gameSeconds);
@@ -137,6 +141,7 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
   if (!prefs.empty()) options.prefsFile = prefs;
+  if (!audioOut.empty()) options.audioOut = audioOut;
 
   const auto usage = [](const std::string& message) {
     std::fprintf(stderr, "stretcher-run: %s\n", message.c_str());

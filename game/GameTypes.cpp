@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/animation/AnimationTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/path/PathTypes.h"
 #include "engine/particles/ParticlesTypes.h"
@@ -75,6 +76,7 @@ void GameTypes::RegisterAll(engine::ContentRegistry& registry) {
   engine::RegisterAnimationTypes(registry);
   engine::RegisterParticlesTypes(registry);
   engine::RegisterRagdollTypes(registry);
+  engine::RegisterAudioTypes(registry);
   Register(registry);
 }
 
