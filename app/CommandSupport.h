@@ -21,7 +21,7 @@ bool ContentUsable(const GameContent& content, const AppOptions& options);
 // line on stderr when there is no controller, when `command` builds a level itself
 // (`needsBuilders`) and the controller has no track or obstacle builder, or when the level
 // is not in the list.
-LevelController* ChooseLevel(std::optional<int> level, std::string_view command, bool needsBuilders);
+LevelController* ChooseLevel(engine::Scene& scene, std::optional<int> level, std::string_view command, bool needsBuilders);
 
 // Gives the scene its sound before the content is loaded into it (so that the sounds are
 // made as the banks wake): the --audio-out capture when one is asked for, else in a window
