@@ -54,6 +54,7 @@
 #include "game/presentation/CloudMove.h"
 #include "game/presentation/OnlyShow.h"
 #include "game/presentation/RotateSelf.h"
+#include "game/presentation/GameSounds.h"
 #include "game/presentation/RunHud.h"
 #include "game/presentation/UiLookAtCamera.h"
 
@@ -120,6 +121,7 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<OnlyShow>();
   registry.AddComponent<UiLookAtCamera>();
   registry.AddComponent<RunHud>();
+  registry.AddComponent<GameSounds>();
   // Shared utilities
   registry.AddComponent<DictPool>();
 

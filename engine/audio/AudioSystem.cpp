@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/audio/AudioFormat.h"
+#include "engine/audio/Haptics.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/camera/Camera.h"
 #include "engine/content/FieldWriter.h"
@@ -263,6 +264,12 @@ void AudioSystem::PlayMusic(std::string_view name, float fade) {
   } else if (!_musicName.empty()) {
     Log::Error("no music track is named \"" + _musicName + "\"");
   }
+}
+
+void AudioSystem::Vibrate(std::span<const int32_t> pattern) {
+  if (!_haptics || pattern.empty()) return;
+  if (_keepStarts) _vibrations.emplace_back(pattern.begin(), pattern.end());
+  VibrateDevice(pattern);
 }
 
 void AudioSystem::SetVolume(AudioBus bus, float volume) {

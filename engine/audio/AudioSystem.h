@@ -91,6 +91,14 @@ class AudioSystem final : public SceneSystem {
   float Volume(AudioBus bus) const { return _volume[static_cast<int>(bus)]; }
   void SetEffectVoices(int32_t count);
 
+  // Vibrates the device (a phone's browser; nothing elsewhere) by a pattern of milliseconds
+  // on, off, on..., unless the player turned it off.
+  void Vibrate(std::span<const int32_t> pattern);
+  void SetHaptics(bool on) { _haptics = on; }
+  bool Haptics() const { return _haptics; }
+  // Every pattern asked for while on, for tests.
+  const std::vector<std::vector<int32_t>>& Vibrations() const { return _vibrations; }
+
   // Paused: the effects hold where they are and the music ducks; unpaused, both go on.
   void SetPaused(bool paused);
   bool Paused() const { return _paused; }
@@ -193,6 +201,8 @@ class AudioSystem final : public SceneSystem {
   std::string _musicName;
   std::vector<Start> _starts;
   bool _keepStarts = false;
+  bool _haptics = true;
+  std::vector<std::vector<int32_t>> _vibrations;
 };
 
 }  // namespace engine

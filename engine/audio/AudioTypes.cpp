@@ -1,5 +1,6 @@
 #include "engine/audio/AudioTypes.h"
 
+#include "engine/audio/ImpactSound.h"
 #include "engine/audio/MusicBank.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundCue.h"
@@ -12,6 +13,7 @@ void RegisterAudioTypes(ContentRegistry& registry) {
   registry.AddComponent<SoundBank>();
   registry.AddComponent<MusicBank>();
   registry.AddComponent<SoundSource>();
+  registry.AddComponent<ImpactSound>();
   registry.AddRecord<SoundDef>("SoundDef");
   registry.AddRecord<SoundLayer>("SoundLayer");
   registry.AddRecord<SoundCue>("SoundCue");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/scene/FieldVisitor.h"
 
@@ -21,6 +23,9 @@ struct SoundCue {
   float step = 0.0f;        // semitones per count
   float volumeAt = 0.0f;    // the measure at full volume; 0: the measure is not used
   bool placed = true;       // at the caller's object
+  // Milliseconds of vibration, then of pause, and so on, where the device has it (a phone's
+  // browser) and the player allows it; empty: none.
+  std::vector<int32_t> vibrate;
 
   void Fields(FieldVisitor& v) {
     v("sound", sound);
@@ -29,9 +34,11 @@ struct SoundCue {
     v("step", step, Range{-12, 12});
     v("volumeAt", volumeAt, Range{0, 1000});
     v("placed", placed);
+    v("vibrate", vibrate, Range{0, 1000});
   }
 
-  // Plays it in `scene` (nothing when the sound is empty or the scene is silent).
+  // Plays it in `scene` (nothing when the sound is empty or the scene is silent; nothing
+  // either when the measure makes it all but silent), and vibrates.
   void Play(Scene& scene, Transform* at, float count = 0.0f, float measure = 0.0f) const;
 };
 

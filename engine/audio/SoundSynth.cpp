@@ -110,6 +110,11 @@ void SoundSynth::AddLayer(const SoundLayer& layer, uint64_t seed, Note note, flo
   const bool filtered = layer.lowpass < 22000.0f || layer.lowpassSweep != 0.0f;
   const float highpass = layer.highpass > 0.0f ? std::exp(-kTwoPi * layer.highpass / kRate) : 0.0f;
   float hpIn = 0.0f, hpOut = 0.0f;
+  // A square of any duty but a half, and a noise held long, sit off the middle: a gentle
+  // cut at about 20 Hz takes that offset out, which would otherwise use up headroom and
+  // click where the sound starts and ends.
+  constexpr float kDcPole = 0.997f;
+  float dcIn = 0.0f, dcOut = 0.0f;
   float pitchFactor = 1.0f;
   const bool pitchMoves = layer.slide != 0.0f || layer.slideAccel != 0.0f || layer.vibratoDepth > 0.0f ||
                           layer.jumpTime > 0.0f;
@@ -192,6 +197,9 @@ void SoundSynth::AddLayer(const SoundLayer& layer, uint64_t seed, Note note, flo
       hpIn = sample;
       sample = hpOut;
     }
+    dcOut = sample - dcIn + kDcPole * dcOut;
+    dcIn = sample;
+    sample = dcOut;
     out[start + i] += sample * layer.volume * gain;
   }
 }

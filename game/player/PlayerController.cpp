@@ -83,7 +83,9 @@ void PlayerController::Join(InjuredPerson* person) { injureds.emplace_back(perso
 void PlayerController::Out(InjuredPerson* person) {
   const auto at = std::find_if(injureds.begin(), injureds.end(),
                                [person](const engine::Ref<InjuredPerson>& p) { return p.Get() == person; });
-  if (at != injureds.end()) injureds.erase(at);
+  if (at == injureds.end()) return;
+  injureds.erase(at);
+  lost.Invoke();
 }
 
 void PlayerController::ThrowToSky() {
@@ -151,6 +153,7 @@ void PlayerController::HitBack(float force, float time) {
   }
   cacheInvoke.Kill();
   speed = -(speedForward * force);
+  hitBack.Invoke();
   // A hit-back during a speed-up cancels the speed-up's return, which would have stopped
   // its effect: this return stops it instead, so the speed lines end with the push.
   cacheInvoke = Helper::Common::Invoke(*this, time / force, [this] {
@@ -163,6 +166,7 @@ void PlayerController::SpeedUp(float force, float time) {
   speed = speedForward * force;
   cacheInvoke.Kill();
   if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Play();
+  spedUp.Invoke();
   cacheInvoke = Helper::Common::Invoke(*this, time, [this] {
     if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Stop();
     speed = speedForward;

@@ -8,6 +8,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/tween/Tween.h"
 
 class InjuredPerson;
@@ -53,6 +54,12 @@ class PlayerController final : public engine::Behaviour {
   float SpeedForward() const { return speedForward; }
   float Speed() const { return speed; }
   int32_t InjuredCount() const { return static_cast<int32_t>(injureds.size()); }
+
+  // Raised as the runner is knocked back, sped up, and as a casualty leaves the stretcher
+  // (falls off, or is thrown): for its sounds and feel.
+  engine::Event<> hitBack;
+  engine::Event<> spedUp;
+  engine::Event<> lost;
 
   // A casualty joins the stretcher's list (again, if it is there already).
   void Join(InjuredPerson* person);
