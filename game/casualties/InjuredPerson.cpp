@@ -185,6 +185,7 @@ void InjuredPerson::FireToSky() {
   if (!Carried()) return;
   _cacheTween.Kill();
   if (engine::CharacterController* controller = ctrl.Get()) controller->SetEnabled(false);
+  _thrownOff = true;
   OutStretcher();
   _cacheTween = Helper::Common::Invoke(*this, kThrowRelease, [this] {
     if (engine::Rigidbody* rig = bodyRig.Get()) rig->SetConstraints(engine::RigidbodyConstraints::None);
@@ -221,7 +222,9 @@ void InjuredPerson::Catch(engine::Transform& parent) {
   InjuredController* burst = parent.gameObject().GetComponent<InjuredController>();
   const int32_t slot = burst ? burst->Join(root) : 0;
   const engine::Vector3 lp = root->LocalPosition();
-  const PlayerController* runner = PlayerController::instance.Get();
+  PlayerController* runner = PlayerController::instance.Get();
+  if (_thrownOff && runner && &parent == &runner->transform()) runner->CountRecatch();
+  _thrownOff = false;
   const int32_t n = runner ? runner->InjuredCount() : 0;
   if (engine::Puppet* doll = puppet.Get()) doll->SetMode(engine::PuppetMode::Disabled);
   AniLayer(InjuredAni::Fly);

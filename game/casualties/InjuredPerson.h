@@ -104,6 +104,8 @@ class InjuredPerson final : public engine::Behaviour, public engine::IOperations
 
   // Its root's parent is the runner's transform.
   bool Carried() const;
+  // It was thrown off the stretcher and has not been caught since.
+  bool ThrownOff() const { return _thrownOff; }
 
   void Fields(engine::FieldVisitor& v) override;
   std::span<const engine::Operation> Operations() const override;
@@ -134,4 +136,5 @@ class InjuredPerson final : public engine::Behaviour, public engine::IOperations
   void OutStretcher();
 
   bool _typeSet = false;  // ChangeType has set the kind up
+  bool _thrownOff = false;  // thrown off the stretcher, and not caught since
 };

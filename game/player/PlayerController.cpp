@@ -73,21 +73,33 @@ void PlayerController::ShowOut() {
   speed = speedForward;
 }
 
-void PlayerController::Join(InjuredPerson* person) { injureds.emplace_back(person); }
+void PlayerController::Join(InjuredPerson* person) {
+  injureds.emplace_back(person);
+  if (person) joined.Invoke(*person);
+}
 
 void PlayerController::Out(InjuredPerson* person) {
   const auto at = std::find_if(injureds.begin(), injureds.end(),
                                [person](const engine::Ref<InjuredPerson>& p) { return p.Get() == person; });
-  if (at != injureds.end()) injureds.erase(at);
+  if (at == injureds.end()) return;
+  injureds.erase(at);
+  if (person) left.Invoke(*person);
 }
 
 void PlayerController::ThrowToSky() {
+  int thrown = 0;
   while (!injureds.empty()) {
     const size_t before = injureds.size();
     // A throw takes its casualty's first entry, which is this one, off the list through Out.
     if (InjuredPerson* person = injureds.front().Get()) person->FireToSky();
-    if (injureds.size() == before) injureds.erase(injureds.begin());
+    if (injureds.size() == before) {
+      injureds.erase(injureds.begin());
+    } else {
+      ++thrown;
+    }
   }
+  _thrown += thrown;
+  thrownOff.Invoke(thrown);
 }
 
 void PlayerController::GameTypeChange(bool run) {

@@ -7,6 +7,7 @@
 #include "engine/animation/StringToHash.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/tween/Tween.h"
 
@@ -48,6 +49,21 @@ class PlayerController final : public engine::Behaviour {
   engine::Tween cacheInvoke;  // the pending return to normal speed
 
   static inline engine::Ref<PlayerController> instance;
+
+  // A casualty joined the stretcher's list (a catch, as it drops onto the pile).
+  engine::Event<InjuredPerson&> joined;
+  // A casualty left the list: it fell off, or a throw took it (a throw raises this once
+  // for each casualty it takes, then `thrownOff` once).
+  engine::Event<InjuredPerson&> left;
+  // A throw emptied the stretcher, taking this many (0 when it carried nothing).
+  engine::Event<int> thrownOff;
+
+  // In this game: the casualties thrown off the stretcher, and the catches of casualties
+  // that had been thrown off since they were last caught.
+  int32_t Thrown() const { return _thrown; }
+  int32_t Recaught() const { return _recaught; }
+  // A casualty that had been thrown off is caught again.
+  void CountRecatch() { ++_recaught; }
 
   float SpeedForward() const { return speedForward; }
   float Speed() const { return speed; }
@@ -93,4 +109,6 @@ class PlayerController final : public engine::Behaviour {
   void Unsubscribe();
 
   int _handKey = 0, _downKey = 0, _upKey = 0;
+  int32_t _thrown = 0;
+  int32_t _recaught = 0;
 };
