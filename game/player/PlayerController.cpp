@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Scene.h"
-#include "game/casualties/InjuredPerson.h"
 #include "game/common/Common.h"
 #include "game/common/Extensions.h"
 #include "game/common/GameServices.h"
@@ -78,11 +77,11 @@ void PlayerController::ShowOut() {
   speed = speedForward;
 }
 
-void PlayerController::Join(InjuredPerson* person) { injureds.emplace_back(person); }
+void PlayerController::Join(CarriedCasualty* person) { injureds.emplace_back(person); }
 
-void PlayerController::Out(InjuredPerson* person) {
+void PlayerController::Out(const CarriedCasualty* person) {
   const auto at = std::find_if(injureds.begin(), injureds.end(),
-                               [person](const engine::Ref<InjuredPerson>& p) { return p.Get() == person; });
+                               [person](const engine::Ref<CarriedCasualty>& p) { return p.Get() == person; });
   if (at != injureds.end()) injureds.erase(at);
 }
 
@@ -90,7 +89,7 @@ void PlayerController::ThrowToSky() {
   while (!injureds.empty()) {
     const size_t before = injureds.size();
     // A throw takes its casualty's first entry, which is this one, off the list through Out.
-    if (InjuredPerson* person = injureds.front().Get()) person->FireToSky();
+    if (CarriedCasualty* person = injureds.front().Get()) person->thrownToSky.Invoke();
     if (injureds.size() == before) injureds.erase(injureds.begin());
   }
 }

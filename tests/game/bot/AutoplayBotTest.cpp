@@ -12,7 +12,7 @@
 #include "game/casualties/InjuredPerson.h"
 #include "game/flow/LevelController.h"
 #include "game/generation/ObstacleGenerator.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/content/DefaultContent.h"
 #include "tests/game/player/RunnerHits.h"
