@@ -14,8 +14,8 @@
 #include "game/flow/GameEnd.h"
 #include "game/flow/LevelController.h"
 #include "game/generation/ObstacleGenerator.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/hazards/ObstacleSwitchToSky.h"
-#include "game/player/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/content/DefaultContent.h"
 #include "tests/game/player/RunnerHits.h"
@@ -85,11 +85,11 @@ TEST(AutoplayBot, GoesForTheCasualtiesWithAWayOnAndAroundWhatBlocksIt) {
   int touching = 0;
   std::optional<AutoplayBot::LevelResult> result;
   for (int frame = 0; frame < 60 * 60 && !result; ++frame) {
-    const bool carrying = testing_support::Carrying();
+    const bool carrying = testing_support::Carrying(g.scene);
     g.scene.Frame(kFrame);
     result = g.bot.AfterFrame();
     touching += testing_support::RunnerInHarm(g.scene, solid, carrying) ? 1 : 0;
-    const PlayerController* runner = PlayerController::instance.Get();
+    const PlayerController* runner = PlayerController::instance(g.scene);
     if (!runner || !runner->running) continue;
     const engine::Vector3 at = runner->transform().Position();
     if (!xAtReachable && at.z >= reachable.z) xAtReachable = at.x;
@@ -108,13 +108,13 @@ TEST(AutoplayBot, GoesForTheCasualtiesWithAWayOnAndAroundWhatBlocksIt) {
 // stretcher), and the results differ from level to level.
 TEST(AutoplayBot, PlaysEveryDefaultLevelSavingSomeAndLosingSomeOutOfHarmsWay) {
   BotGame g(ContentTexts::Default());
-  const size_t levels = LevelController::instance->levelList.size();
+  const size_t levels = LevelController::instance(g.scene)->levelList.size();
   std::vector<AutoplayBot::LevelResult> results;
   std::vector<int> touching(levels, 0);
   engine::LayerMask solid = testing_support::ObstacleLayers(g.scene);
   int load = g.scene.LoadCount();
   for (long frame = 0; frame < 60L * 60 * 15 && results.size() < levels; ++frame) {
-    const bool carrying = testing_support::Carrying();
+    const bool carrying = testing_support::Carrying(g.scene);
     g.scene.Frame(kFrame);
     if (g.scene.LoadCount() != load) {
       load = g.scene.LoadCount();
@@ -150,7 +150,7 @@ void StartOn(testing_support::PlayedGame& g, int index) {
   // The reload comes at the end of this frame, the build in the next one.
   g.scene.Frame(kFrame);
   g.scene.Frame(kFrame);
-  ASSERT_EQ(LevelController::instance->builtIndex, index);
+  ASSERT_EQ(LevelController::instance(g.scene)->builtIndex, index);
 }
 
 // The water trap the runner stands in now: the nearest along the track.
@@ -181,16 +181,16 @@ constexpr float kLandingDistance = 35.0f;
 TEST(ThrownPile, ComesDownOnTheTrackAheadOfTheTrapAndBeforeTheFinish) {
   testing_support::PlayedGame g;
   StartOn(g, 4);
-  const LevelController& level = *LevelController::instance;
+  const LevelController& level = *LevelController::instance(g.scene);
   EXPECT_GE(level.waterClearBeforeFinish, kLandingDistance + 5.0f);
   AutoplayBot bot(g.scene, 200.0);
   bot.steer = false;
   bot.restart = false;
   std::vector<InjuredPerson*> thrown;
   float trapZ = 0.0f;
-  PlayerController& runner = *PlayerController::instance;
-  runner.left.Add([&](InjuredPerson& p) {
-    if (p.ThrownOff()) thrown.push_back(&p);
+  PlayerController& runner = *PlayerController::instance(g.scene);
+  runner.left.Add([&](CarriedCasualty& p) {
+    if (auto* person = dynamic_cast<InjuredPerson*>(&p); person && p.ThrownOff()) thrown.push_back(person);
   });
   runner.thrownOff.Add([&](int count) {
     // The first throw of a few: what an earlier one took is left alone.
@@ -248,7 +248,7 @@ TEST(AutoplayBot, CatchesAgainSomeOfAPileThrownAhead) {
     for (int frame = 0; frame < 60 * 120 && !result; ++frame) {
       g.scene.Frame(kFrame);
       result = bot.AfterFrame();
-      PlayerController* runner = PlayerController::instance.Get();
+      PlayerController* runner = PlayerController::instance(g.scene);
       if (throws < kThrows && runner && runner->InjuredCount() >= kPile) {
         ++throws;
         thrown += runner->InjuredCount();
