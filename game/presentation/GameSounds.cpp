@@ -10,7 +10,7 @@
 #include "game/casualties/InjuredController.h"
 #include "game/casualties/ParticleController.h"
 #include "game/common/Common.h"
-#include "game/flow/GamePause.h"
+#include "game/common/GamePause.h"
 #include "game/flow/MapManager.h"
 #include "game/flow/UiController.h"
 #include "game/player/PlayerController.h"
@@ -55,7 +55,7 @@ void GameSounds::Start() {
     _catcher = runner->gameObject().GetComponent<InjuredController>();
     _keys[1] = runner->hitBack.Add([this] { hitBackSound.Play(scene(), &_runner->transform()); });
     _keys[2] = runner->spedUp.Add([this] { speedUpSound.Play(scene(), &_runner->transform()); });
-    _keys[3] = runner->lost.Add([this] { lostSound.Play(scene(), &_runner->transform()); });
+    _keys[3] = runner->left.Add([this](CarriedCasualty&) { lostSound.Play(scene(), &_runner->transform()); });
   }
   if (MapManager* holder = _holder.Get()) _keys[0] = holder->gameType.Add([this](bool on) { GameTypeChange(on); });
   if (InjuredController* catcher = _catcher.Get()) {
@@ -95,7 +95,7 @@ void GameSounds::OnDestroy() {
   if (PlayerController* runner = _runner.Get()) {
     runner->hitBack.Remove(_keys[1]);
     runner->spedUp.Remove(_keys[2]);
-    runner->lost.Remove(_keys[3]);
+    runner->left.Remove(_keys[3]);
   }
   if (InjuredController* catcher = _catcher.Get()) catcher->caught.Remove(_keys[4]);
   if (ParticleController* splash = _splash.Get()) splash->splashed.Remove(_keys[5]);
