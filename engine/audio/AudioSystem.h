@@ -47,6 +47,7 @@ struct VoiceHandle {
 // for whole tracks. Survives reloads: what was made stays, the looping effects stop.
 class AudioSystem final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Audio;
   static constexpr int32_t kDefaultEffectVoices = 16;
   static constexpr int32_t kMusicVoices = 24;
 
