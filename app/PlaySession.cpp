@@ -62,6 +62,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   }
   session->_pause = &GamePause::Of(scene);
   session->_pause->autoPause = options.autoPause;
+  scene.SetRunSeed(options.runSeed);
   scene.Load(session->_content.Builder());
 
   if (options.playLevel && !ChooseLevel(options.playLevel, "play", false)) {
@@ -108,15 +109,16 @@ std::optional<int> PlaySession::Step() {
   // A page has no folder to put them in: the preference folder there is the browser's
   // storage, which would keep every picture and show none.
   if (canQuit && input.KeyPressed(engine::Key::F12)) {
-    SaveScreenshot(_renderer->ReadPixels(), NextScreenshotPath(_prefs.Path()), _scene.time().time);
+    SaveScreenshot(_renderer->ReadPixels(), NextScreenshotPath(_prefs.Path()), _scene.time().totalTime);
   }
-  while (_nextShot < _shots.size() && _scene.time().time >= _shots[_nextShot].atSeconds) {
-    if (!SaveScreenshot(_renderer->ReadPixels(), _shots[_nextShot].file, _scene.time().time)) {
+  // Screenshot and quitting times count the game time of the whole session, over its levels.
+  while (_nextShot < _shots.size() && _scene.time().totalTime >= _shots[_nextShot].atSeconds) {
+    if (!SaveScreenshot(_renderer->ReadPixels(), _shots[_nextShot].file, _scene.time().totalTime)) {
       _status = kExitUsage;
     }
     ++_nextShot;
   }
-  if (_maxSeconds && _scene.time().time >= *_maxSeconds) return _status;
+  if (_maxSeconds && _scene.time().totalTime >= *_maxSeconds) return _status;
   return std::nullopt;
 }
 
