@@ -7,6 +7,9 @@
 #include "app/GameContent.h"
 
 class LevelController;
+namespace engine {
+class Scene;
+}
 
 // What every command that builds a scene does first, written once.
 
@@ -18,4 +21,4 @@ bool ContentUsable(const GameContent& content, const AppOptions& options);
 // line on stderr when there is no controller, when `command` builds a level itself
 // (`needsBuilders`) and the controller has no track or obstacle builder, or when the level
 // is not in the list.
-LevelController* ChooseLevel(std::optional<int> level, std::string_view command, bool needsBuilders);
+LevelController* ChooseLevel(engine::Scene& scene, std::optional<int> level, std::string_view command, bool needsBuilders);

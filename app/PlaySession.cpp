@@ -65,7 +65,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   scene.SetRunSeed(options.runSeed);
   scene.Load(session->_content.Builder());
 
-  if (options.playLevel && !ChooseLevel(options.playLevel, "play", false)) {
+  if (options.playLevel && !ChooseLevel(scene, options.playLevel, "play", false)) {
     status = kExitUsage;
     return nullptr;
   }

@@ -6,6 +6,7 @@
 #include "game/casualties/InjuredController.h"
 #include "game/casualties/RagdollToggle.h"
 #include "game/common/Common.h"
+#include "game/common/GameServices.h"
 #include "game/hazards/ObstacleWalkingFloor.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/AnimatorExtend.h"
@@ -42,7 +43,7 @@ std::span<const engine::Operation> InjuredPerson::Operations() const {
 void InjuredPerson::OnDestroy() { _cacheTween.Kill(); }
 
 bool InjuredPerson::Carried() const {
-  const PlayerController* runner = PlayerController::instance.Get();
+  const PlayerController* runner = PlayerController::instance(scene());
   const engine::Transform* root = parentBody.Get();
   return runner && root && root->Parent() == &runner->transform();
 }
@@ -106,7 +107,7 @@ void InjuredPerson::PlayInjuredState() {
   engine::Animator* animator = ani.Get();
   if (!animator) return;
   // From the level's generator, so that the phases follow the level's seed.
-  animator->Play(kInjuredState, kInjuredLayer, Helper::Common::RandomSeed(0.0f, 1.0f));
+  animator->Play(kInjuredState, kInjuredLayer, Helper::Common::RandomSeed(0.0f, 1.0f, GameServices::LevelRandom(scene())));
 }
 
 void InjuredPerson::Update() {
@@ -123,7 +124,7 @@ void InjuredPerson::Update() {
 
 void InjuredPerson::SetDeadth() {
   engine::Transform* root = parentBody.Get();
-  DeathFollower* chaser = DeathFollower::instance.Get();
+  DeathFollower* chaser = DeathFollower::instance(scene());
   if (!root || !chaser || !root->gameObject().ActiveSelf()) return;
   const float zc = chaser->transform().Position().z;
   const engine::Transform* lying = bodyRig ? &bodyRig->transform() : body ? body.Get() : root;
@@ -135,7 +136,7 @@ void InjuredPerson::SetDeadth() {
 }
 
 void InjuredPerson::Fall() {
-  if (!PlayerController::instance || Carried()) return;
+  if (!PlayerController::instance(scene()) || Carried()) return;
   // Not cancelled by anything, a catch in between included.
   Helper::Common::Invoke(*this, kFallRecoverDelay, [this] { SetPuppet(false); });
 }
@@ -177,7 +178,7 @@ void InjuredPerson::OutFloor() {
 
 void InjuredPerson::OutStretcher() {
   if (engine::Rigidbody* rig = bodyRig.Get()) rig->SetConstraints(engine::RigidbodyConstraints::None);
-  if (PlayerController* runner = PlayerController::instance.Get()) runner->Out(this);
+  if (PlayerController* runner = PlayerController::instance(scene())) runner->Out(this);
   if (engine::Transform* root = parentBody.Get()) root->SetParent(nullptr, true);
 }
 
@@ -192,7 +193,7 @@ void InjuredPerson::FireToSky() {
   if (engine::Puppet* doll = puppet.Get()) {
     // One draw per muscle, in muscle order, shared by the up and the forward part.
     for (const engine::Muscle& muscle : doll->muscles) {
-      const float r = Helper::Common::RandomSeed(minMaxForce.x, minMaxForce.y);
+      const float r = Helper::Common::RandomSeed(minMaxForce.x, minMaxForce.y, GameServices::LevelRandom(scene()));
       if (engine::Rigidbody* rig = muscle.rigidbody.Get()) {
         rig->AddForce({0.0f, r + fireUpForce, r + fireForwardForce}, engine::ForceMode::VelocityChange);
       }
@@ -221,7 +222,7 @@ void InjuredPerson::Catch(engine::Transform& parent) {
   InjuredController* burst = parent.gameObject().GetComponent<InjuredController>();
   const int32_t slot = burst ? burst->Join(root) : 0;
   const engine::Vector3 lp = root->LocalPosition();
-  const PlayerController* runner = PlayerController::instance.Get();
+  const PlayerController* runner = PlayerController::instance(scene());
   const int32_t n = runner ? runner->InjuredCount() : 0;
   if (engine::Puppet* doll = puppet.Get()) doll->SetMode(engine::PuppetMode::Disabled);
   AniLayer(InjuredAni::Fly);
@@ -257,7 +258,7 @@ void InjuredPerson::ReadyToFall(float time) {
     SetPuppet(true);
     if (InjuredController* s = stack.Get()) s->Remove(parentBody.Get());
     joinPlayer = true;
-    if (PlayerController* runner = PlayerController::instance.Get()) runner->Join(this);
+    if (PlayerController* runner = PlayerController::instance(scene())) runner->Join(this);
     StartRoutine(kFreeBody, FreeBody());
   });
 }

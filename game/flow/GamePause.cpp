@@ -15,8 +15,8 @@ GamePause& GamePause::Of(engine::Scene& scene) {
 void GamePause::SetMenu(PauseMenu* menu) { _menu = menu; }
 
 bool GamePause::GameRunning() const {
-  const MapManager* holder = MapManager::instance.Get();
-  return holder && &holder->scene() == &_scene && holder->running;
+  const MapManager* holder = MapManager::instance(_scene);
+  return holder && holder->running;
 }
 
 bool GamePause::Pause() {

@@ -1,18 +1,23 @@
 #include "game/flow/MapManager.h"
 
 #include "engine/core/Log.h"
+#include "game/common/GameServices.h"
 #include "game/flow/LevelController.h"
 #include "game/generation/RunwayGenerator.h"
+
+MapManager* MapManager::instance(const engine::Scene& scene) {
+  return GameServices::Get<MapManager>(scene);
+}
 
 void MapManager::Fields(engine::FieldVisitor& v) { v("debug", debug); }
 
 void MapManager::Awake() {
-  instance = this;
+  GameServices::Of(scene()).Publish(*this);
   gameType = GameType();
 }
 
 void MapManager::Start() {
-  if (LevelController* level = LevelController::instance.Get()) {
+  if (LevelController* level = LevelController::instance(scene())) {
     level->BuildLevel();
   } else {
     engine::Log::Error("No LevelController in the scene: nothing is built");
@@ -20,7 +25,7 @@ void MapManager::Start() {
 }
 
 void MapManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  GameServices::Withdraw(scene(), *this);
 }
 
 void MapManager::GameBuild(const LevelItem& level, RunwayGenerator& map, bool editor) {

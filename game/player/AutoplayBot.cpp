@@ -72,8 +72,8 @@ bool AutoplayBot::Tap(const engine::GameObject* button) {
 AutoplayBot::LevelResult AutoplayBot::Describe() const {
   LevelResult result;
   result.runSeed = _scene.RunSeed();
-  if (const LevelController* level = LevelController::instance.Get()) result.level = level->builtIndex;
-  if (const MapManager* holder = MapManager::instance.Get(); holder && holder->nowLevel) {
+  if (const LevelController* level = LevelController::instance(_scene)) result.level = level->builtIndex;
+  if (const MapManager* holder = MapManager::instance(_scene); holder && holder->nowLevel) {
     result.name = holder->nowLevel->levelname;
     result.seed = holder->nowLevel->map.seed;
   }
@@ -99,7 +99,7 @@ std::optional<AutoplayBot::LevelResult> AutoplayBot::AfterFrame() {
 
   switch (_phase) {
     case Phase::WaitingForStart: {
-      const MapManager* holder = MapManager::instance.Get();
+      const MapManager* holder = MapManager::instance(_scene);
       if (!holder || !holder->nowLevel || !Shown(ui->gamestart) || input.IsScriptPlaying()) break;
       if (const engine::UiButton* start = ui->gameStartBtn.Get(); start && Tap(&start->gameObject())) {
         _phase = Phase::Playing;
@@ -122,7 +122,7 @@ std::optional<AutoplayBot::LevelResult> AutoplayBot::AfterFrame() {
         LevelResult result = Describe();
         input.StopScript();
         // Given up on: on to the next level, as the game-over screen would have.
-        if (LevelController* level = LevelController::instance.Get()) level->LevelUp();
+        if (LevelController* level = LevelController::instance(_scene)) level->LevelUp();
         _scene.RequestReload();
         _phase = Phase::Over;
         return result;
@@ -288,7 +288,7 @@ void AutoplayBot::ReadLanes(float limit) {
 }
 
 void AutoplayBot::Steer() {
-  PlayerController* runner = PlayerController::instance.Get();
+  PlayerController* runner = PlayerController::instance(_scene);
   engine::Input& input = engine::Input::Of(_scene);
   if (!runner || !runner->running || input.IsScriptPlaying()) return;
   if (_scene.time().time < _nextDecision) return;

@@ -9,8 +9,13 @@
 #include "game/casualties/InjuredPerson.h"
 #include "game/common/Common.h"
 #include "game/common/Extensions.h"
+#include "game/common/GameServices.h"
 #include "game/generation/RunwayGenerator.h"
 #include "game/player/PlayerInputController.h"
+
+PlayerController* PlayerController::instance(const engine::Scene& scene) {
+  return GameServices::Get<PlayerController>(scene);
+}
 
 void PlayerController::Fields(engine::FieldVisitor& v) {
   v("particleSystem", particleSystem);
@@ -27,7 +32,7 @@ void PlayerController::Fields(engine::FieldVisitor& v) {
 }
 
 void PlayerController::Awake() {
-  instance = this;
+  GameServices::Of(scene()).Publish(*this);
   // Hidden until the opening drive shows it; its first frame waits for that.
   gameObject().SetActive(false);
 }
@@ -35,11 +40,11 @@ void PlayerController::Awake() {
 void PlayerController::OnDestroy() {
   Unsubscribe();
   cacheInvoke.Kill();
-  if (instance == this) instance = nullptr;
+  GameServices::Withdraw(scene(), *this);
 }
 
 void PlayerController::Unsubscribe() {
-  if (PlayerInputController* input = PlayerInputController::instance.Get()) {
+  if (PlayerInputController* input = PlayerInputController::instance(scene())) {
     input->hand.Remove(_handKey);
     input->beforeDown.Remove(_downKey);
     input->beforeUp.Remove(_upKey);
@@ -48,7 +53,7 @@ void PlayerController::Unsubscribe() {
 
 void PlayerController::Start() {
   if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Stop();
-  if (PlayerInputController* input = PlayerInputController::instance.Get()) {
+  if (PlayerInputController* input = PlayerInputController::instance(scene())) {
     _handKey = input->hand.Add([this](engine::Vector3 dis) { Move(dis); });
     _downKey = input->beforeDown.Add([this] { BeforeDown(); });
     _upKey = input->beforeUp.Add([this] { BeforeUp(); });
@@ -56,7 +61,7 @@ void PlayerController::Start() {
     engine::Log::Error("PlayerController on \"" + gameObject().Name() +
                        "\": no PlayerInputController in the scene, so nothing steers the runner");
   }
-  currentMap = RunwayGenerator::instance;
+  currentMap = RunwayGenerator::instance(scene());
   injureds.clear();
   for (const engine::Ref<engine::Animator>& animator : ani) {
     if (engine::Animator* a = animator.Get(); a && a->LayerCount() > 1) a->SetLayerWeight(1, 1.0f);

@@ -47,7 +47,8 @@ class PlayerController final : public engine::Behaviour {
   float speed = 0.0f;  // units per second; negative while pushed back
   engine::Tween cacheInvoke;  // the pending return to normal speed
 
-  static inline engine::Ref<PlayerController> instance;
+  // The scene's one PlayerController: the last to wake there publishes itself; null once it has gone.
+  static PlayerController* instance(const engine::Scene& scene);
 
   float SpeedForward() const { return speedForward; }
   float Speed() const { return speed; }

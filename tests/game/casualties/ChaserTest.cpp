@@ -351,7 +351,7 @@ TEST(ParticleController, TheSplashShowsWhereItIsCalledAndHidesAfterItsTime) {
       splash->water.push_back(water.back());
     }
   });
-  EXPECT_EQ(ParticleController::instance.Get(), splash);
+  EXPECT_EQ(ParticleController::instance(scene), splash);
   splash->CallWater({2, 1.2f, 30});
   for (engine::GameObject* w : water) {
     EXPECT_TRUE(w->ActiveSelf());
