@@ -77,15 +77,24 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
 
 std::optional<int> PlaySession::Step() {
   // The first frame takes a 60th of a second; each later one the wall time since the last
-  // one began (its wait included).
-  if (!_first) _frameSeconds = _clock.Tick();
+  // one began (its wait included). So does a level's first frame after a reload: the frame
+  // before it spent its time building the level, which is no game time of the new level,
+  // and a level started alone does not get it either.
+  if (_reloaded) {
+    _frameSeconds = 1.0f / 60.0f;
+    _clock.Tick();
+  } else if (!_first) {
+    _frameSeconds = _clock.Tick();
+  }
   engine::Input& input = engine::Input::Of(_scene);
   // The screen the overlay lays out for and the pointer is measured in: the picture's,
   // which follows the window (and in a page, the canvas and the device's pixel ratio).
   _scene.screen() = {_window->DrawableWidth(), _window->DrawableHeight()};
   const engine::WindowEvents events = _window->Poll(&input);
   if (events.quit && canQuit) return _status;
+  const int load = _scene.LoadCount();
   _scene.Frame(_frameSeconds);
+  _reloaded = _scene.LoadCount() != load;
   if (_bot) _bot->AfterFrame();
 
   // Escape pauses and resumes a game; on the start and game-over screens it quits.
