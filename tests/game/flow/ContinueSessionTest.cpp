@@ -28,7 +28,7 @@
 // through CONTINUE must be the level as it is when started on its own (`play --level N`)
 // and as `dump-level N` builds it: the same objects in the same places, nothing of the
 // level before (no object, no pooled copy left shown, no delayed call or routine waiting),
-// and, where a window can be had, the same picture.
+// and the same picture.
 
 namespace {
 
@@ -48,7 +48,7 @@ struct LevelAtStart {
   std::string dump;                  // as dump-level prints it
   size_t tweens = 0;                 // delayed calls and eased moves waiting
   size_t routines = 0;
-  engine::Image picture;             // empty without a window
+  engine::Image picture;
 };
 
 std::string Line(const engine::Transform& t) {
@@ -72,17 +72,15 @@ std::string Dump(engine::Scene& scene) {
                           *controller->obstacleCtrl);
 }
 
-// A picture of the scene where the platform has windows (none in the browser's test runner).
+// Pictures of a scene, drawn into a hidden window as the game's window draws them.
 struct Drawing {
   std::unique_ptr<engine::Window> window;
   engine::Renderer* renderer = nullptr;
 
   Drawing() {
-#ifndef __EMSCRIPTEN__
     std::string error;
     window = testing_support::OpenOffscreenWindow(kWidth, kHeight, false, &error);
     EXPECT_TRUE(window) << error;
-#endif
   }
   void Attach(engine::Scene& scene) {
     if (!window) return;
@@ -213,7 +211,7 @@ TEST(ContinueSession, EachLevelReachedThroughContinueIsThatLevelStartedAlone) {
     EXPECT_EQ(FirstDifference(reached.objects, started.objects), "") << "the same objects in the same places";
     EXPECT_EQ(reached.tweens, started.tweens) << "no delayed call of the level before waits";
     EXPECT_EQ(reached.routines, started.routines) << "no routine of the level before waits";
-    if (!drawing.renderer) continue;
+    ASSERT_TRUE(drawing.renderer);
     const PictureDifference picture = Compare(reached.picture, started.picture);
     EXPECT_EQ(picture.share, 0.0) << "the picture differs in " << picture.share * 100.0
                                   << "% of its pixels, by up to " << picture.most;
