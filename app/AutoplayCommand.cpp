@@ -8,7 +8,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 
 // Headless: the bot plays levels from the start screen to the game-over screen, one JSON
 // line a level, at 60 frames a second of game time.

@@ -11,7 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Overlay.h"
-#include "game/flow/GamePause.h"
+#include "game/common/GamePause.h"
 #include "game/flow/LevelController.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "game/GameContent.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/casualties/InjuredPerson.h"
 #include "game/flow/LevelController.h"
 #include "game/generation/ObstacleGenerator.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 
 // What the game's benchmarks share: the default game loaded into a scene of their own and

@@ -10,7 +10,7 @@
 #include "game/common/DictPool.h"
 #include "game/common/GameServices.h"
 #include "game/player/PlayerController.h"
-#include "game/presentation/AnimatorExtend.h"
+#include "game/common/AnimatorExtend.h"
 
 DeathFollower* DeathFollower::instance(const engine::Scene& scene) {
   return GameServices::Get<DeathFollower>(scene);

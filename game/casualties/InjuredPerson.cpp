@@ -3,13 +3,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "game/casualties/DeathFollower.h"
+#include "game/casualties/ICasualtyGroup.h"
 #include "game/casualties/InjuredController.h"
 #include "game/casualties/RagdollToggle.h"
 #include "game/common/Common.h"
 #include "game/common/GameServices.h"
-#include "game/hazards/ObstacleWalkingFloor.h"
 #include "game/player/PlayerController.h"
-#include "game/presentation/AnimatorExtend.h"
+#include "game/common/AnimatorExtend.h"
 
 void InjuredPerson::Fields(engine::FieldVisitor& v) {
   v("ragdoll", ragdoll);
@@ -39,6 +39,9 @@ std::span<const engine::Operation> InjuredPerson::Operations() const {
       engine::Operation::Of<&InjuredPerson::PuppetEvt>("PuppetEvt")};
   return kOperations;
 }
+
+// The runner throws what it carries by a signal, since it sits below the casualty.
+InjuredPerson::InjuredPerson() { thrownToSky.Add([this] { FireToSky(); }); }
 
 void InjuredPerson::OnDestroy() { _cacheTween.Kill(); }
 
@@ -110,6 +113,11 @@ void InjuredPerson::PlayInjuredState() {
   animator->Play(kInjuredState, kInjuredLayer, Helper::Common::RandomSeed(0.0f, 1.0f, GameServices::LevelRandom(scene())));
 }
 
+// The ground move and the death test stay in the casualty's own frame hook, each casualty
+// once a frame in the scene's order, rather than in a pass of the chaser's over every
+// casualty: the chaser only offers where it is, the casualty decides that it dies, and the
+// frame's order of draws and deaths stays the one the levels were tuned with. The casualty
+// sits above the chaser and the runner, so it calls down into both and nothing calls up.
 void InjuredPerson::Update() {
   if (engine::CharacterController* controller = ctrl.Get(); controller && controller->IsEnabled()) {
     if (engine::Animator* animator = ani.Get()) animator->SetFloat(Idle, 2.0f * moveVelocity.z);
@@ -216,7 +224,7 @@ void InjuredPerson::Catch(engine::Transform& parent) {
   moveVelocity = engine::Vector3(0.0f);
   // Off the walking floor that carried it before it leaves that floor.
   if (engine::Transform* floor = root->Parent()) {
-    if (ObstacleWalkingFloor* crowd = floor->gameObject().GetComponent<ObstacleWalkingFloor>()) crowd->Out(*root);
+    if (ICasualtyGroup* crowd = floor->gameObject().GetComponent<ICasualtyGroup>()) crowd->Out(*root);
   }
   root->SetParent(&parent, true);
   InjuredController* burst = parent.gameObject().GetComponent<InjuredController>();

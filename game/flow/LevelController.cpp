@@ -23,6 +23,7 @@ void LevelController::Fields(engine::FieldVisitor& v) {
   v("obstacleCtrl", obstacleCtrl);
   v("levelIndex", levelIndex);
   v("levelList", levelList, engine::Required{});
+  v("waterClearBeforeFinish", waterClearBeforeFinish, engine::Range{0.0f, 10000.0f});
 }
 
 void LevelController::Awake() {

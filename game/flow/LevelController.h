@@ -31,6 +31,10 @@ class LevelController final : public engine::Behaviour {
   engine::Ref<ObstacleGenerator> obstacleCtrl;
   int32_t levelIndex = 0;
   std::vector<LevelItem> levelList;
+  // Metres before the finish line in which no level may place a water trap, so that the
+  // pile a trap throws comes down and gets up before the line (0: water may stand anywhere).
+  // The content check measures it on every built level.
+  float waterClearBeforeFinish = 0.0f;
   // The level's shared generator, re-seeded from the level seed at every build.
   engine::SeededRandom Rand{kDefaultSeed};
   // The index of the level the last build built (levelIndex, or the last level when

@@ -1,6 +1,8 @@
 #include "game/flow/MapManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/common/GamePause.h"
 #include "game/common/GameServices.h"
 #include "game/flow/LevelController.h"
 #include "game/generation/RunwayGenerator.h"
@@ -36,10 +38,12 @@ void MapManager::GameBuild(const LevelItem& level, RunwayGenerator& map, bool ed
 
 void MapManager::GameStart() {
   running = true;
+  GamePause::Of(scene()).SetRunningGame(this);
   gameType.Invoke(true);
 }
 
 void MapManager::GameEnd() {
   running = false;
+  if (GamePause* pause = scene().GetSystem<GamePause>()) pause->SetRunningGame(nullptr);
   gameType.Invoke(false);
 }

@@ -6,7 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Overlay.h"
 #include "game/common/GameServices.h"
-#include "game/flow/GamePause.h"
+#include "game/common/GamePause.h"
 
 PlayerInputController* PlayerInputController::instance(const engine::Scene& scene) {
   return GameServices::Get<PlayerInputController>(scene);

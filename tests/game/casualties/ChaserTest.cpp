@@ -18,7 +18,7 @@
 #include "game/casualties/Skeleton.h"
 #include "game/common/DictPool.h"
 #include "game/player/PlayerController.h"
-#include "game/presentation/AnimatorExtend.h"
+#include "game/common/AnimatorExtend.h"
 #include "tests/support/VectorAsserts.h"
 
 using engine::Vector3;

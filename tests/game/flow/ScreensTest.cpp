@@ -18,7 +18,7 @@
 #include "game/flow/MapManager.h"
 #include "game/flow/UiController.h"
 #include "game/generation/ObstacleGenerator.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/player/RunnerHits.h"
 #include "tests/game/content/DefaultContent.h"

@@ -10,7 +10,7 @@
 #include "game/GameContent.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/flow/LevelController.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/CameraStackZoom.h"
 #include "tests/support/ScreenSize.h"
@@ -108,8 +108,8 @@ TEST(DefaultCamera, SeesTheTrackAheadOverTheRunnersPile) {
     if (!runner || !runner->running || !camera) continue;
     // The top of the pile: the highest body of a casualty that has come down onto it.
     float top = -1.0f;
-    for (const engine::Ref<InjuredPerson>& ref : runner->injureds) {
-      const InjuredPerson* person = ref.Get();
+    for (const engine::Ref<CarriedCasualty>& ref : runner->injureds) {
+      const auto* person = dynamic_cast<const InjuredPerson*>(ref.Get());
       if (person && person->bodyRig) top = std::max(top, person->bodyRig->transform().Position().y);
     }
     most = std::max(most, runner->InjuredCount());

@@ -6,7 +6,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiScreen.h"
 #include "game/GameContent.h"
-#include "game/flow/GamePause.h"
+#include "game/common/GamePause.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/flow/PauseMenu.h"
