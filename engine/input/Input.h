@@ -39,6 +39,7 @@ class Scene;
 // frame, so no press is lost and a release never precedes the press it ends.
 class Input final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Input;
   // "Mouse X" and "Mouse Y" are the frame's pointer movement in pixels times this (x to the
   // right, y up): one pixel of movement reads 0.1.
   static constexpr float kAxisScale = 0.1f;

@@ -26,6 +26,7 @@ class Scene;
 // as long as the world, which lives as long as the scene and its renderer.
 class ParticleWorld final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Particles;
   explicit ParticleWorld(Scene& scene) : _scene(scene) {}
 
   // The scene's particle world, added on first use.

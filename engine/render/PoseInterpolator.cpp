@@ -33,8 +33,8 @@ PoseInterpolator::PoseInterpolator(const Scene& scene) : _scene(scene) {}
 
 PoseInterpolator& PoseInterpolator::Of(Scene& scene) {
   if (auto* existing = scene.GetSystem<PoseInterpolator>()) return *existing;
-  // Systems step in the order they were added: the world writes the bodies' poses in its
-  // step, and this one records them after it.
+  // The world writes the bodies' poses in its step, and this one (a later stage) records
+  // them after it.
   PhysicsWorld::Of(scene);
   return scene.AddSystem<PoseInterpolator>(scene);
 }

@@ -25,6 +25,7 @@ class Transform;
 // Headless runs have no interpolator; nothing in the logic may read one.
 class PoseInterpolator final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Poses;
   struct Handle {
     uint32_t index = ~uint32_t{0};
     uint32_t generation = 0;

@@ -79,6 +79,8 @@ class PlayerController final : public engine::Behaviour {
 
   // Shows the runner with its forward speed set; it does not move until `running`.
   void ShowOut();
+  // Runs at its forward speed (true) or stops (false); the opening drive calls it when it
+  // hands the game over and when the game ends.
   void GameTypeChange(bool run);
   // Driven backwards at `force` times the normal speed, back to normal after time ÷ force
   // seconds. Replaces any pending return; the speed effect of a speed-up it cuts short

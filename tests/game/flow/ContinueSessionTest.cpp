@@ -19,7 +19,7 @@
 #include "game/generation/LevelDump.h"
 #include "game/generation/ObstacleGenerator.h"
 #include "game/generation/RunwayGenerator.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "tests/game/content/DefaultContent.h"
 #include "tests/support/RenderScenes.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/replay/StateHash.h"
 #include "tests/game/content/DefaultContent.h"
 
