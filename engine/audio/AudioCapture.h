@@ -11,8 +11,8 @@
 
 namespace engine {
 
-// The mix rendered from game time, whatever the frame rate or the wall clock: by the
-// scene's time t, exactly round(t × kSampleRate) frames have been written, so a sound
+// The mix rendered from game time, whatever the frame rate or the wall clock: by the audio
+// system's game time t, exactly round(t × kSampleRate) frames have been written, so a sound
 // started at game time t begins at that frame. Into a WAV file (16-bit stereo PCM; its
 // header is written again as the file grows, so a run cut short still leaves a file that
 // plays), into memory, or both.

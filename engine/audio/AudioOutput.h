@@ -11,7 +11,7 @@ namespace engine {
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
-  // Frames due now; `gameTime` is the scene's clock (seconds).
+  // Frames due now; `gameTime` is the audio system's game time (seconds).
   virtual uint32_t FramesDue(double gameTime) = 0;
   // Interleaved 16-bit stereo, frames × 2 samples.
   virtual void Write(std::span<const int16_t> samples) = 0;

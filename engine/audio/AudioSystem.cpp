@@ -195,7 +195,7 @@ VoiceHandle AudioSystem::Play(std::string_view name, const PlayOptions& options)
     return {};
   }
   Sound& sound = *found->second;
-  const double now = _scene.time().time;
+  const double now = _gameTime;
   if (sound.def.maxPerSecond > 0.0f && now - sound.lastStart < 1.0 / sound.def.maxPerSecond - 1e-9) return {};
   const uint32_t slot = TakeVoice(false, sound.def.priority);
   if (slot == UINT32_MAX) return {};
@@ -445,11 +445,13 @@ void AudioSystem::Render(uint32_t frames, std::vector<int16_t>& out) {
   }
 }
 
-void AudioSystem::BeginFrame(float) {
+void AudioSystem::BeginFrame(float dt) {
   if (!_output) return;
+  // Game time as the frames pass, across reloads (each load starts the scene's clock anew).
+  _gameTime += dt;
   // About a millisecond of making a frame.
   MakeAhead(200000);
-  const uint32_t frames = _output->FramesDue(_scene.time().time);
+  const uint32_t frames = _output->FramesDue(_gameTime);
   if (frames == 0) return;
   Render(frames, _block);
   _output->Write(_block);

@@ -104,7 +104,10 @@ class AudioSystem final : public SceneSystem {
   void SetPaused(bool paused);
   bool Paused() const { return _paused; }
 
-  // Every start, for tests and the capture's own checks: what started at which game time.
+  // Game time since the system was made (the sum of the frames' deltas, so it goes on
+  // through reloads, which start the scene's clock again): what a capture is paced by.
+  double GameTime() const { return _gameTime; }
+  // Every start, for tests and the capture's own checks: what started at which GameTime().
   struct Start {
     std::string sound;
     double time = 0.0;
@@ -203,6 +206,7 @@ class AudioSystem final : public SceneSystem {
   std::vector<Start> _starts;
   bool _keepStarts = false;
   bool _haptics = true;
+  double _gameTime = 0.0;  // seconds of game time since the system was made, reloads and all
   std::vector<std::vector<int32_t>> _vibrations;
 };
 

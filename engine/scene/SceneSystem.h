@@ -34,7 +34,8 @@ class SceneSystem {
   virtual void FixedStep(float dt) { (void)dt; }
   // Once per frame after the tweens (animators, particles).
   virtual void LateFrame(float dt) { (void)dt; }
-  // After a reload has destroyed every object, before the scene is built again.
+  // After a reload has destroyed every object, before the scene is built again; the clock
+  // still reads the last load's time here and restarts at 0 after.
   virtual void OnSceneCleared() {}
 };
 

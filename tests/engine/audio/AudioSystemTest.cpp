@@ -89,11 +89,11 @@ TEST(AudioSystem, StartsASoundAtTheFrameOfTheGameTimeItWasPlayedAt) {
   std::vector<double> played;
   for (int i = 0; i < 5; ++i) {
     h.Run(0.37 + 0.011 * i);  // frames that are not a block's length
-    played.push_back(h.scene.time().time);
+    played.push_back(h.audio.GameTime());
     h.audio.Play("beep");
   }
   h.Run(0.2);
-  EXPECT_EQ(h.capture->FramesWritten(), h.FrameAt(h.scene.time().time));
+  EXPECT_EQ(h.capture->FramesWritten(), h.FrameAt(h.audio.GameTime()));
   for (const double t : played) {
     const size_t onset = FirstSound(h.Samples(), h.FrameAt(t) - 200, 0.01);
     EXPECT_GE(onset, h.FrameAt(t)) << t;
@@ -174,7 +174,7 @@ TEST(AudioSystem, PansAndAttenuatesAPlacedSoundFromTheCamera) {
   const SoundDef hum = Tone("hum", 440, 1.0f);
   near.audio.AddSounds({&hum, 1});
   const auto levels = [&](engine::Vector3 at) {
-    const double start = near.scene.time().time;
+    const double start = near.audio.GameTime();
     AudioSystem::PlayOptions options;
     options.position = at;
     near.audio.Play("hum", options);
