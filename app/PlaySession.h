@@ -8,7 +8,7 @@
 #include "app/DebugOverlay.h"
 #include "app/FrameClock.h"
 #include "app/GameContent.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"
@@ -66,6 +66,7 @@ class PlaySession {
   std::optional<float> _maxSeconds;
   int _status = kExitDone;
   bool _first = true;
+  bool _reloaded = false;  // the last frame built the scene again
   float _frameSeconds = 1.0f / 60.0f;  // the wall time of the frame being stepped
   FrameClock _clock;
 };

@@ -75,8 +75,8 @@ Figure Run(const GameContent& content, const Scenario& scenario) {
     testing_support::allocations::Stop();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kMeasuredFrames;
     uint64_t hash = 1469598103934665603ull;
-    for (const engine::Ref<InjuredPerson>& ref : runner->injureds) {
-      if (const InjuredPerson* p = ref.Get(); p && p->bodyRig) {
+    for (const engine::Ref<CarriedCasualty>& ref : runner->injureds) {
+      if (const auto* p = dynamic_cast<const InjuredPerson*>(ref.Get()); p && p->bodyRig) {
         const engine::Vector3 at = p->bodyRig->Position();
         hash = Hash(Hash(hash, at.y), at.z);
       }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "bench/support/RunningGame.h"
-#include "engine/core/GlobalRandom.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
@@ -37,9 +36,9 @@ inline float PileSteering(int i) { return (i / 30) % 2 == 0 ? 1.0f : -1.0f; }
 inline CarriedPile BuildCarriedPile(engine::Scene& scene, const GameContent& content, int stacked, int around) {
   constexpr float kSideLanes[] = {-2.6f, 2.6f};  // out of reach of a runner steering ±1
   // The same draws every time, so that each run plays the same scene: the track comes from
-  // the level's seed, but the looks and idle phases come from the process-wide sources.
+  // the level's seed, the looks and idle phases from the run's.
   engine::SeedSource::SetSeed(1);
-  engine::GlobalRandom::InitState(1);
+  scene.SetRunSeed(1);
   CarriedPile pile;
   pile.runner = TryStartRunning(scene, content, kPileLevel);
   PlayerController* runner = pile.runner;
@@ -52,18 +51,18 @@ inline CarriedPile BuildCarriedPile(engine::Scene& scene, const GameContent& con
   runner->moveDistance = x;
   // Past the chaser, which stands up the track where it struck the opening victim: a
   // casualty it has passed by 4 units dies.
-  const DeathFollower* chaser = DeathFollower::instance.Get();
+  const DeathFollower* chaser = DeathFollower::instance(scene);
   const float z0 = std::max(runner->transform().Position().z, chaser ? chaser->transform().Position().z : 0.0f) + 4.0f;
   for (int i = 0; i < stacked; ++i) {
-    engine::GameObject& made = DictPool::instance->Create(*kinds[static_cast<size_t>(i) % kinds.size()]);
+    engine::GameObject& made = DictPool::instance(scene)->Create(*kinds[static_cast<size_t>(i) % kinds.size()]);
     made.transform().SetPosition({x, 0.0f, z0 + static_cast<float>(i)});
   }
   for (int i = 0; i < 60 * 20 && runner->InjuredCount() < stacked; ++i) scene.Frame(kPileFrame);
   if (runner->InjuredCount() < stacked) return {nullptr, "the stack was never caught"};
   // The last drop settles, and the pile comes to rest on the stretcher (within 20 s).
   const auto resting = [&] {
-    for (const engine::Ref<InjuredPerson>& ref : runner->injureds) {
-      const InjuredPerson* p = ref.Get();
+    for (const engine::Ref<CarriedCasualty>& ref : runner->injureds) {
+      const auto* p = dynamic_cast<const InjuredPerson*>(ref.Get());
       if (p && p->puppet && !p->puppet->IsResting()) return false;
     }
     return true;
@@ -73,7 +72,7 @@ inline CarriedPile BuildCarriedPile(engine::Scene& scene, const GameContent& con
   pile.settled = frames * kPileFrame;
   const float zr = runner->transform().Position().z;
   for (int i = 0; i < around; ++i) {
-    engine::GameObject& made = DictPool::instance->Create(*kinds[static_cast<size_t>(i) % kinds.size()]);
+    engine::GameObject& made = DictPool::instance(scene)->Create(*kinds[static_cast<size_t>(i) % kinds.size()]);
     made.transform().SetPosition({kSideLanes[i % 2], 0.0f, zr - 8.0f + 1.2f * static_cast<float>(i / 2)});
   }
   return pile;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/tween/Tween.h"
 
 // The scene's one water splash, shown where a switch-to-sky hazard throws the stack: every
@@ -17,11 +18,14 @@ class ParticleController final : public engine::Behaviour {
 
   std::vector<engine::Ref<engine::GameObject>> water;
 
-  static inline engine::Ref<ParticleController> instance;
+  // The scene's one ParticleController: the last to wake there publishes itself; null once it has gone.
+  static ParticleController* instance(const engine::Scene& scene);
 
   // Shows the splash at `position` (world space); the close is not cancelled by a later
   // call, so each call's close hides whatever shows then.
   void CallWater(const engine::Vector3& position);
+  // Each splash, at its point.
+  engine::Event<engine::Vector3> splashed;
   void CloseWater();
 
   void Fields(engine::FieldVisitor& v) override;

@@ -5,37 +5,46 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
+#include "game/common/GameServices.h"
 #include "game/flow/MapManager.h"
 #include "game/generation/ObstacleGenerator.h"
 #include "game/generation/RunwayGenerator.h"
+
+LevelController* LevelController::instance(const engine::Scene& scene) {
+  return GameServices::Get<LevelController>(scene);
+}
 
 void LevelController::Fields(engine::FieldVisitor& v) {
   v("deleteAll", deleteAll);
   v("loopLevel", loopLevel);
   v("passLevelOne", passLevelOne);
+  v("maxDepenetrationVelocity", maxDepenetrationVelocity, engine::Min{0.0f});
   v("map", map, engine::Required{});
   v("gameCtrl", gameCtrl);
   v("obstacleCtrl", obstacleCtrl);
   v("levelIndex", levelIndex);
   v("levelList", levelList, engine::Required{});
+  v("waterClearBeforeFinish", waterClearBeforeFinish, engine::Range{0.0f, 10000.0f});
 }
 
 void LevelController::Awake() {
   engine::PrefStore& prefs = scene().prefs();
   if (deleteAll) prefs.DeleteAll();
-  instance = this;
+  GameServices& services = GameServices::Of(scene());
+  services.Publish(*this);
+  services.PublishLevelRandom(*this, Rand);
   if (!deleteAll) {
     const int32_t stored = prefs.GetInt(kLevelIndexKey, 0);
     levelIndex = stored >= 1 ? stored : 0;
   }
   engine::PhysicsWorld& world = engine::PhysicsWorld::Of(scene());
   engine::PhysicsSettings settings = world.Settings();
-  settings.defaultMaxDepenetrationVelocity = kMaxDepenetrationVelocity;
+  settings.defaultMaxDepenetrationVelocity = maxDepenetrationVelocity;
   world.SetSettings(settings);
 }
 
 void LevelController::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  GameServices::Withdraw(scene(), *this);
 }
 
 int32_t LevelController::LevelUp() {

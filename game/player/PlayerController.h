@@ -7,10 +7,12 @@
 #include "engine/animation/StringToHash.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/tween/Tween.h"
+#include "game/player/CarriedCasualty.h"
 
-class InjuredPerson;
 class RunwayGenerator;
 
 // The runner that carries the stretcher. While the game runs it advances along the track
@@ -43,20 +45,38 @@ class PlayerController final : public engine::Behaviour {
   engine::Ref<RunwayGenerator> currentMap;
   // Casualties on the stretcher, in joining order (the casualties add and remove
   // themselves). Made on the first frame.
-  std::vector<engine::Ref<InjuredPerson>> injureds;
+  std::vector<engine::Ref<CarriedCasualty>> injureds;
   float speed = 0.0f;  // units per second; negative while pushed back
   engine::Tween cacheInvoke;  // the pending return to normal speed
 
-  static inline engine::Ref<PlayerController> instance;
+  // The scene's one PlayerController: the last to wake there publishes itself; null once it has gone.
+  static PlayerController* instance(const engine::Scene& scene);
+
+  // A casualty joined the stretcher's list (a catch, as it drops onto the pile).
+  engine::Event<CarriedCasualty&> joined;
+  // A casualty left the list: it fell off, or a throw took it (a throw raises this once
+  // for each casualty it takes, then `thrownOff` once).
+  engine::Event<CarriedCasualty&> left;
+  // A throw emptied the stretcher, taking this many (0 when it carried nothing).
+  engine::Event<int> thrownOff;
+
+  // In this game: the casualties thrown off the stretcher, and those that joined it again
+  // after a throw had taken them (each once a throw).
+  int32_t Thrown() const { return _thrown; }
+  int32_t Recaught() const { return _recaught; }
 
   float SpeedForward() const { return speedForward; }
   float Speed() const { return speed; }
   int32_t InjuredCount() const { return static_cast<int32_t>(injureds.size()); }
 
+  // Raised as the runner is knocked back and sped up: for its sounds and feel.
+  engine::Event<> hitBack;
+  engine::Event<> spedUp;
+
   // A casualty joins the stretcher's list (again, if it is there already).
-  void Join(InjuredPerson* person);
+  void Join(CarriedCasualty* person);
   // The first entry of that casualty leaves the list; nothing when it is not there.
-  void Out(InjuredPerson* person);
+  void Out(const CarriedCasualty* person);
 
   // Throws every casualty on the stretcher into the sky, oldest first; the list is empty
   // afterwards. An entry whose casualty has gone, or is no longer carried, is dropped.
@@ -64,6 +84,8 @@ class PlayerController final : public engine::Behaviour {
 
   // Shows the runner with its forward speed set; it does not move until `running`.
   void ShowOut();
+  // Runs at its forward speed (true) or stops (false); the opening drive calls it when it
+  // hands the game over and when the game ends.
   void GameTypeChange(bool run);
   // Driven backwards at `force` times the normal speed, back to normal after time ÷ force
   // seconds. Replaces any pending return; the speed effect of a speed-up it cuts short
@@ -93,4 +115,6 @@ class PlayerController final : public engine::Behaviour {
   void Unsubscribe();
 
   int _handKey = 0, _downKey = 0, _upKey = 0;
+  int32_t _thrown = 0;
+  int32_t _recaught = 0;
 };
