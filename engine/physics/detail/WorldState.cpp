@@ -40,8 +40,8 @@ constexpr float kDisturbSpeed = 2.0f;
 constexpr float kDisturbSpin = 10.0f;
 // How many steps of its carrier's move a riding body's bounds reach ahead, and how far at
 // most.
-constexpr float kRideAheadSteps = 8.0f;
-constexpr float kRideAheadMost = 0.5f;  // units along each axis
+constexpr float kRideAheadSteps = 4.0f;
+constexpr float kRideAheadMost = 0.25f;  // units along each axis
 
 int Depth(const Transform& t) {
   int depth = 0;
@@ -138,6 +138,8 @@ void Wake(btCollisionObject& object, bool force) {
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
     body->setInterpolationWorldTransform(body->getWorldTransform());
+    owner->body->pairsPending = true;
+    owner->body->state->pairsPending = true;
   }
   object.forceActivationState(ACTIVE_TAG);
   object.setDeactivationTime(0.0f);
@@ -234,6 +236,11 @@ bool WorldState::PairWanted(const ObjectOwner& a, const ObjectOwner& b) const {
   const BodySlot* bodyA = a.body ? a.body : (a.collider ? a.collider->body : nullptr);
   const BodySlot* bodyB = b.body ? b.body : (b.collider ? b.collider->body : nullptr);
   if (bodyA && bodyA == bodyB) return false;  // a body and its own triggers
+  // Two riding bodies keep no pair: nothing can change between them (WakeRiders and Wake
+  // give a body that wakes its pairs back).
+  if (a.body && b.body && a.body->body && b.body->body && Riding(*a.body->body) && Riding(*b.body->body)) {
+    return false;
+  }
   if (bodyA && bodyB && bodyA->rigidbody->_collisionGroup != 0 &&
       bodyA->rigidbody->_collisionGroup == bodyB->rigidbody->_collisionGroup) {
     return false;
@@ -399,6 +406,7 @@ void WorldState::AddBody(Rigidbody& rigidbody) {
   slot->rigidbody = &rigidbody;
   slot->index = bodies.size();
   slot->owner.body = slot.get();
+  slot->state = this;
   rigidbody._slot = slot.get();
   bodies.push_back(std::move(slot));
   ownersDirty = true;  // colliders at and below it may belong to it now
@@ -968,6 +976,7 @@ void WorldState::SyncBodyTransform(BodySlot& b) {
       body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                              btCollisionObject::CF_KINEMATIC_OBJECT);
       body.forceActivationState(DISABLE_SIMULATION);
+      ridersJoined = true;
     }
     const Vector3 before = ToVec(body.getWorldTransform().getOrigin());
     body.setWorldTransform(pose);
@@ -1008,6 +1017,7 @@ void WorldState::Step(float dt) {
     b.owner.carriedLinear = ToBt(b.carriedMove / dt);
     b.owner.carriedAngular = ToBt(b.carriedTurn / dt);
   }
+  if (ridersJoined || pairsPending) SettleRiderPairs();
   substep = 0;
   bullet->world.Step(dt, settings.substeps);
   ++steps;
@@ -1053,6 +1063,43 @@ void WorldState::PlaceRider(btRigidBody& body, const Vector3& move) {
     hi.setMax(hi + ahead);
   }
   bullet->broadphase.setAabb(proxy, lo, hi, dispatcher);
+}
+
+void WorldState::SettleRiderPairs() {
+  btOverlappingPairCache& pairs = *world->getPairCache();
+  if (ridersJoined) {
+    // Riding bodies that came to rest together drop the pairs between them.
+    struct Dropper final : btOverlapCallback {
+      bool processOverlap(btBroadphasePair& pair) override {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        return Riding(*a) && Riding(*b);
+      }
+    } dropper;
+    pairs.processAllOverlappingPairs(&dropper, dispatcher);
+    ridersJoined = false;
+  }
+  if (pairsPending) {
+    // A body that woke finds its pairs with the riding bodies around it again.
+    struct Finder final : btBroadphaseAabbCallback {
+      btBroadphaseProxy* self = nullptr;
+      btOverlappingPairCache* pairs = nullptr;
+      bool process(const btBroadphaseProxy* other) override {
+        if (other != self) pairs->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+        return true;
+      }
+    } finder;
+    finder.pairs = &pairs;
+    for (auto& slot : bodies) {
+      if (!slot->pairsPending) continue;
+      slot->pairsPending = false;
+      btBroadphaseProxy* proxy = slot->body ? slot->body->getBroadphaseHandle() : nullptr;
+      if (!proxy) continue;
+      finder.self = proxy;
+      bullet->broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, finder);
+    }
+    pairsPending = false;
+  }
 }
 
 void WorldState::WakeRiders() {

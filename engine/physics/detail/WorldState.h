@@ -33,6 +33,7 @@ namespace detail {
 
 struct BodySlot;
 struct ColliderSlot;
+struct WorldState;
 
 // How a collision object moves, for the pair filter: a contact needs something that is
 // not static on one side, and a dynamic body on one side unless a trigger is involved.
@@ -102,6 +103,8 @@ struct BodySlot {
   Vector3 carriedMove{0.0f};  // how far its carriers moved its centre since the last step
   Vector3 carriedTurn{0.0f};  // and turned it, as a rotation vector (radians)
   long movedInSync = -1;      // the last WorldState::syncs in which code moved it
+  WorldState* state = nullptr;
+  bool pairsPending = false;  // woke from a ride: its pairs with riding bodies come back
   // While it rides: its mass and inertia, which it takes back when it wakes.
   float rideMass = 0.0f;
   btVector3 rideInertia{0, 0, 0};
@@ -228,6 +231,8 @@ struct WorldState {
   bool anyRiding = false;              // some body rode in the last sync
   long syncs = 0;                      // Sync calls so far
   int substep = 0;                     // of the step under way
+  bool ridersJoined = false;           // bodies began to ride since the last step
+  bool pairsPending = false;           // bodies woke from a ride since the last step
 
  private:
   void Clear();
@@ -253,6 +258,8 @@ struct WorldState {
   void PlaceRider(btRigidBody& body, const Vector3& move);
   // Riding bodies that something awake disturbs wake.
   void WakeRiders();
+  // Drops the pairs between riding bodies, and gives bodies that woke from a ride theirs.
+  void SettleRiderPairs();
   void WritePoses();
   void RefreshFilters();
   // Wakes every body whose bounds come near the object's, before it leaves the world or
