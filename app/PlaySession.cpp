@@ -69,7 +69,10 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
     return nullptr;
   }
   session->_debug = std::make_unique<DebugOverlay>(scene, *session->_window);
-  if (options.playAutoplay) session->_bot.emplace(scene, options.seconds);
+  if (options.playAutoplay) {
+    session->_bot.emplace(scene, options.seconds);
+    session->_bot->steer = !options.autoplayCareless;
+  }
   status = kExitDone;
   return session;
 }

@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
                  "Do not pause when the window loses the focus (a display without a window manager)");
   play->add_flag("--autoplay", options.playAutoplay,
                  "Let the bot play in the window (to watch it, or for --screenshot)");
+  play->add_flag("--careless", options.autoplayCareless, "With --autoplay: the bot never steers");
   play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
       ->check(gameSeconds);
   play->add_option("--screenshot", shotFiles, "Save the frame as a PNG at the --at that follows")
