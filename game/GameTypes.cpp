@@ -53,6 +53,7 @@
 #include "game/presentation/CloudMove.h"
 #include "game/presentation/OnlyShow.h"
 #include "game/presentation/RotateSelf.h"
+#include "game/presentation/CarriedCounter.h"
 #include "game/presentation/RunHud.h"
 #include "game/presentation/UiLookAtCamera.h"
 
@@ -118,6 +119,7 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<OnlyShow>();
   registry.AddComponent<UiLookAtCamera>();
   registry.AddComponent<RunHud>();
+  registry.AddComponent<CarriedCounter>();
   // Shared utilities
   registry.AddComponent<DictPool>();
 
