@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/animation/AnimationTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/path/PathTypes.h"
 #include "engine/particles/ParticlesTypes.h"
@@ -54,6 +55,7 @@
 #include "game/presentation/OnlyShow.h"
 #include "game/presentation/RotateSelf.h"
 #include "game/presentation/CarriedCounter.h"
+#include "game/presentation/GameSounds.h"
 #include "game/presentation/RunHud.h"
 #include "game/presentation/UiLookAtCamera.h"
 
@@ -76,6 +78,7 @@ void GameTypes::RegisterAll(engine::ContentRegistry& registry) {
   engine::RegisterAnimationTypes(registry);
   engine::RegisterParticlesTypes(registry);
   engine::RegisterRagdollTypes(registry);
+  engine::RegisterAudioTypes(registry);
   Register(registry);
 }
 
@@ -120,6 +123,7 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<UiLookAtCamera>();
   registry.AddComponent<RunHud>();
   registry.AddComponent<CarriedCounter>();
+  registry.AddComponent<GameSounds>();
   // Shared utilities
   registry.AddComponent<DictPool>();
 

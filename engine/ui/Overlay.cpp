@@ -36,7 +36,7 @@ Overlay::~Overlay() = default;
 
 Overlay& Overlay::Of(Scene& scene) {
   if (Overlay* overlay = scene.GetSystem<Overlay>()) return *overlay;
-  // The input is a system before the overlay, so that it takes the frame's state first.
+  // The overlay reads the input (an earlier stage, so it takes the frame's state first).
   Input::Of(scene);
   return scene.AddSystem<Overlay>(scene);
 }
@@ -143,7 +143,11 @@ void Overlay::BeginFrame(float dt) {
     const bool click = armed && HitButton(in.ReleasePosition()) == armed;
     Disarm();
     // Last: a listener may destroy anything, the overlay's nodes included.
-    if (click) armed->onClick.Invoke();
+    if (click) {
+      const Ref<UiButton> clickedButton(armed);
+      armed->onClick.Invoke();
+      if (UiButton* still = clickedButton.Get()) clicked.Invoke(*still);
+    }
   }
 }
 

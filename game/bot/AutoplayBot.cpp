@@ -49,6 +49,7 @@ std::string AutoplayBot::LevelResult::Json() const {
   line["level"] = level;
   line["name"] = name;
   line["seed"] = seed;
+  line["runSeed"] = runSeed;
   line["held"] = held;
   line["saved"] = saved;
   line["dead"] = dead;
@@ -72,6 +73,7 @@ bool AutoplayBot::Tap(const engine::GameObject* button) {
 
 AutoplayBot::LevelResult AutoplayBot::Describe() const {
   LevelResult result;
+  result.runSeed = _scene.RunSeed();
   if (const LevelController* level = LevelController::instance(_scene)) result.level = level->builtIndex;
   if (const MapManager* holder = MapManager::instance(_scene); holder && holder->nowLevel) {
     result.name = holder->nowLevel->levelname;

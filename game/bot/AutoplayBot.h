@@ -33,6 +33,7 @@ class AutoplayBot {
     int level = -1;
     std::string name;
     int32_t seed = 0;
+    uint32_t runSeed = 0;  // the scene load's run seed (its global random source)
     int held = 0;   // the casualties the level holds (its floors' crowds included)
     int saved = 0;  // on the stretcher at the finish
     int dead = 0;   // as the chaser counted them: the opening victim too
@@ -41,8 +42,8 @@ class AutoplayBot {
     double seconds = 0.0;  // game time from the start button to the game-over screen
     long frames = 0;       // frames in that time
     bool finished = false;  // false: the level ran out of time
-    // {"level":0,"name":"Warm-up","seed":101,"held":8,"saved":6,"dead":3,"thrown":2,
-    //  "recaught":1,...,"ended":"finished"}
+    // {"level":0,"name":"Warm-up","seed":101,"runSeed":7,"held":8,"saved":6,"dead":3,
+    //  "thrown":2,"recaught":1,...,"ended":"finished"}
     std::string Json() const;
   };
 

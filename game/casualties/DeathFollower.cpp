@@ -138,4 +138,5 @@ void DeathFollower::CreateSkeleton(const engine::Vector3& bornPosition) {
     }
   }
   ++DeathCount;
+  died.Invoke(bornPosition);
 }

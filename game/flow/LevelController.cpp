@@ -18,6 +18,7 @@ void LevelController::Fields(engine::FieldVisitor& v) {
   v("deleteAll", deleteAll);
   v("loopLevel", loopLevel);
   v("passLevelOne", passLevelOne);
+  v("maxDepenetrationVelocity", maxDepenetrationVelocity, engine::Min{0.0f});
   v("map", map, engine::Required{});
   v("gameCtrl", gameCtrl);
   v("obstacleCtrl", obstacleCtrl);
@@ -38,7 +39,7 @@ void LevelController::Awake() {
   }
   engine::PhysicsWorld& world = engine::PhysicsWorld::Of(scene());
   engine::PhysicsSettings settings = world.Settings();
-  settings.defaultMaxDepenetrationVelocity = kMaxDepenetrationVelocity;
+  settings.defaultMaxDepenetrationVelocity = maxDepenetrationVelocity;
   world.SetSettings(settings);
 }
 

@@ -19,13 +19,13 @@ class LevelController final : public engine::Behaviour {
  public:
   static constexpr const char* kLevelIndexKey = "levelIndex";
   static constexpr int32_t kDefaultSeed = 1319;
-  // The speed at which overlapping bodies are pushed apart, set for the whole game.
-  static constexpr float kMaxDepenetrationVelocity = 1.5f;
-
   // Clear the whole preference store at creation and play the editor-set levelIndex.
   bool deleteAll = true;
   bool loopLevel = true;     // after the last level: start over (true) or stay on it
   bool passLevelOne = true;  // starting over continues at 1: the first level is a tutorial
+  // Units per second: the fastest the physics pushes overlapping bodies apart, set on the
+  // scene's physics as the controller wakes (over the content's physics key).
+  float maxDepenetrationVelocity = 1.5f;
   engine::Ref<RunwayGenerator> map;
   engine::Ref<MapManager> gameCtrl;
   engine::Ref<ObstacleGenerator> obstacleCtrl;

@@ -9,6 +9,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/tween/Tween.h"
 #include "game/player/CarriedCasualty.h"
 
@@ -68,6 +69,10 @@ class PlayerController final : public engine::Behaviour {
   float Speed() const { return speed; }
   int32_t InjuredCount() const { return static_cast<int32_t>(injureds.size()); }
 
+  // Raised as the runner is knocked back and sped up: for its sounds and feel.
+  engine::Event<> hitBack;
+  engine::Event<> spedUp;
+
   // A casualty joins the stretcher's list (again, if it is there already).
   void Join(CarriedCasualty* person);
   // The first entry of that casualty leaves the list; nothing when it is not there.
@@ -79,6 +84,8 @@ class PlayerController final : public engine::Behaviour {
 
   // Shows the runner with its forward speed set; it does not move until `running`.
   void ShowOut();
+  // Runs at its forward speed (true) or stops (false); the opening drive calls it when it
+  // hands the game over and when the game ends.
   void GameTypeChange(bool run);
   // Driven backwards at `force` times the normal speed, back to normal after time ÷ force
   // seconds. Replaces any pending return; the speed effect of a speed-up it cuts short
