@@ -26,6 +26,7 @@
 #include "game/flow/MapManager.h"
 #include "game/flow/PathManager.h"
 #include "game/flow/PauseMenu.h"
+#include "game/flow/FinishCelebration.h"
 #include "game/flow/UiController.h"
 #include "game/generation/IslandGenerator.h"
 #include "game/generation/IslandInfo.h"
@@ -92,6 +93,7 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<DirectorFollower>();
   registry.AddComponent<DirectorCreator>();
   registry.AddComponent<UiController>();
+  registry.AddComponent<FinishCelebration>();
   registry.AddComponent<PauseMenu>();
   // Level generation
   registry.AddComponent<RunwayGenerator>();
