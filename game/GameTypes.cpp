@@ -55,6 +55,7 @@
 #include "game/presentation/CloudMove.h"
 #include "game/presentation/OnlyShow.h"
 #include "game/presentation/RotateSelf.h"
+#include "game/presentation/CameraFraming.h"
 #include "game/presentation/CarriedCounter.h"
 #include "game/presentation/GameSounds.h"
 #include "game/presentation/RunHud.h"
@@ -125,6 +126,7 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<UiLookAtCamera>();
   registry.AddComponent<RunHud>();
   registry.AddComponent<CarriedCounter>();
+  registry.AddComponent<CameraFraming>();
   registry.AddComponent<GameSounds>();
   // Shared utilities
   registry.AddComponent<DictPool>();
