@@ -27,6 +27,7 @@
 #include "game/flow/PathManager.h"
 #include "game/flow/PauseMenu.h"
 #include "game/flow/FinishCelebration.h"
+#include "game/flow/SettingsMenu.h"
 #include "game/flow/UiController.h"
 #include "game/generation/IslandGenerator.h"
 #include "game/generation/IslandInfo.h"
@@ -95,6 +96,7 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<DirectorCreator>();
   registry.AddComponent<UiController>();
   registry.AddComponent<FinishCelebration>();
+  registry.AddComponent<SettingsMenu>();
   registry.AddComponent<PauseMenu>();
   // Level generation
   registry.AddComponent<RunwayGenerator>();
