@@ -120,7 +120,10 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
 #ifdef __EMSCRIPTEN__
   g_pageScene = &scene;
 #endif
-  if (options.playAutoplay) session->_bot.emplace(scene, options.seconds);
+  if (options.playAutoplay) {
+    session->_bot.emplace(scene, options.seconds);
+    session->_bot->steer = !options.autoplayCareless;
+  }
   status = kExitDone;
   return session;
 }
