@@ -9,6 +9,7 @@
 #include "game/common/Common.h"
 #include "game/common/Extensions.h"
 #include "game/common/GameServices.h"
+#include "game/common/Settings.h"
 #include "game/generation/RunwayGenerator.h"
 #include "game/player/PlayerInputController.h"
 
@@ -122,7 +123,10 @@ void PlayerController::GameTypeChange(bool run) {
 void PlayerController::Move(const engine::Vector3& dis) {
   if (!inputStart) return;
   const float w = TrackWidth();
-  moveDistance += Helper::Common::TouchMoveDistance(scene().screen(), dis.x, w, speedHand);
+  // The player's sensitivity scales the drag; at 1 (the default) the drag is as it came.
+  const float sensitivity = Settings::Of(scene()).Sensitivity();
+  const float dragged = sensitivity == 1.0f ? dis.x : dis.x * sensitivity;
+  moveDistance += Helper::Common::TouchMoveDistance(scene().screen(), dragged, w, speedHand);
   if (moveDistance >= w * 0.5f) {
     moveDistance = w * 0.5f;
   } else if (moveDistance < -w * 0.5f) {

@@ -11,6 +11,7 @@
 #include "game/casualties/ParticleController.h"
 #include "game/common/Common.h"
 #include "game/common/GamePause.h"
+#include "game/common/Settings.h"
 #include "game/flow/MapManager.h"
 #include "game/flow/UiController.h"
 #include "game/player/PlayerController.h"
@@ -46,6 +47,7 @@ std::span<const engine::Operation> GameSounds::Operations() const { return kOper
 
 void GameSounds::Start() {
   engine::Scene& s = scene();
+  Settings::Of(s);  // the player's volumes, before the first note
   engine::AudioSystem::Of(s).PlayMusic(menuMusic, musicFade);
   _holder = MapManager::instance(s);
   _runner = PlayerController::instance(s);

@@ -327,7 +327,8 @@ def chaser():
             {"type": "DeathFollower", "fields": {
                 "target": "runner", "smooth": 25, "distance": 6.25, "minDistance": 3.25,
                 "obstacle": ["Obstacle"], "ani": "chaser.body", "victimPuppet": "victim.model", "injured": "victim",
-                "skeleton": "skeleton", "skeletonDistance": 1}},
+                "skeleton": "skeleton", "skeletonDistance": 1,
+                "shownSkeletons": 12}},
             {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
             {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.6]}},
         ],
