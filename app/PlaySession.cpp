@@ -19,6 +19,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiScreen.h"
 #include "game/common/GamePause.h"
+#include "game/common/Settings.h"
 #include "game/flow/LevelController.h"
 
 namespace {
@@ -88,20 +89,26 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   std::unique_ptr<PlaySession> session(new PlaySession(options, std::move(content), std::move(window)));
   engine::Scene& scene = session->_scene;
   session->_content.ApplyLayers(scene);
+  // The drawing's quality: the flag's, or the settings' (which the settings screen changes
+  // while the game runs).
+  Settings& settings = Settings::Of(scene);
+  const auto qualityOf = [flag = options.quality, &settings] {
+    return engine::RenderQualityNamed(flag.value_or(settings.Quality())).value_or(engine::RenderQuality::Auto);
+  };
   engine::Renderer::Settings drawing;
-#ifdef __EMSCRIPTEN__
-  // A page draws without multisampling: a phone shows two or three pixels a point, where an
-  // edge's steps are small, and four samples of that many pixels would take a phone's GPU
-  // some hundred megabytes and the bandwidth to fill them (and a CPU-drawn WebGL, half its
-  // frames).
-  drawing.msaaSamples = 0;
-#endif
+  drawing.quality = qualityOf();
   session->_renderer = &engine::Renderer::Attach(scene, *session->_window, drawing);
   if (!session->_renderer->Ok()) {
     std::fprintf(stderr, "stretcher-run: the graphics driver refused the renderer: %s\n",
                  session->_renderer->Error().c_str());
     status = kExitUsage;
     return nullptr;
+  }
+  if (!options.quality) {
+    engine::Renderer* renderer = session->_renderer;
+    settings.changed.Add([renderer, qualityOf] {
+      if (const engine::RenderQuality now = qualityOf(); now != renderer->Quality()) renderer->SetQuality(now);
+    });
   }
   session->_pause = &GamePause::Of(scene);
   session->_pause->autoPause = options.autoPause;
@@ -155,10 +162,11 @@ std::optional<int> PlaySession::Step() {
   if (input.KeyPressed(engine::Key::F11)) _window->SetFullscreen(!_window->Fullscreen());
   if (input.KeyPressed(engine::Key::F1)) _debug->Toggle();
   _debug->Update(_frameSeconds, *_renderer);
+  // The frame's wall time, for "auto" to keep 60 a second; a level's build is no drawing.
+  if (!_reloaded) _renderer->AddFrameTime(_frameSeconds);
 
   engine::Camera* camera = engine::Camera::Main(_scene);
   _renderer->Draw(camera ? camera->View() : FallbackView(), &engine::Overlay::Of(_scene).BuildDrawList());
-  _renderer->Present();
   _window->Present();
   if (_first) {
     // The end-to-end harnesses (the desktop's and the browser's) wait for this line.

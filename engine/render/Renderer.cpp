@@ -80,8 +80,25 @@ Renderer::Renderer(Scene& scene, Window& window, const Settings& settings)
     : _scene(scene),
       _window(window),
       _poses(PoseInterpolator::Of(scene)),
-      _gl(std::make_unique<detail::GlRenderer>(
-          DialectOf(window), detail::GlRenderer::Settings{settings.msaaSamples, settings.shadowMapSize})) {}
+      _gl(std::make_unique<detail::GlRenderer>(DialectOf(window),
+                                               detail::GlRenderer::Settings{0, settings.shadowMapSize, 4})) {
+  _software = IsSoftwareRasterizer(_gl->RendererName());
+  SetQuality(settings.quality);
+}
+
+void Renderer::SetQuality(RenderQuality quality) {
+  _quality = quality;
+  _tier = TierOf(quality, _software);
+  _scaler.Reset(_tier.renderScale);
+  _gl->SetSamplesAndTaps(_tier.msaaSamples, _tier.shadowTaps);
+  _tier.msaaSamples = _gl->MsaaSamples();  // as the driver allows
+}
+
+void Renderer::AddFrameTime(double seconds) {
+  if (_tier.dynamicScale && _scaler.AddFrame(seconds)) _tier.renderScale = _scaler.Scale();
+}
+
+const std::string& Renderer::RendererName() const { return _gl->RendererName(); }
 
 Renderer::~Renderer() {
   for (WorldText* text : _texts) text->_renderer = nullptr;
@@ -97,8 +114,14 @@ Renderer::~Renderer() {
 bool Renderer::Ok() const { return _gl->Ok(); }
 const std::string& Renderer::Error() const { return _gl->Error(); }
 
+static_assert(Renderer::kBucketCountForChecks == 2 * detail::kMeshCount, "a bucket for each mesh, casters apart");
+
 int Renderer::BucketOf(const MeshRenderer& renderer) {
-  return 2 * static_cast<int>(renderer.Mesh()) + (renderer.CastsShadows() ? 0 : 1);
+  // An unlit sphere is one flat colour: its outline is all that shows, which the coarse
+  // sphere draws as well with far fewer triangles (clouds are made of them).
+  const int mesh = renderer.Mesh() == Primitive::Sphere && renderer.Unlit() ? detail::kCoarseSphereMesh
+                                                                            : static_cast<int>(renderer.Mesh());
+  return 2 * mesh + (renderer.CastsShadows() ? 0 : 1);
 }
 
 void Renderer::WriteStyle(const MeshRenderer& renderer, detail::MeshInstance& instance, float fade) const {
@@ -216,9 +239,9 @@ void Renderer::GatherMeshes(std::vector<detail::MeshDraw>& draws, const CameraVi
   FadeInTheWay(view);
 
   size_t offset = 0;
-  for (int p = 0; p < kPrimitiveCount; ++p) {
+  for (int p = 0; p < detail::kMeshCount; ++p) {
     detail::MeshDraw draw;
-    draw.mesh = static_cast<Primitive>(p);
+    draw.mesh = p;
     draw.first = static_cast<uint32_t>(offset);
     for (int casts = 0; casts < 2; ++casts) {
       Bucket& bucket = _buckets[static_cast<size_t>(2 * p + casts)];
@@ -416,7 +439,7 @@ void Renderer::Draw(const CameraView& view, const UiDrawList* overlay) {
   }
 
   std::vector<detail::MeshDraw> draws;
-  draws.reserve(kPrimitiveCount);
+  draws.reserve(detail::kMeshCount);
   GatherMeshes(draws, view);
   GatherSprites(view);
   _overlay.clear();
@@ -428,10 +451,8 @@ void Renderer::Draw(const CameraView& view, const UiDrawList* overlay) {
   frame.meshes = draws;
   frame.sprites = _sortedSprites;
   frame.overlay = _overlay;
-  _stats = _gl->Render(frame, _window.DrawableWidth(), _window.DrawableHeight());
+  _stats = _gl->Render(frame, _window.DrawableWidth(), _window.DrawableHeight(), _tier.renderScale);
 }
-
-void Renderer::Present() { _gl->Present(_window.DrawableWidth(), _window.DrawableHeight()); }
 
 Image Renderer::ReadPixels() const { return _gl->ReadPixels(); }
 

@@ -46,8 +46,12 @@ struct OverlayInstance {
 static_assert(sizeof(OverlayInstance) == 64, "the shaders read 64-byte overlay quads");
 
 // The instances of one mesh sit together in the instance buffer, shadow casters first.
+// The meshes the GL side holds: one a primitive, then the coarse sphere for unlit spheres.
+inline constexpr int kCoarseSphereMesh = kPrimitiveCount;
+inline constexpr int kMeshCount = kPrimitiveCount + 1;
+
 struct MeshDraw {
-  Primitive mesh = Primitive::Box;
+  int mesh = 0;          // a Primitive, or kCoarseSphereMesh
   uint32_t first = 0;    // index of the first instance
   uint32_t casters = 0;  // how many of them cast shadows
   uint32_t count = 0;    // all of them
