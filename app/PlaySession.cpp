@@ -33,9 +33,11 @@ engine::CameraView FallbackView() {
 }
 
 #ifdef __EMSCRIPTEN__
-// The page's session, for what the page asks of it (the browser test reads the buttons).
+// The page's session, for what the page asks of it (the browser test reads the buttons,
+// the page's benchmark how it draws).
 engine::Scene* g_pageScene = nullptr;
 std::string g_buttons;
+std::string g_drawing;
 #endif
 
 }  // namespace
@@ -63,6 +65,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* stretcher_buttons() {
   }
   g_buttons += "]";
   return g_buttons.c_str();
+}
+
+// How the page draws now, as JSON: the quality, the renderer's name, the tier's samples
+// and shadow taps, the render scale and the scene's pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* stretcher_drawing() {
+  g_drawing = "{}";
+  if (engine::Scene* scene = g_pageScene) {
+    if (const engine::Renderer* r = engine::Renderer::Of(*scene)) {
+      g_drawing = "{\"quality\":\"" + std::string(engine::NameOf(r->Quality())) + "\",\"renderer\":\"" +
+                  r->RendererName() + "\",\"samples\":" + std::to_string(r->Tier().msaaSamples) +
+                  ",\"taps\":" + std::to_string(r->Tier().shadowTaps) + ",\"scale\":" +
+                  std::to_string(r->RenderScale()) + ",\"width\":" + std::to_string(r->Stats().sceneWidth) +
+                  ",\"height\":" + std::to_string(r->Stats().sceneHeight) + "}";
+    }
+  }
+  return g_drawing.c_str();
 }
 #endif
 
