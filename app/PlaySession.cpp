@@ -11,6 +11,7 @@
 #endif
 
 #include "app/CommandSupport.h"
+#include "app/DrawingQuality.h"
 #include "app/Screenshots.h"
 #include "engine/camera/Camera.h"
 #include "engine/input/Input.h"
@@ -110,11 +111,8 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   // The drawing's quality: the flag's, or the settings' (which the settings screen changes
   // while the game runs).
   Settings& settings = Settings::Of(scene);
-  const auto qualityOf = [flag = options.quality, &settings] {
-    return engine::RenderQualityNamed(flag.value_or(settings.Quality())).value_or(engine::RenderQuality::Auto);
-  };
   engine::Renderer::Settings drawing;
-  drawing.quality = qualityOf();
+  drawing.quality = DrawingQuality(settings, options.quality);
   session->_renderer = &engine::Renderer::Attach(scene, *session->_window, drawing);
   if (!session->_renderer->Ok()) {
     std::fprintf(stderr, "stretcher-run: the graphics driver refused the renderer: %s\n",
@@ -122,12 +120,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
     status = kExitUsage;
     return nullptr;
   }
-  if (!options.quality) {
-    engine::Renderer* renderer = session->_renderer;
-    settings.changed.Add([renderer, qualityOf] {
-      if (const engine::RenderQuality now = qualityOf(); now != renderer->Quality()) renderer->SetQuality(now);
-    });
-  }
+  FollowDrawingQuality(*session->_renderer, settings, options.quality);
   session->_pause = &GamePause::Of(scene);
   session->_pause->autoPause = options.autoPause;
   scene.SetRunSeed(options.runSeed);

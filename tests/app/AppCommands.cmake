@@ -80,7 +80,7 @@ endif()
 
 # Bad flags are refused with the reason.
 foreach(bad "--window;12" "--window;0x100" "--screenshot;a.png" "--screenshot;a.png;--at;nan"
-            "--screenshot;a.png;--at;-1" "--max-seconds;inf")
+            "--screenshot;a.png;--at;-1" "--max-seconds;inf" "--quality;ultra")
   run(play ${bad})
   if(NOT status EQUAL 2)
     message(FATAL_ERROR "play ${bad} exited ${status}, not 2:\n${err}")
