@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Overlay.h"
 #include "game/common/GamePause.h"
+#include "game/common/PlaySettings.h"
 #include "game/flow/LevelController.h"
 
 namespace {
@@ -61,7 +62,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
     return nullptr;
   }
   session->_pause = &GamePause::Of(scene);
-  session->_pause->autoPause = options.autoPause;
+  PlaySettings::Of(scene).Set(PlaySettings::kAutoPause, options.autoPause ? 1.0 : 0.0);
   scene.SetRunSeed(options.runSeed);
   scene.Load(session->_content.Builder());
 

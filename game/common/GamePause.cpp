@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Overlay.h"
+#include "game/common/PlaySettings.h"
 
 GamePause& GamePause::Of(engine::Scene& scene) {
   if (GamePause* pause = scene.GetSystem<GamePause>()) return *pause;
@@ -46,5 +47,5 @@ void GamePause::BeginFrame(float dt) {
       _tookEscape = Pause();
     }
   }
-  if (autoPause && input.FocusLost()) Pause();
+  if (input.FocusLost() && PlaySettings::Of(_scene).Get(PlaySettings::kAutoPause, 1.0) != 0.0) Pause();
 }
