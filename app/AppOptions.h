@@ -12,6 +12,7 @@ struct AppOptions {
   std::optional<std::filesystem::path> prefsFile;  // --prefs, default: the user's data folder
   // play and autoplay
   std::optional<uint32_t> runSeed;  // --run-seed: every level's run seed; default: fresh each load
+  std::optional<std::filesystem::path> recordFile;  // --record FILE: each level's replay, FILE-<level>
   // autoplay
   double seconds = 180.0;                 // --max-seconds (or --seconds): game time a level may take
   std::optional<int> autoplayLevel;       // --level: the first level, instead of the stored one
@@ -39,6 +40,11 @@ struct AppOptions {
   std::optional<std::filesystem::path> previewOut;  // --out: draw offscreen into this PNG
   int previewWidth = 720;                           // --size WxH, pixels
   int previewHeight = 1280;
+
+  // replay
+  std::filesystem::path replayFile;  // FILE
+  bool replayWindow = false;         // --window: shown in a window at real speed
+  double replaySpeed = 1.0;          // --speed K: K times real speed in the window
 
   // showcase
   std::vector<Screenshot> showcaseShots;  // --out FILE --at SECONDS: offscreen pictures

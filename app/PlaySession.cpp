@@ -39,7 +39,10 @@ PlaySession::PlaySession(const AppOptions& options, GameContent content,
                    [](const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; });
 }
 
-PlaySession::~PlaySession() = default;
+PlaySession::~PlaySession() {
+  // The level under way ends here, with the scene still standing.
+  if (_recording) _recording->Finish();
+}
 
 std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameContent content,
                                                std::unique_ptr<engine::Window> window, int& status) {
@@ -64,6 +67,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   session->_pause = &GamePause::Of(scene);
   PlaySettings::Of(scene).Set(PlaySettings::kAutoPause, options.autoPause ? 1.0 : 0.0);
   scene.SetRunSeed(options.runSeed);
+  session->_recording = std::make_unique<RunRecording>(scene, session->_content, options);
   scene.Load(session->_content.Builder());
 
   if (options.playLevel && !ChooseLevel(scene, options.playLevel, "play", false)) {
@@ -96,7 +100,10 @@ std::optional<int> PlaySession::Step() {
   const int load = _scene.LoadCount();
   _scene.Frame(_frameSeconds);
   _reloaded = _scene.LoadCount() != load;
-  if (_bot) _bot->AfterFrame();
+  if (_bot) {
+    const std::optional<AutoplayBot::LevelResult> result = _bot->AfterFrame();
+    if (result && !result->finished) _recording->MarkTimeout();
+  }
 
   // Escape pauses and resumes a game; on the start and game-over screens it quits.
   if (input.KeyPressed(engine::Key::Escape) && !_pause->TookEscape() && canQuit) return _status;

@@ -278,9 +278,9 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string* error)
   replay.end = static_cast<End>(end);
   const uint32_t frames = r.U32("the frame count");
   replay.finalHash = r.U64("the final hash");
-  // Every frame takes a byte of the file at least: a count past that is a corrupt one.
-  if (!r.Failed() && frames > bytes.size()) r.Fail("corrupt: " + std::to_string(frames) + " frames in a file that short");
-  if (!r.Failed()) replay.deltas.reserve(frames);
+  if (!r.Failed() && frames > kMaxFrames) {
+    r.Fail("corrupt: " + std::to_string(frames) + " frames, more than a replay holds (" + std::to_string(kMaxFrames) + ")");
+  }
 
   const auto finite = [&](float v, const char* what) {
     if (!std::isfinite(v)) r.Fail(std::string("corrupt: ") + what + " is not a finite number");

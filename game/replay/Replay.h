@@ -24,6 +24,8 @@ struct Replay {
   static constexpr int kCheckpointFrames = 30;
   // Larger files are refused before they are read.
   static constexpr size_t kMaxFileSize = size_t{64} << 20;
+  // About 19 hours at 60 frames a second: more is a corrupt count, not a run.
+  static constexpr uint32_t kMaxFrames = uint32_t{1} << 22;
 
   // How the recorded run ended.
   enum class End : uint8_t {
