@@ -44,7 +44,7 @@ int RunAutoplay(const AppOptions& options) {
   int finished = 0;
   bool timedOut = false;
   for (long frame = 0; frame < frameBudget && played < levels; ++frame) {
-    scene.Frame(frameDelta);
+    FrameOrEvidence(scene, frameDelta);
     if (const std::optional<AutoplayBot::LevelResult> result = bot.AfterFrame()) {
       std::printf("%s\n", result->Json().c_str());
       std::fflush(stdout);
@@ -56,7 +56,7 @@ int RunAutoplay(const AppOptions& options) {
     }
   }
   // A level the bot gave up on ends with the reload it asked for, as every other one does.
-  if (timedOut && played == levels) scene.Frame(frameDelta);
+  if (timedOut && played == levels) FrameOrEvidence(scene, frameDelta);
   recording.Finish();
   if (played < levels) {
     std::fprintf(stderr, "stretcher-run: the bot played %d of %d levels before its time ran out\n", played, levels);

@@ -1,8 +1,11 @@
 #include "app/CommandSupport.h"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
+#include "engine/core/InternalError.h"
+#include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
 
 bool ContentUsable(const GameContent& content, const AppOptions& options) {
@@ -36,4 +39,13 @@ LevelController* ChooseLevel(engine::Scene& scene, std::optional<int> level, std
   // The level is built from this index (on the first frame, or by the caller).
   controller->levelIndex = *level;
   return controller;
+}
+
+void FrameOrEvidence(engine::Scene& scene, double deltaTime) {
+  try {
+    scene.Frame(deltaTime);
+  } catch (const std::exception& e) {
+    engine::InternalError::Report(e.what());
+    throw;
+  }
 }

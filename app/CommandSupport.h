@@ -22,3 +22,7 @@ bool ContentUsable(const GameContent& content, const AppOptions& options);
 // (`needsBuilders`) and the controller has no track or obstacle builder, or when the level
 // is not in the list.
 LevelController* ChooseLevel(engine::Scene& scene, std::optional<int> level, std::string_view command, bool needsBuilders);
+
+// Runs a frame of the scene; an exception out of it is an internal error, whose handler
+// leaves the run's replay, and then goes on up.
+void FrameOrEvidence(engine::Scene& scene, double deltaTime);

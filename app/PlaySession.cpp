@@ -98,7 +98,7 @@ std::optional<int> PlaySession::Step() {
   const engine::WindowEvents events = _window->Poll(&input);
   if (events.quit && canQuit) return _status;
   const int load = _scene.LoadCount();
-  _scene.Frame(_frameSeconds);
+  FrameOrEvidence(_scene, _frameSeconds);
   _reloaded = _scene.LoadCount() != load;
   if (_bot) {
     const std::optional<AutoplayBot::LevelResult> result = _bot->AfterFrame();
