@@ -112,7 +112,9 @@ void ReplayPlayer::Step() {
     _startFrame = framesBefore;
   }
   if (!_startTime) return;
-  const UiController* ui = _scene.FindObjectOfType<UiController>();
+  // Found once: a walk over the whole scene costs more than a frame.
+  if (!_ui) _ui = _scene.FindObjectOfType<UiController>();
+  const UiController* ui = _ui.Get();
   if (ui && ui->gameover && ui->gameover->IsShown()) {
     _result = AutoplayBot::ResultOf(_scene, *_startTime, _startFrame);
     _result->finished = true;

@@ -10,6 +10,8 @@
 #include "game/bot/AutoplayBot.h"
 #include "game/replay/Replay.h"
 
+class UiController;
+
 // Plays a replay back in a scene of its own: the same run seed, drawable size and play
 // settings, the level the replay played, and then frame by frame the recorded inputs and
 // frame lengths, comparing the state with the recorded one at every checkpoint and at the
@@ -72,5 +74,6 @@ class ReplayPlayer {
   std::optional<double> _startTime;
   int64_t _startFrame = 0;
   std::optional<AutoplayBot::LevelResult> _result;
+  engine::Ref<UiController> _ui;
   bool _finished = false;
 };
