@@ -23,6 +23,12 @@ bool ContentUsable(const GameContent& content, const AppOptions& options);
 // is not in the list.
 LevelController* ChooseLevel(engine::Scene& scene, std::optional<int> level, std::string_view command, bool needsBuilders);
 
+// Gives the scene its sound before the content is loaded into it (so that the sounds are
+// made as the banks wake): the --audio-out capture when one is asked for, else in a window
+// the sound device (none is a line on stderr and a silent game), else nothing (headless runs
+// cost nothing). False, after a line on stderr, when the capture's file cannot be written.
+bool AttachAudio(engine::Scene& scene, const AppOptions& options, bool windowed);
+
 // Runs a frame of the scene; an exception out of it is an internal error, whose handler
 // leaves the run's replay, and then goes on up.
 void FrameOrEvidence(engine::Scene& scene, double deltaTime);

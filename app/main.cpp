@@ -98,8 +98,12 @@ int main(int argc, char** argv) {
   play->add_option("--record", recordFile, "Record each level's run into FILE with -<level> before its extension");
   play->add_flag("--autoplay", options.playAutoplay,
                  "Let the bot play in the window (to watch it, or for --screenshot)");
+  play->add_flag("--careless", options.autoplayCareless, "With --autoplay: the bot never steers");
   play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
       ->check(gameSeconds);
+  std::string audioOut;
+  play->add_option("--audio-out", audioOut,
+                   "Render the mix from game time into this WAV file instead of playing it");
   play->add_option("--screenshot", shotFiles, "Save the frame as a PNG at the --at that follows")
       ->take_all();
   play->add_option("--at", shotTimes, "Game time in seconds of the --screenshot before it")
@@ -117,6 +121,7 @@ int main(int argc, char** argv) {
   autoplay->add_option("--record", recordFile, "Record each level's run into FILE with -<level> before its extension");
   autoplay->add_option("--levels", autoplayLevels, "Play K levels (default: up to the last one)")
       ->check(CLI::PositiveNumber);
+  autoplay->add_option("--audio-out", audioOut, "Render the mix from game time into this WAV file");
   autoplay->add_option("--max-seconds,--seconds", options.seconds,
                        "Game time a level may take before the bot gives up on it (up to 1000000)")
       ->check(gameSeconds);
@@ -176,6 +181,7 @@ int main(int argc, char** argv) {
   if (!runSeed.empty()) options.runSeed = static_cast<uint32_t>(std::stoull(runSeed));
   if (!recordFile.empty()) options.recordFile = recordFile;
   options.replayFile = replayFile;
+  if (!audioOut.empty()) options.audioOut = audioOut;
 
   const auto usage = [](const std::string& message) {
     std::fprintf(stderr, "stretcher-run: %s\n", message.c_str());

@@ -17,6 +17,7 @@ class Scene;
 // from its start. On the start and the game-over screens nothing runs, so nothing pauses.
 // Losing the focus pauses unless the play setting "autoPause" is 0 (a window under a display
 // without a window manager never has the focus: the app turns it off there).
+// While a game runs unpaused it keeps a phone's screen on (engine::KeepScreenOn).
 //
 // Its frame step comes after the input's and the overlay's, so it sees the frame's keys
 // and the menu's clicks have run.
@@ -49,8 +50,10 @@ class GamePause final : public engine::SceneSystem {
 
  private:
   bool GameRunning() const;
+  void KeepAwake();
 
   engine::Scene& _scene;
+  bool _screenKept = false;  // what the device was last asked to do
   engine::Ref<engine::Component> _runningGame;
   bool _paused = false;
   bool _tookEscape = false;

@@ -19,11 +19,13 @@ class Scene;
 // starts and every change after, and a replay sets them again at the same frames.
 //
 // Names in use: "autoPause" (1: a game pauses when the window loses the focus; 0: it does
-// not). A steering sensitivity belongs here too (a factor on the drag, 1 by default).
+// not; the app's --no-auto-pause), "steeringSensitivity" (a factor on the drag's sideways
+// distance, 1 by default; the player's Settings feed it from their stored value).
 class PlaySettings final : public engine::SceneSystem {
  public:
   static constexpr engine::SystemStage kStage = engine::SystemStage::Services;
   static constexpr const char* kAutoPause = "autoPause";
+  static constexpr const char* kSteeringSensitivity = "steeringSensitivity";
 
   // The scene's settings, added on first use.
   static PlaySettings& Of(engine::Scene& scene);

@@ -9,6 +9,8 @@
 #include "game/common/Common.h"
 #include "game/common/Extensions.h"
 #include "game/common/GameServices.h"
+#include "game/common/PlaySettings.h"
+#include "game/common/Settings.h"
 #include "game/generation/RunwayGenerator.h"
 #include "game/player/PlayerInputController.h"
 
@@ -122,7 +124,12 @@ void PlayerController::GameTypeChange(bool run) {
 void PlayerController::Move(const engine::Vector3& dis) {
   if (!inputStart) return;
   const float w = TrackWidth();
-  moveDistance += Helper::Common::TouchMoveDistance(scene().screen(), dis.x, w, speedHand);
+  // The player's sensitivity scales the drag; at 1 (the default) the drag is as it came.
+  Settings::Of(scene());  // made on first use, when it feeds its stored factor to the play settings
+  const auto sensitivity = static_cast<float>(
+      PlaySettings::Of(scene()).Get(PlaySettings::kSteeringSensitivity, 1.0));
+  const float dragged = sensitivity == 1.0f ? dis.x : dis.x * sensitivity;
+  moveDistance += Helper::Common::TouchMoveDistance(scene().screen(), dragged, w, speedHand);
   if (moveDistance >= w * 0.5f) {
     moveDistance = w * 0.5f;
   } else if (moveDistance < -w * 0.5f) {
@@ -170,6 +177,7 @@ void PlayerController::HitBack(float force, float time) {
   }
   cacheInvoke.Kill();
   speed = -(speedForward * force);
+  hitBack.Invoke();
   // A hit-back during a speed-up cancels the speed-up's return, which would have stopped
   // its effect: this return stops it instead, so the speed lines end with the push.
   cacheInvoke = Helper::Common::Invoke(*this, time / force, [this] {
@@ -182,6 +190,7 @@ void PlayerController::SpeedUp(float force, float time) {
   speed = speedForward * force;
   cacheInvoke.Kill();
   if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Play();
+  spedUp.Invoke();
   cacheInvoke = Helper::Common::Invoke(*this, time, [this] {
     if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Stop();
     speed = speedForward;

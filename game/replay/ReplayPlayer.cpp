@@ -11,6 +11,8 @@
 #include "engine/ui/UiScreen.h"
 #include "game/common/GamePause.h"
 #include "game/common/PlaySettings.h"
+#include "game/common/Settings.h"
+#include "game/flow/FinishCelebration.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/flow/UiController.h"
@@ -69,8 +71,10 @@ ReplayPlayer::ReplayPlayer(engine::Scene& scene, const Replay& replay) : _scene(
 void ReplayPlayer::Load(engine::Scene::Builder builder) {
   _scene.SetRunSeed(_replay.runSeed);
   if (!_replay.screens.empty()) _scene.screen() = {_replay.screens.front().width, _replay.screens.front().height};
-  // Before the load, for what reads a setting as it wakes, and after it, over anything that
-  // set its own as it woke.
+  // The player's stored settings (here, a memory-only store's defaults) feed the play
+  // settings first; the recorded ones go over them: before the load, for what reads a
+  // setting as it wakes, and after it, over anything that set its own as it woke.
+  Settings::Of(_scene);
   const auto applyFirstSettings = [&] {
     for (const Replay::Setting& s : _replay.settings) {
       if (s.frame == 0) PlaySettings::Of(_scene).Set(s.name, s.value);
@@ -104,7 +108,8 @@ void ReplayPlayer::Step() {
   const int64_t framesBefore = _scene.time().frameCount;
   _scene.Frame(_replay.deltas[frame]);
   ++_next;
-  // The level's line, read as the bot reads it.
+  // The level's line, read as the bot reads it: the time up to the game-over screen, the
+  // counts once its card has counted them.
   if (_result) return;
   const MapManager* holder = MapManager::instance(_scene);
   if (!_startTime && holder && holder->running) {
@@ -114,9 +119,15 @@ void ReplayPlayer::Step() {
   if (!_startTime) return;
   // Found once: a walk over the whole scene costs more than a frame.
   if (!_ui) _ui = _scene.FindObjectOfType<UiController>();
+  if (!_celebration) _celebration = _scene.FindObjectOfType<FinishCelebration>();
   const UiController* ui = _ui.Get();
-  if (ui && ui->gameover && ui->gameover->IsShown()) {
+  if (!_over && ui && ui->gameover && ui->gameover->IsShown()) _over = AutoplayBot::ResultOf(_scene, *_startTime, _startFrame);
+  if (_over) {
+    const FinishCelebration* celebration = _celebration.Get();
+    if (celebration && !celebration->Done()) return;
     _result = AutoplayBot::ResultOf(_scene, *_startTime, _startFrame);
+    _result->seconds = _over->seconds;
+    _result->frames = _over->frames;
     _result->finished = true;
     _finished = true;
   } else if (_replay.end == Replay::End::Timeout && _next + 1 == _replay.FrameCount()) {

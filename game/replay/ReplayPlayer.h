@@ -10,6 +10,7 @@
 #include "game/bot/AutoplayBot.h"
 #include "game/replay/Replay.h"
 
+class FinishCelebration;
 class UiController;
 
 // Plays a replay back in a scene of its own: the same run seed, drawable size and play
@@ -73,7 +74,9 @@ class ReplayPlayer {
   // the frame its game-over screen showed.
   std::optional<double> _startTime;
   int64_t _startFrame = 0;
-  std::optional<AutoplayBot::LevelResult> _result;
+  std::optional<AutoplayBot::LevelResult> _over;    // as the game-over screen showed
+  std::optional<AutoplayBot::LevelResult> _result;  // once its card had counted
   engine::Ref<UiController> _ui;
+  engine::Ref<FinishCelebration> _celebration;
   bool _finished = false;
 };

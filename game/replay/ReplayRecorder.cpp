@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "game/common/GamePause.h"
 #include "game/common/PlaySettings.h"
+#include "game/common/Settings.h"
 #include "game/flow/LevelController.h"
 #include "game/replay/StateHash.h"
 
@@ -36,6 +37,7 @@ uint32_t ReplayRecorder::FrameNow() const {
 }
 
 void ReplayRecorder::Start() {
+  Settings::Of(_scene);  // the player's stored settings feed theirs to the play settings
   _current.emplace();
   Replay& run = *_current;
   run.contentHash = _contentHash;

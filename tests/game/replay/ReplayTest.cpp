@@ -10,6 +10,7 @@
 #include "game/GameContent.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/common/PlaySettings.h"
+#include "game/common/Settings.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/replay/Replay.h"
@@ -118,20 +119,34 @@ TEST(Replay, AChangedDragIsFoundWithinACheckpointOfIt) {
   EXPECT_LT(*outcome.differingFrame, changed + Replay::kCheckpointFrames) << outcome.firstDifference;
 }
 
-// The settings that change play are kept from the start: with "autoPause" off the focus
-// lost mid-run pauses nothing, and the replay, where it is off too, does not pause either.
+// The settings that change play are kept from the start and at each change: with "autoPause"
+// off the focus lost mid-run pauses nothing, and the replay, where it is off too, does not
+// pause either; the player's steering sensitivity, changed mid-run, steers the replay too.
 TEST(Replay, PlaySettingsAndPausesArePlayedBackAsRecorded) {
   const RecordedLevel recorded = Record(0, 3, [](testing_support::PlayedGame& game, long frame) {
     if (frame == 0) PlaySettings::Of(game.scene).Set(PlaySettings::kAutoPause, 0.0);
+    if (frame == 300) Settings::Of(game.scene).SetSensitivity(2.0f);
     if (frame == 400) engine::Input::Of(game.scene).PushFocusLost();
     if (frame == 420) PlaySettings::Of(game.scene).Set(PlaySettings::kAutoPause, 1.0);
     if (frame == 440) engine::Input::Of(game.scene).PushFocusLost();
     if (frame == 460) engine::Input::Of(game.scene).PushKeyDown(engine::Key::Escape);
   });
   const Replay& replay = recorded.replay;
-  ASSERT_EQ(replay.settings.size(), 2u);
-  EXPECT_EQ(replay.settings[0].name, PlaySettings::kAutoPause);
+  std::vector<Replay::Setting> autoPause;
+  for (const Replay::Setting& s : replay.settings) {
+    if (s.name == PlaySettings::kAutoPause) autoPause.push_back(s);
+  }
+  ASSERT_EQ(autoPause.size(), 2u);
+  EXPECT_EQ(autoPause[0].frame, 0u);
+  EXPECT_EQ(autoPause[0].value, 0.0);
+  EXPECT_EQ(autoPause[1].value, 1.0);
+  ASSERT_EQ(replay.settings.size(), 4u) << "and the steering sensitivity from the start, and its change";
+  EXPECT_EQ(replay.settings[1].name, PlaySettings::kSteeringSensitivity);
+  EXPECT_EQ(replay.settings[1].frame, 0u);
   EXPECT_EQ(replay.settings[1].value, 1.0);
+  EXPECT_EQ(replay.settings[2].name, PlaySettings::kSteeringSensitivity);
+  EXPECT_EQ(replay.settings[2].frame, 300u);
+  EXPECT_EQ(replay.settings[2].value, 2.0);
   ASSERT_EQ(replay.pauses.size(), 2u) << "paused by the second focus lost, resumed by Escape";
   EXPECT_TRUE(replay.pauses[0].paused);
   const ReplayPlayer::Outcome outcome = Play(replay);
