@@ -2,6 +2,7 @@
 
 #include "engine/core/GlobalRandom.h"
 #include "engine/core/Log.h"
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Scene.h"
 #include "game/common/DictPool.h"
 
