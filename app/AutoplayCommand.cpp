@@ -20,7 +20,9 @@ int RunAutoplay(const AppOptions& options) {
   const std::unique_ptr<engine::PrefStore> prefs =
       options.prefsFile ? std::make_unique<engine::PrefStore>(*options.prefsFile) : std::make_unique<engine::PrefStore>();
   engine::Scene scene(prefs.get());
+  scene.SetRunSeed(options.runSeed);
   content.ApplyLayers(scene);
+  if (!AttachAudio(scene, options, false)) return kExitUsage;
   scene.Load(content.Builder());
 
   if (options.autoplayLevel && !ChooseLevel(scene, options.autoplayLevel, "autoplay", false)) return kExitUsage;

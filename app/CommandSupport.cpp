@@ -1,8 +1,13 @@
 #include "app/CommandSupport.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "engine/audio/AudioCapture.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
 
 bool ContentUsable(const GameContent& content, const AppOptions& options) {
@@ -36,4 +41,26 @@ LevelController* ChooseLevel(engine::Scene& scene, std::optional<int> level, std
   // The level is built from this index (on the first frame, or by the caller).
   controller->levelIndex = *level;
   return controller;
+}
+
+bool AttachAudio(engine::Scene& scene, const AppOptions& options, bool windowed) {
+  engine::AudioSystem& audio = engine::AudioSystem::Of(scene);
+  if (options.audioOut) {
+    auto capture = std::make_unique<engine::AudioCapture>(*options.audioOut);
+    if (!capture->Ok()) {
+      std::fprintf(stderr, "stretcher-run: --audio-out: %s\n", capture->Error().c_str());
+      return false;
+    }
+    audio.SetOutput(std::move(capture));
+    return true;
+  }
+  if (!windowed) return true;
+  std::string error;
+  std::unique_ptr<engine::AudioOutput> device = engine::OpenAudioDevice(error);
+  if (!device) {
+    std::fprintf(stderr, "stretcher-run: %s; playing without it\n", error.c_str());
+    return true;
+  }
+  audio.SetOutput(std::move(device));
+  return true;
 }

@@ -22,3 +22,9 @@ bool ContentUsable(const GameContent& content, const AppOptions& options);
 // (`needsBuilders`) and the controller has no track or obstacle builder, or when the level
 // is not in the list.
 LevelController* ChooseLevel(engine::Scene& scene, std::optional<int> level, std::string_view command, bool needsBuilders);
+
+// Gives the scene its sound before the content is loaded into it (so that the sounds are
+// made as the banks wake): the --audio-out capture when one is asked for, else in a window
+// the sound device (none is a line on stderr and a silent game), else nothing (headless runs
+// cost nothing). False, after a line on stderr, when the capture's file cannot be written.
+bool AttachAudio(engine::Scene& scene, const AppOptions& options, bool windowed);

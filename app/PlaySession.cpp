@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include "app/CommandSupport.h"
 #include "app/Screenshots.h"
@@ -11,6 +16,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Overlay.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiScreen.h"
 #include "game/common/GamePause.h"
 #include "game/flow/LevelController.h"
 
@@ -24,7 +31,39 @@ engine::CameraView FallbackView() {
   return view;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's session, for what the page asks of it (the browser test reads the buttons).
+engine::Scene* g_pageScene = nullptr;
+std::string g_buttons;
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The buttons of the shown screens, as JSON: [name, left, top, width, height] in the
+// picture's pixels from its top-left, for the page's test to measure them in CSS pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* stretcher_buttons() {
+  g_buttons = "[";
+  if (engine::Scene* scene = g_pageScene) {
+    engine::Overlay& overlay = engine::Overlay::Of(*scene);
+    const int height = scene->screen().height;
+    for (engine::UiScreen* screen : overlay.Screens()) {
+      std::vector<engine::UiButton*> buttons;
+      screen->gameObject().GetComponentsInChildren(buttons);
+      for (engine::UiButton* button : buttons) {
+        const std::optional<engine::PixelRect> r = overlay.RectOf(button->gameObject());
+        if (!r) continue;
+        if (g_buttons.size() > 1) g_buttons += ",";
+        g_buttons += "[\"" + button->gameObject().Name() + "\"," + std::to_string(r->min.x) + "," +
+                     std::to_string(height - r->max.y) + "," + std::to_string(r->max.x - r->min.x) + "," +
+                     std::to_string(r->max.y - r->min.y) + "]";
+      }
+    }
+  }
+  g_buttons += "]";
+  return g_buttons.c_str();
+}
+#endif
 
 PlaySession::PlaySession(const AppOptions& options, GameContent content,
                          std::unique_ptr<engine::Window> window)
@@ -38,7 +77,11 @@ PlaySession::PlaySession(const AppOptions& options, GameContent content,
                    [](const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; });
 }
 
-PlaySession::~PlaySession() = default;
+PlaySession::~PlaySession() {
+#ifdef __EMSCRIPTEN__
+  if (g_pageScene == &_scene) g_pageScene = nullptr;
+#endif
+}
 
 std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameContent content,
                                                std::unique_ptr<engine::Window> window, int& status) {
@@ -62,6 +105,11 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   }
   session->_pause = &GamePause::Of(scene);
   session->_pause->autoPause = options.autoPause;
+  scene.SetRunSeed(options.runSeed);
+  if (!AttachAudio(scene, options, true)) {
+    status = kExitUsage;
+    return nullptr;
+  }
   scene.Load(session->_content.Builder());
 
   if (options.playLevel && !ChooseLevel(scene, options.playLevel, "play", false)) {
@@ -69,22 +117,37 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
     return nullptr;
   }
   session->_debug = std::make_unique<DebugOverlay>(scene, *session->_window);
-  if (options.playAutoplay) session->_bot.emplace(scene, options.seconds);
+#ifdef __EMSCRIPTEN__
+  g_pageScene = &scene;
+#endif
+  if (options.playAutoplay) {
+    session->_bot.emplace(scene, options.seconds);
+    session->_bot->steer = !options.autoplayCareless;
+  }
   status = kExitDone;
   return session;
 }
 
 std::optional<int> PlaySession::Step() {
   // The first frame takes a 60th of a second; each later one the wall time since the last
-  // one began (its wait included).
-  if (!_first) _frameSeconds = _clock.Tick();
+  // one began (its wait included). So does a level's first frame after a reload: the frame
+  // before it spent its time building the level, which is no game time of the new level,
+  // and a level started alone does not get it either.
+  if (_reloaded) {
+    _frameSeconds = 1.0f / 60.0f;
+    _clock.Tick();
+  } else if (!_first) {
+    _frameSeconds = _clock.Tick();
+  }
   engine::Input& input = engine::Input::Of(_scene);
   // The screen the overlay lays out for and the pointer is measured in: the picture's,
   // which follows the window (and in a page, the canvas and the device's pixel ratio).
   _scene.screen() = {_window->DrawableWidth(), _window->DrawableHeight()};
   const engine::WindowEvents events = _window->Poll(&input);
   if (events.quit && canQuit) return _status;
+  const int load = _scene.LoadCount();
   _scene.Frame(_frameSeconds);
+  _reloaded = _scene.LoadCount() != load;
   if (_bot) _bot->AfterFrame();
 
   // Escape pauses and resumes a game; on the start and game-over screens it quits.
@@ -108,15 +171,16 @@ std::optional<int> PlaySession::Step() {
   // A page has no folder to put them in: the preference folder there is the browser's
   // storage, which would keep every picture and show none.
   if (canQuit && input.KeyPressed(engine::Key::F12)) {
-    SaveScreenshot(_renderer->ReadPixels(), NextScreenshotPath(_prefs.Path()), _scene.time().time);
+    SaveScreenshot(_renderer->ReadPixels(), NextScreenshotPath(_prefs.Path()), _scene.time().totalTime);
   }
-  while (_nextShot < _shots.size() && _scene.time().time >= _shots[_nextShot].atSeconds) {
-    if (!SaveScreenshot(_renderer->ReadPixels(), _shots[_nextShot].file, _scene.time().time)) {
+  // Screenshot and quitting times count the game time of the whole session, over its levels.
+  while (_nextShot < _shots.size() && _scene.time().totalTime >= _shots[_nextShot].atSeconds) {
+    if (!SaveScreenshot(_renderer->ReadPixels(), _shots[_nextShot].file, _scene.time().totalTime)) {
       _status = kExitUsage;
     }
     ++_nextShot;
   }
-  if (_maxSeconds && _scene.time().time >= *_maxSeconds) return _status;
+  if (_maxSeconds && _scene.time().totalTime >= *_maxSeconds) return _status;
   return std::nullopt;
 }
 

@@ -66,6 +66,7 @@ class PlaySession {
   std::optional<float> _maxSeconds;
   int _status = kExitDone;
   bool _first = true;
+  bool _reloaded = false;  // the last frame built the scene again
   float _frameSeconds = 1.0f / 60.0f;  // the wall time of the frame being stepped
   FrameClock _clock;
 };

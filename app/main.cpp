@@ -66,6 +66,18 @@ int main(int argc, char** argv) {
         },
         "SECONDS");
   };
+  // A run seed: decimal digits only, 0 to 4294967295 (what a JSON line and a replay keep).
+  std::string runSeed;
+  const CLI::Validator runSeedText(
+      [](std::string& text) -> std::string {
+        const bool digits = !text.empty() && text.size() <= 10 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoull(text) > 4294967295ull) {
+          return "expected a run seed of 0 to 4294967295 in decimal digits, got " + text;
+        }
+        return {};
+      },
+      "SEED");
   const CLI::Validator gameSeconds = seconds(false);
   const CLI::Validator gameTime = seconds(true);
   int playLevel = -1;
@@ -80,10 +92,16 @@ int main(int argc, char** argv) {
   bool noAutoPause = false;
   play->add_flag("--no-auto-pause", noAutoPause,
                  "Do not pause when the window loses the focus (a display without a window manager)");
+  play->add_option("--run-seed", runSeed, "Seed every level's run with S, so that the same inputs play the same game")
+      ->check(runSeedText);
   play->add_flag("--autoplay", options.playAutoplay,
                  "Let the bot play in the window (to watch it, or for --screenshot)");
+  play->add_flag("--careless", options.autoplayCareless, "With --autoplay: the bot never steers");
   play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
       ->check(gameSeconds);
+  std::string audioOut;
+  play->add_option("--audio-out", audioOut,
+                   "Render the mix from game time into this WAV file instead of playing it");
   play->add_option("--screenshot", shotFiles, "Save the frame as a PNG at the --at that follows")
       ->take_all();
   play->add_option("--at", shotTimes, "Game time in seconds of the --screenshot before it")
@@ -96,8 +114,11 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   autoplay->add_flag("--careless", options.autoplayCareless,
                      "The bot never steers: the runner runs down the middle of the track");
+  autoplay->add_option("--run-seed", runSeed, "Seed every level's run with S, so that runs repeat")
+      ->check(runSeedText);
   autoplay->add_option("--levels", autoplayLevels, "Play K levels (default: up to the last one)")
       ->check(CLI::PositiveNumber);
+  autoplay->add_option("--audio-out", audioOut, "Render the mix from game time into this WAV file");
   autoplay->add_option("--max-seconds,--seconds", options.seconds,
                        "Game time a level may take before the bot gives up on it (up to 1000000)")
       ->check(gameSeconds);
@@ -137,6 +158,8 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
   if (!prefs.empty()) options.prefsFile = prefs;
+  if (!runSeed.empty()) options.runSeed = static_cast<uint32_t>(std::stoull(runSeed));
+  if (!audioOut.empty()) options.audioOut = audioOut;
 
   const auto usage = [](const std::string& message) {
     std::fprintf(stderr, "stretcher-run: %s\n", message.c_str());

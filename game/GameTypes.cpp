@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/animation/AnimationTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/path/PathTypes.h"
 #include "engine/particles/ParticlesTypes.h"
@@ -25,6 +26,8 @@
 #include "game/flow/MapManager.h"
 #include "game/flow/PathManager.h"
 #include "game/flow/PauseMenu.h"
+#include "game/flow/FinishCelebration.h"
+#include "game/flow/SettingsMenu.h"
 #include "game/flow/UiController.h"
 #include "game/generation/IslandGenerator.h"
 #include "game/generation/IslandInfo.h"
@@ -53,6 +56,9 @@
 #include "game/presentation/CloudMove.h"
 #include "game/presentation/OnlyShow.h"
 #include "game/presentation/RotateSelf.h"
+#include "game/presentation/CameraFraming.h"
+#include "game/presentation/CarriedCounter.h"
+#include "game/presentation/GameSounds.h"
 #include "game/presentation/RunHud.h"
 #include "game/presentation/UiLookAtCamera.h"
 
@@ -75,6 +81,7 @@ void GameTypes::RegisterAll(engine::ContentRegistry& registry) {
   engine::RegisterAnimationTypes(registry);
   engine::RegisterParticlesTypes(registry);
   engine::RegisterRagdollTypes(registry);
+  engine::RegisterAudioTypes(registry);
   Register(registry);
 }
 
@@ -88,6 +95,8 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<DirectorFollower>();
   registry.AddComponent<DirectorCreator>();
   registry.AddComponent<UiController>();
+  registry.AddComponent<FinishCelebration>();
+  registry.AddComponent<SettingsMenu>();
   registry.AddComponent<PauseMenu>();
   // Level generation
   registry.AddComponent<RunwayGenerator>();
@@ -118,6 +127,9 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<OnlyShow>();
   registry.AddComponent<UiLookAtCamera>();
   registry.AddComponent<RunHud>();
+  registry.AddComponent<CarriedCounter>();
+  registry.AddComponent<CameraFraming>();
+  registry.AddComponent<GameSounds>();
   // Shared utilities
   registry.AddComponent<DictPool>();
 

@@ -50,6 +50,8 @@ class Input final : public SceneSystem {
   static Input& Of(Scene& scene);
 
   void BeginFrame(float dt) override;
+  // A script playing through a reload goes on where it was: the clock restarts at 0.
+  void OnSceneCleared() override;
 
   // The frame's state.
   bool PointerPressed() const { return _frame.pressed; }    // went down this frame

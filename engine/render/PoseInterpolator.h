@@ -80,7 +80,7 @@ class PoseInterpolator final : public SceneSystem {
     bool drawnMoving = false;  // the last frame drew it between two poses
     bool drawnChanged = false;
     bool reevaluate = false;   // moved after this frame's evaluation
-    bool unseenMove = false;   // LateFrame recorded a move the next evaluation must report
+    bool unseenMove = false;   // a move recorded outside an evaluation, which the next must report
   };
 
   void Record(Entry& track);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/core/SeededRandom.h"
 #include "engine/scene/FieldCopy.h"
 
 namespace engine {
@@ -14,7 +15,9 @@ namespace {
 thread_local Scene* gCurrent = nullptr;
 }  // namespace
 
-Scene::CurrentScope::CurrentScope(Scene& scene) : _previous(gCurrent) { gCurrent = &scene; }
+Scene::CurrentScope::CurrentScope(Scene& scene) : _previous(gCurrent), _random(scene._random) {
+  gCurrent = &scene;
+}
 Scene::CurrentScope::~CurrentScope() { gCurrent = _previous; }
 
 Scene* Scene::Current() { return gCurrent; }
@@ -477,12 +480,21 @@ void Scene::RunRequestedReload() {
     _reloadRequested = false;
     ClearAll();
     EachSystem([](SceneSystem& system) { system.OnSceneCleared(); });
-    if (_builder) {
-      ++_loadCount;
-      BuildScope build(*this);
-      _builder(*this);
-    }
+    if (_builder) RunBuilder();
   }
+}
+
+void Scene::RunBuilder() {
+  // A load starts from nothing of the last one: its clock at 0 and no part of a physics step
+  // left over (which would move every step of the level to another frame), so that a level
+  // plays the same game whether it is played alone or after others.
+  _time.Restart();
+  _accumulator = 0.0;
+  ++_loadCount;
+  _runSeed = _fixedRunSeed ? *_fixedRunSeed : static_cast<uint32_t>(SeedSource::Next());
+  _random.Seed(_runSeed);
+  BuildScope build(*this);
+  _builder(*this);
 }
 
 void Scene::Simulate(double seconds, double frameDelta) {
@@ -493,10 +505,8 @@ void Scene::Simulate(double seconds, double frameDelta) {
 
 void Scene::Load(Builder builder) {
   _builder = std::move(builder);
-  ++_loadCount;
   CurrentScope current(*this);
-  BuildScope build(*this);
-  _builder(*this);
+  RunBuilder();
 }
 
 // ---------------------------------------------------------------------------------------

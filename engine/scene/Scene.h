@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/GlobalRandom.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
@@ -116,6 +118,17 @@ class Scene {
   void SetPaused(bool paused) { _paused = paused; }
   bool Paused() const { return _paused; }
 
+  // The run seed: every load seeds the scene's global random source with it before
+  // anything is built, so that a level repeats from its run seed and its inputs. Fixed, every
+  // load takes the same one; unset (the default), each load takes a fresh one from the
+  // process-wide seed source, so runs differ. Takes effect at the next load.
+  void SetRunSeed(std::optional<uint32_t> seed) { _fixedRunSeed = seed; }
+  // The current load's run seed.
+  uint32_t RunSeed() const { return _runSeed; }
+  // The scene's global random source (also GlobalRandom::Current() inside its frames,
+  // builds and hooks).
+  GlobalRandom& random() { return _random; }
+
   const Time& time() const { return _time; }
   TweenScheduler& tweens() { return _tweens; }
   RoutineScheduler& routines() { return _routines; }
@@ -161,6 +174,7 @@ class Scene {
 
    private:
     Scene* _previous;
+    GlobalRandom::Use _random;
   };
 
   GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
@@ -178,6 +192,8 @@ class Scene {
   // Frees what was destroyed: objects, and the dead entries of component lists.
   void ReleaseDestroyed();
   void ClearAll();
+  // Builds the scene with `_builder` under a fresh run seed.
+  void RunBuilder();
   void AddSystemEntry(std::type_index type, SystemStage stage, std::unique_ptr<SceneSystem> system);
   // Runs `hook` on every system in order; systems added meanwhile join after the walk.
   template <class F>
@@ -189,6 +205,9 @@ class Scene {
   PrefStore* _prefs;
   std::unique_ptr<PrefStore> _ownPrefs;
   Screen _screen;
+  std::optional<uint32_t> _fixedRunSeed;
+  uint32_t _runSeed = 0;
+  GlobalRandom _random;
   Time _time;
   double _accumulator = 0.0;
   TweenScheduler _tweens;

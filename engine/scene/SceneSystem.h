@@ -11,6 +11,8 @@ enum class SystemStage {
   Input,      // takes the frame's pointer, keys and focus first: everything after reads them
   Overlay,    // lays out the screens and clicks their buttons, from the input's state
   Controls,   // the game's answers to the frame's keys and clicks (the pause)
+  Audio,      // mixes what its output asks for, after the clicks and the pause, so that a
+              // button's tap starts in this frame's mix
   Physics,    // the world steps, writes the bodies' poses and reports the contacts
   Poses,      // records what the step moved (the drawn poses), once the world has written it
   Animation,  // animators pose their rigs and raise their marks
@@ -32,7 +34,8 @@ class SceneSystem {
   virtual void FixedStep(float dt) { (void)dt; }
   // Once per frame after the tweens (animators, particles).
   virtual void LateFrame(float dt) { (void)dt; }
-  // After a reload has destroyed every object, before the scene is built again.
+  // After a reload has destroyed every object, before the scene is built again; the clock
+  // still reads the last load's time here and restarts at 0 after.
   virtual void OnSceneCleared() {}
 };
 

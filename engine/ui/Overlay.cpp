@@ -12,6 +12,7 @@
 #include "engine/ui/UiPanel.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiScreen.h"
+#include "engine/ui/UiSlider.h"
 
 namespace engine {
 
@@ -139,11 +140,26 @@ void Overlay::BeginFrame(float dt) {
     armed = nullptr;
   }
   if (armed) armed->_pressed = in.PointerHeld() && HitButton(in.PointerPosition()) == armed;
+  // A slider's value follows the pointer that holds it, inside its button or not.
+  if (armed && (in.PointerHeld() || in.PointerPressed())) {
+    if (UiSlider* slider = armed->gameObject().GetComponent<UiSlider>()) {
+      for (const Node& node : _nodes) {
+        if (node.button != armed) continue;
+        const float width = node.rect.max.x - node.rect.min.x;
+        if (width > 0.0f) slider->DragTo((in.PointerPosition().x - node.rect.min.x) / width);
+        break;
+      }
+    }
+  }
   if (in.PointerReleased()) {
     const bool click = armed && HitButton(in.ReleasePosition()) == armed;
     Disarm();
     // Last: a listener may destroy anything, the overlay's nodes included.
-    if (click) armed->onClick.Invoke();
+    if (click) {
+      const Ref<UiButton> clickedButton(armed);
+      armed->onClick.Invoke();
+      if (UiButton* still = clickedButton.Get()) clicked.Invoke(*still);
+    }
   }
 }
 

@@ -14,13 +14,15 @@ class Collider;
 class GameObject;
 class Scene;
 }  // namespace engine
+class FinishCelebration;
 class InjuredPerson;
 class UiController;
 
 // A player for the headless game, driving it only as a person would: it taps the start
 // button through the overlay, steers the runner with drags that reach it through the
-// input controller, and once the game-over screen shows it reports the level and taps
-// restart, which plays the next one. Call AfterFrame after every frame of the scene.
+// input controller, and once the game-over card has counted up to its totals it reports
+// the level, reads it for a second and taps restart (CONTINUE) once that takes taps, which
+// plays the next one. Call AfterFrame after every frame of the scene.
 //
 // Steering reads the track ahead lane by lane: for each sideways place it finds how far the
 // way is clear of what the runner must not run into (solid obstacles and the hazards that
@@ -33,6 +35,7 @@ class AutoplayBot {
     int level = -1;
     std::string name;
     int32_t seed = 0;
+    uint32_t runSeed = 0;  // the scene load's run seed (its global random source)
     int held = 0;   // the casualties the level holds (its floors' crowds included)
     int saved = 0;  // on the stretcher at the finish
     int dead = 0;   // as the chaser counted them: the opening victim too
@@ -41,8 +44,8 @@ class AutoplayBot {
     double seconds = 0.0;  // game time from the start button to the game-over screen
     long frames = 0;       // frames in that time
     bool finished = false;  // false: the level ran out of time
-    // {"level":0,"name":"Warm-up","seed":101,"held":8,"saved":6,"dead":3,"thrown":2,
-    //  "recaught":1,...,"ended":"finished"}
+    // {"level":0,"name":"Warm-up","seed":101,"runSeed":7,"held":8,"saved":6,"dead":3,
+    //  "thrown":2,"recaught":1,...,"ended":"finished"}
     std::string Json() const;
   };
 
@@ -119,7 +122,8 @@ class AutoplayBot {
   static Sight SightOf(const engine::Collider& collider, bool carrying);
 
  private:
-  enum class Phase { WaitingForStart, Playing, Over };
+  // Counting: the game-over card shows and counts up to its totals.
+  enum class Phase { WaitingForStart, Playing, Counting, Over };
 
   bool Tap(const engine::GameObject* button);
   void Steer();
@@ -136,6 +140,12 @@ class AutoplayBot {
   int _load = -1;  // the scene load the bot last acted on
   double _startTime = 0.0;
   double _overTime = 0.0;  // when the game-over screen showed
+  LevelResult _over;       // the level's time to the game-over screen
+  // The level's result once the card has counted up to its totals; none before.
+  std::optional<LevelResult> CountedResult();
+  const FinishCelebration* Celebration() const;
+  mutable engine::Ref<FinishCelebration> _celebration;
+  mutable int _celebrationLoad = -1;
   int64_t _startFrame = 0;
   double _nextDecision = 0.0;
   float _aim = 0.0f;

@@ -15,6 +15,7 @@ class Scene;
 // or tween runs and game time stands still) and the pause menu shows. Escape again, or the
 // menu's resume button, resumes; its restart button resumes and plays the level again
 // from its start. On the start and the game-over screens nothing runs, so nothing pauses.
+// While a game runs unpaused it keeps a phone's screen on (engine::KeepScreenOn).
 //
 // Its frame step comes after the input's and the overlay's, so it sees the frame's keys
 // and the menu's clicks have run.
@@ -51,8 +52,10 @@ class GamePause final : public engine::SceneSystem {
 
  private:
   bool GameRunning() const;
+  void KeepAwake();
 
   engine::Scene& _scene;
+  bool _screenKept = false;  // what the device was last asked to do
   engine::Ref<engine::Component> _runningGame;
   bool _paused = false;
   bool _tookEscape = false;

@@ -10,6 +10,7 @@
 #include "game/common/Common.h"
 #include "game/common/Extensions.h"
 #include "game/common/GameServices.h"
+#include "game/common/Settings.h"
 #include "game/generation/RunwayGenerator.h"
 #include "game/player/PlayerInputController.h"
 
@@ -123,7 +124,10 @@ void PlayerController::GameTypeChange(bool run) {
 void PlayerController::Move(const engine::Vector3& dis) {
   if (!inputStart) return;
   const float w = TrackWidth();
-  moveDistance += Helper::Common::TouchMoveDistance(scene().screen(), dis.x, w, speedHand);
+  // The player's sensitivity scales the drag; at 1 (the default) the drag is as it came.
+  const float sensitivity = Settings::Of(scene()).Sensitivity();
+  const float dragged = sensitivity == 1.0f ? dis.x : dis.x * sensitivity;
+  moveDistance += Helper::Common::TouchMoveDistance(scene().screen(), dragged, w, speedHand);
   if (moveDistance >= w * 0.5f) {
     moveDistance = w * 0.5f;
   } else if (moveDistance < -w * 0.5f) {
@@ -171,6 +175,7 @@ void PlayerController::HitBack(float force, float time) {
   }
   cacheInvoke.Kill();
   speed = -(speedForward * force);
+  hitBack.Invoke();
   // A hit-back during a speed-up cancels the speed-up's return, which would have stopped
   // its effect: this return stops it instead, so the speed lines end with the push.
   cacheInvoke = Helper::Common::Invoke(*this, time / force, [this] {
@@ -183,6 +188,7 @@ void PlayerController::SpeedUp(float force, float time) {
   speed = speedForward * force;
   cacheInvoke.Kill();
   if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Play();
+  spedUp.Invoke();
   cacheInvoke = Helper::Common::Invoke(*this, time, [this] {
     if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Stop();
     speed = speedForward;
