@@ -14,12 +14,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "bench/support/BenchArguments.h"
 #include "bench/support/BenchFigures.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
@@ -39,7 +42,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kRuns = 5;
+const int kRuns = bench_support::Runs(5);
 constexpr int kMidRunFrames = 240;  // four seconds of the first level's seven
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -57,8 +60,10 @@ uint64_t RunnerHash(const engine::Scene& scene) {
 
 // The default game in a scene of its own, over a memory-only preference store (the first
 // level every run), driven by the bot until the runner has run `settle` seconds.
+std::filesystem::path contentDir = STRETCHER_DEFAULT_CONTENT_DIR;
+
 struct Game {
-  GameContent content = GameContent::Load(STRETCHER_SOURCE_DIR "/content");
+  GameContent content = GameContent::Load(contentDir);
   engine::Scene scene;
   std::unique_ptr<AutoplayBot> bot;
 
@@ -111,19 +116,21 @@ Figure FrameMidRun() {
     game.Load();
     game.RunUntilMidRun(1.0);
     const auto start = Clock::now();
-    for (int i = 0; i < kMidRunFrames; ++i) game.scene.Frame(kFrame);
+    bench_support::MeasuredFrames("frame mid-run", kMidRunFrames, [&](int) { game.scene.Frame(kFrame); });
     const double ms = Seconds(start) * 1e3 / kMidRunFrames;
     if (ms < best.value) best = {ms, RunnerHash(game.scene), {}};
   }
   return best;
 }
 
-Figure AutoplayEveryLevel(FrameTimes& times) {
+// The bot through the first `most` levels (every level when 0).
+Figure AutoplayEveryLevel(FrameTimes& times, int most) {
   Figure best{0.0, 0, {}};
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < bench_support::Runs(3); ++run) {
     Game game;
     game.Load();
-    const int levels = static_cast<int>(LevelController::instance(game.scene)->levelList.size());
+    int levels = static_cast<int>(LevelController::instance(game.scene)->levelList.size());
+    if (most > 0) levels = std::min(levels, most);
     int played = 0;
     uint64_t hash = 1469598103934665603ull;
     FrameTimes runTimes;
@@ -131,6 +138,7 @@ Figure AutoplayEveryLevel(FrameTimes& times) {
     bool reloadedBefore = true;  // the first frame builds the first level
     const double before = game.scene.time().time;
     const auto start = Clock::now();
+    bench_support::BeginCount();
     for (long frame = 0; frame < 60L * 60 * 20 && played < levels; ++frame) {
       const int load = game.scene.LoadCount();
       const auto frameStart = Clock::now();
@@ -155,6 +163,7 @@ Figure AutoplayEveryLevel(FrameTimes& times) {
         game.bot->restart = played < levels;
       }
     }
+    bench_support::EndCount("autoplay", runTimes.frames);
     const double ratio = (game.scene.time().time - before) / Seconds(start);
     runTimes.averageMs = total / std::max(runTimes.frames, 1L);
     if (played == levels && ratio > best.value) {
@@ -178,7 +187,7 @@ Figure WindowMidRun() {
     std::exit(2);
   }
   Figure best{0.0, 0, {}};
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < bench_support::Runs(3); ++run) {
     Game game;
     game.scene.screen() = {window->DrawableWidth(), window->DrawableHeight()};
     engine::Renderer& renderer = engine::Renderer::Attach(game.scene, *window);
@@ -211,7 +220,11 @@ void Print(const char* what, const Figure& f, const char* unit, const char* goal
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "headless";
+  const bench_support::BenchArguments args =
+      bench_support::ParseArguments(argc, argv, "bench_game", "[frame|autoplay [LEVELS]|window|headless]");
+  contentDir = args.contentDir;
+  const std::string mode = args.positional.empty() ? "headless" : args.positional[0];
+  const int levels = args.positional.size() > 1 ? std::atoi(args.positional[1].c_str()) : 0;
   engine::LogCapture quiet;  // the game's own log lines stay out of the figures
   const int usable = bench_support::UsableCores();
   std::printf("# %d of %u cores; best of a few runs\n", usable, std::thread::hardware_concurrency());
@@ -221,7 +234,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "autoplay" || mode == "headless") {
     FrameTimes times;
-    const Figure f = AutoplayEveryLevel(times);
+    const Figure f = AutoplayEveryLevel(times, levels);
     Print("autoplay", f, "x", ">= 10", f.value >= 10.0);
     const std::string worstAt = times.worstLevel < 0 ? "the first frame, which loads the game"
                                 : "level " + std::to_string(times.worstLevel) +
@@ -236,7 +249,7 @@ int main(int argc, char** argv) {
                 f.stats.triangles, f.stats.instances);
   }
   if (mode != "frame" && mode != "autoplay" && mode != "window" && mode != "headless") {
-    std::fprintf(stderr, "usage: bench_game [frame|autoplay|window|headless]\n");
+    std::fprintf(stderr, "usage: bench_game [frame|autoplay [LEVELS]|window|headless] [--content DIR]\n");
     return 2;
   }
   return 0;

@@ -279,6 +279,7 @@ void Scene::DestroyNow(GameObject& object) {
   assert(at != siblings.rend() && "an object is listed under its parent");
   if (at != siblings.rend()) siblings.erase(std::next(at).base());
   root._parent = nullptr;
+  root.MarkWorldStale();
 
   for (GameObject* go : doomed) {
     for (auto& c : go->_components) c->MarkDead();

@@ -159,7 +159,7 @@ def puppet_model(model_id, look, controller, get_up_root, state="Alive", can_end
     for c in model["components"]:
         if c["type"] == "Puppet":
             c["fields"]["getUpRoot"] = get_up_root
-            c["fields"]["activeDistance"] = 15
+            c["fields"]["activeDistance"] = 8
             if state != "Alive":
                 c["fields"]["state"] = state
             if person:

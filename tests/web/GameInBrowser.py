@@ -8,7 +8,8 @@ ratio) and the game draws it. Then it taps START with a finger.
 Its sound (Chromium with --autoplay-policy=document-user-activation-required, which holds an
 audio context until a gesture) is suspended before that first tap and running after it;
 hiding the page suspends it. The game's buttons, on the start screen and on the settings
-screen a gear opens, measure at least 48 CSS pixels at a phone's 390 x 844.
+screen a gear opens, measure at least 48 CSS pixels at a phone's 390 x 844. A run under way
+asks the page to keep the screen on; the pause and the game-over screen let it dim.
 As the run begins the page is hidden and shown again, which pauses the game: the picture
 stands still until Escape resumes it. Then it swipes left and right and takes the run;
 the start screen and the run must be pictures of the game and differ. At
@@ -197,8 +198,14 @@ def play(work, server, browser, tabs):
     # The taps on the settings were the first gestures: the sound runs now.
     wait_for_sound(tab, 'running')
 
+    # What the game asks of the screen's wake lock, in order.
+    tab.evaluate("(() => { const keep = Module.keepScreenOn; window.awakeAsked = [];"
+                 " Module.keepScreenOn = (on) => { window.awakeAsked.push(on); keep(on); }; return true; })()")
     tab.tap(*START)
     tab.wait_for_line('Run next', TIMEOUT)  # the opening drive hands the run to the player
+    if tab.evaluate('window.awakeAsked') != [True]:
+        raise devtools.Failure('a run under way asked the screen to stay on as %s, not [true]' %
+                               tab.evaluate('window.awakeAsked'))
 
     # Switching away pauses the game at once: while it is paused the picture stands still
     # (however long the screenshots take), until Escape resumes it.
@@ -230,6 +237,9 @@ def play(work, server, browser, tabs):
 
     tab.wait_for_line('Game over on level 0', 120)
     check_quiet(tab)
+    # On, off for the pause, on again, off at the game-over screen.
+    devtools.wait_until('the screen let dim at the game-over screen',
+                        lambda: tab.evaluate('window.awakeAsked') == [True, False, True, False], TIMEOUT)
     # The store is copied to the browser's storage after its write; give the copy a moment.
     devtools.wait_until('the next level in the stored preferences',
                         lambda: '"levelIndex": 1' in stored_prefs(tab), TIMEOUT)

@@ -14,7 +14,10 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/GameObject.h"
 #include "game/bot/AutoplayBot.h"
+#include "game/casualties/DeathFollower.h"
 #include "game/casualties/InjuredController.h"
+#include "game/casualties/ParticleController.h"
+#include "game/common/GamePause.h"
 #include "game/common/Settings.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
@@ -163,6 +166,70 @@ TEST(GameSounds, AtVolumeZeroTheGameIsSilentAndAtOneItIsNot) {
       EXPECT_GT(testing_support::Rms(heard.Samples(), 0, heard.Samples().size() / 2), 0.02);
     }
   }
+}
+
+// A horde of deaths is a rattle: 40 in a second start no more death sounds than the sound's
+// own limit allows, and at least one.
+TEST(GameSounds, FortyDeathsInASecondAreARattle) {
+  HeardGame heard;
+  heard.game.scene.Simulate(0.5, kFrame);
+  DeathFollower* chaser = DeathFollower::instance(heard.game.scene);
+  ASSERT_NE(chaser, nullptr);
+  for (int i = 0; i < 40; ++i) {
+    chaser->CreateSkeleton({0.0f, 0.0f, static_cast<float>(i)});
+    if (i % 2) heard.game.scene.Simulate(1.0 / 20.0, kFrame);  // 40 in one second
+  }
+  heard.game.scene.Simulate(0.5, kFrame);
+  testing_support::ContentTexts texts = testing_support::ContentTexts::Default();
+  const engine::Json& sounds = texts.File("sounds.json")["objects"][0]["components"][0]["fields"]["sounds"];
+  double limit = 0.0;
+  for (const engine::Json& sound : sounds) {
+    if (sound["name"] == "death") limit = sound["maxPerSecond"].get<double>();
+  }
+  ASSERT_GT(limit, 0.0);
+  EXPECT_GE(heard.Count("death"), 1);
+  EXPECT_LE(heard.Count("death"), static_cast<int>(limit));
+}
+
+// Water is a splash where it fell, and a phone buzzes its pattern unless the player said no.
+TEST(GameSounds, ASplashSoundsAndVibratesAsThePlayerAllows) {
+  HeardGame heard;
+  heard.game.scene.Simulate(0.5, kFrame);
+  ParticleController* water = ParticleController::instance(heard.game.scene);
+  ASSERT_NE(water, nullptr);
+  water->CallWater({1.0f, 0.0f, 20.0f});
+  heard.game.scene.Simulate(0.2, kFrame);
+  EXPECT_EQ(heard.Count("splash"), 1);
+  ASSERT_EQ(heard.audio.Vibrations().size(), 1u);
+  EXPECT_EQ(heard.audio.Vibrations()[0], (std::vector<int32_t>{30, 40, 30, 40, 60}));
+  Settings::Of(heard.game.scene).SetVibration(false);
+  water->CallWater({1.0f, 0.0f, 20.0f});
+  heard.game.scene.Simulate(0.2, kFrame);
+  EXPECT_EQ(heard.Count("splash"), 2);
+  EXPECT_EQ(heard.audio.Vibrations().size(), 1u);
+}
+
+// The pause holds the effects and ducks the music; resuming brings them back.
+TEST(GameSounds, ThePauseHoldsTheEffectsAndDucksTheMusic) {
+  HeardGame heard;
+  AutoplayBot bot(heard.game.scene, 60.0);
+  for (int frame = 0; frame < 60 * 6; ++frame) {
+    heard.game.scene.Frame(kFrame);
+    bot.AfterFrame();
+  }
+  ASSERT_EQ(heard.audio.MusicPlaying(), "run");
+  GamePause& pause = GamePause::Of(heard.game.scene);
+  ASSERT_TRUE(pause.Pause());
+  heard.game.scene.Simulate(0.5, kFrame);
+  EXPECT_TRUE(heard.audio.Paused());
+  // Game time stands still while paused: the device's frames are what a pause plays.
+  std::vector<int16_t> paused;
+  heard.audio.Render(engine::audio::kSampleRate / 2, paused);
+  EXPECT_GT(heard.audio.MusicDuck(), 0.5f);
+  pause.Resume();
+  heard.game.scene.Simulate(1.5, kFrame);
+  EXPECT_FALSE(heard.audio.Paused());
+  EXPECT_LT(heard.audio.MusicDuck(), 0.01f);
 }
 
 }  // namespace
