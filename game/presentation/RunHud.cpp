@@ -134,10 +134,19 @@ bool RunHud::BannerOverlapsBar() {
   const engine::GameObject* shown = bar.Get();
   engine::Camera* camera = engine::Camera::Main(scene());
   if (!banner || !shown || !camera) return false;
-  const std::optional<engine::PixelRect> onScreen = engine::Overlay::Of(scene()).RectOf(*shown);
+  // Only a banner near enough to be seen big can stand behind the bar.
+  const PlayerController* runner = PlayerController::instance(scene());
+  if (!runner || banner->Position().z - runner->transform().Position().z > kBannerReach) return false;
+  // The bar's place changes only with the screen's size.
+  const engine::Screen& size = scene().screen();
+  if (!_barRect || _barRectFor.width != size.width || _barRectFor.height != size.height ||
+      _barRectFor.pixelsPerUnit != size.pixelsPerUnit) {
+    _barRect = engine::Overlay::Of(scene()).RectOf(*shown);  // none while it is not shown: asked again
+    _barRectFor = size;
+  }
+  const std::optional<engine::PixelRect>& onScreen = _barRect;
   if (!onScreen) return false;
   // The banner's box as the camera sees it, in the overlay's pixels (y up).
-  const engine::Screen& size = scene().screen();
   const float w = static_cast<float>(size.width);
   const float h = static_cast<float>(std::max(size.height, 1));
   // Where the camera stood last frame (asking for the drawn pose would start tracking it).

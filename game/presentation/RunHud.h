@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Screen.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 class UiLabel;
@@ -25,6 +28,7 @@ class RunHud final : public engine::Behaviour {
   static constexpr float kHintFade = 0.4f;     // seconds the hint takes to fade out
   static constexpr float kHintSwing = 1.4f;    // seconds of one swing of the finger
   static constexpr float kSteered = 0.5f;      // sideways units of steering that end the hint
+  static constexpr float kBannerReach = 60.0f;  // metres ahead within which the banner is looked for
 
   engine::Ref<engine::UiScreen> screen;
   engine::Ref<engine::UiRect> progress;   // its right anchor follows the runner
@@ -70,5 +74,7 @@ class RunHud final : public engine::Behaviour {
   std::vector<std::pair<engine::Ref<engine::UiLabel>, float>> _barLabels;
   std::vector<std::pair<engine::Ref<engine::UiPanel>, float>> _barPanels;
   float _barOpacity = 1.0f;
+  std::optional<engine::PixelRect> _barRect;  // laid out for _barRectFor
+  engine::Screen _barRectFor;
   bool _bannerBehind = false;
 };
