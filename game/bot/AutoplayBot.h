@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LayerBits.h"
 #include "engine/core/Math.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Object.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/scene/Scene.h"
 #include "game/common/Common.h"
 #include "game/common/Extensions.h"
