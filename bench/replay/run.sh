@@ -55,8 +55,8 @@ if command -v valgrind >/dev/null; then
       { echo "bench_game autoplay-once $arg failed" >&2; exit 2; }
   done
   frames=$(sed -n 's/.* \([0-9]*\) frames.*/\1/p' "$work/unrecorded.line")
-  plain=$(awk '/^summary:/ { print $2 }' "$work/unrecorded.out")
-  recorded=$(awk '/^summary:/ { print $2 }' "$work/record.out")
+  plain=$(awk '/^totals:/ { print $2 }' "$work/unrecorded.out")
+  recorded=$(awk '/^totals:/ { print $2 }' "$work/record.out")
   awk -v p="$plain" -v r="$recorded" -v f="$frames" 'BEGIN {
     extra = (r - p) / p * 100
     printf "recording %d frames: %.0f instructions a frame unrecorded, %.0f recorded: %+.3f %% (goal < 1 %%) %s\n",

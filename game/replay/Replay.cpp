@@ -79,26 +79,10 @@ class Reader {
     if (_error.empty()) _error = why + " at byte " + std::to_string(_at);
   }
 
-  uint8_t U8(const char* what) {
-    uint8_t v = 0;
-    Bytes(v, what);
-    return v;
-  }
-  uint16_t U16(const char* what) {
-    uint16_t v = 0;
-    Bytes(v, what);
-    return v;
-  }
-  uint32_t U32(const char* what) {
-    uint32_t v = 0;
-    Bytes(v, what);
-    return v;
-  }
-  uint64_t U64(const char* what) {
-    uint64_t v = 0;
-    Bytes(v, what);
-    return v;
-  }
+  uint8_t U8(const char* what) { return Unsigned<uint8_t>(what); }
+  uint16_t U16(const char* what) { return Unsigned<uint16_t>(what); }
+  uint32_t U32(const char* what) { return Unsigned<uint32_t>(what); }
+  uint64_t U64(const char* what) { return Unsigned<uint64_t>(what); }
   float F32(const char* what) {
     const uint32_t bits = U32(what);
     float v = 0.0f;
@@ -134,12 +118,14 @@ class Reader {
   }
 
  private:
+  // Little-endian; 0 once the reader has failed.
   template <class T>
-  void Bytes(T& v, const char* what) {
+  T Unsigned(const char* what) {
     const std::string_view raw = Raw(sizeof(T), what);
-    if (raw.size() != sizeof(T)) return;
-    v = 0;
+    if (raw.size() != sizeof(T)) return 0;
+    T v = 0;
     for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(static_cast<T>(static_cast<uint8_t>(raw[i])) << (8 * i));
+    return v;
   }
 
   std::string_view _bytes;
