@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/UiScreen.h"
 #include "game/common/GamePause.h"
 #include "game/common/PlaySettings.h"
@@ -92,6 +93,9 @@ void ReplayPlayer::ApplyBefore(uint32_t frame) {
   }
   for (; _setting < _replay.settings.size() && _replay.settings[_setting].frame <= frame; ++_setting) {
     PlaySettings::Of(_scene).Set(_replay.settings[_setting].name, _replay.settings[_setting].value);
+  }
+  for (; _sync < _replay.syncs.size() && _replay.syncs[_sync].frame <= frame; ++_sync) {
+    for (uint32_t i = 0; i < _replay.syncs[_sync].count; ++i) engine::PhysicsWorld::Of(_scene).SyncTransforms();
   }
   engine::Input& input = engine::Input::Of(_scene);
   for (; _input < _replay.inputs.size() && _replay.inputs[_input].frame <= frame; ++_input) {

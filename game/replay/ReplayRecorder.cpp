@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/common/GamePause.h"
 #include "game/common/PlaySettings.h"
@@ -14,6 +15,7 @@ ReplayRecorder::ReplayRecorder(engine::Scene& scene, uint64_t contentHash)
     : _scene(scene), _contentHash(contentHash) {
   // A load that has already run frames is not recorded: its start is gone.
   if (scene.time().frameCount > 0) _load = scene.LoadCount();
+  _syncsSeen = engine::PhysicsWorld::Of(scene).SyncsOutsideFrames();
   engine::Input::Of(scene).SetListener(this);
   PlaySettings::Of(scene).changed.Add([this](const std::string& name, double value) {
     if (_current) _current->settings.push_back({FrameNow(), name, value});
@@ -66,6 +68,9 @@ void ReplayRecorder::BeginFrame(float) {
     }
   }
   _heard.erase(_heard.begin(), _heard.begin() + static_cast<std::ptrdiff_t>(taken));
+  const uint64_t syncs = engine::PhysicsWorld::Of(_scene).SyncsOutsideFrames();
+  if (syncs > _syncsSeen) run.syncs.push_back({local, static_cast<uint32_t>(syncs - _syncsSeen)});
+  _syncsSeen = syncs;
   run.deltas.push_back(_scene.time().askedDelta);
   const engine::Screen& screen = _scene.screen();
   if (run.screens.empty() || run.screens.back().width != screen.width || run.screens.back().height != screen.height) {
@@ -81,6 +86,8 @@ void ReplayRecorder::LateFrame(float) {
 
 void ReplayRecorder::OnSceneClearing() {
   if (_current) End(_timedOut ? Replay::End::Timeout : Replay::End::Reload);
+  // What a query syncs from here on belongs to the next load's first frame.
+  _syncsSeen = engine::PhysicsWorld::Of(_scene).SyncsOutsideFrames();
 }
 
 void ReplayRecorder::OnInputEvent(const engine::InputEvent& event, int64_t frame) {
