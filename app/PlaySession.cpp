@@ -142,7 +142,9 @@ std::optional<int> PlaySession::Step() {
   engine::Input& input = engine::Input::Of(_scene);
   // The screen the overlay lays out for and the pointer is measured in: the picture's,
   // which follows the window (and in a page, the canvas and the device's pixel ratio).
-  _scene.screen() = {_window->DrawableWidth(), _window->DrawableHeight()};
+  _scene.screen() = {_window->DrawableWidth(), _window->DrawableHeight(),
+                     _window->Width() > 0 ? static_cast<float>(_window->DrawableWidth()) / static_cast<float>(_window->Width())
+                                          : 1.0f};
   const engine::WindowEvents events = _window->Poll(&input);
   if (events.quit && canQuit) return _status;
   const int load = _scene.LoadCount();
