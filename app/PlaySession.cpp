@@ -21,6 +21,7 @@
 #include "engine/ui/UiScreen.h"
 #include "game/common/GamePause.h"
 #include "game/common/Settings.h"
+#include "game/common/PlaySettings.h"
 #include "game/flow/LevelController.h"
 
 namespace {
@@ -98,6 +99,8 @@ PlaySession::PlaySession(const AppOptions& options, GameContent content,
 }
 
 PlaySession::~PlaySession() {
+  // The level under way ends here, with the scene still standing.
+  if (_recording) _recording->Finish();
 #ifdef __EMSCRIPTEN__
   if (g_pageScene == &_scene) g_pageScene = nullptr;
 #endif
@@ -122,12 +125,13 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   }
   FollowDrawingQuality(*session->_renderer, settings, options.quality);
   session->_pause = &GamePause::Of(scene);
-  session->_pause->autoPause = options.autoPause;
+  PlaySettings::Of(scene).Set(PlaySettings::kAutoPause, options.autoPause ? 1.0 : 0.0);
   scene.SetRunSeed(options.runSeed);
   if (!AttachAudio(scene, options, true)) {
     status = kExitUsage;
     return nullptr;
   }
+  session->_recording = std::make_unique<RunRecording>(scene, session->_content, options);
   scene.Load(session->_content.Builder());
 
   if (options.playLevel && !ChooseLevel(scene, options.playLevel, "play", false)) {
@@ -160,13 +164,18 @@ std::optional<int> PlaySession::Step() {
   engine::Input& input = engine::Input::Of(_scene);
   // The screen the overlay lays out for and the pointer is measured in: the picture's,
   // which follows the window (and in a page, the canvas and the device's pixel ratio).
-  _scene.screen() = {_window->DrawableWidth(), _window->DrawableHeight()};
+  _scene.screen() = {_window->DrawableWidth(), _window->DrawableHeight(),
+                     _window->Width() > 0 ? static_cast<float>(_window->DrawableWidth()) / static_cast<float>(_window->Width())
+                                          : 1.0f};
   const engine::WindowEvents events = _window->Poll(&input);
   if (events.quit && canQuit) return _status;
   const int load = _scene.LoadCount();
-  _scene.Frame(_frameSeconds);
+  FrameOrEvidence(_scene, _frameSeconds);
   _reloaded = _scene.LoadCount() != load;
-  if (_bot) _bot->AfterFrame();
+  if (_bot) {
+    const std::optional<AutoplayBot::LevelResult> result = _bot->AfterFrame();
+    if (result && !result->finished) _recording->MarkTimeout();
+  }
 
   // Escape pauses and resumes a game; on the start and game-over screens it quits.
   if (input.KeyPressed(engine::Key::Escape) && !_pause->TookEscape() && canQuit) return _status;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LayerBits.h"
 #include "engine/core/Math.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -48,6 +48,10 @@ class AutoplayBot {
     //  "thrown":2,"recaught":1,...,"ended":"finished"}
     std::string Json() const;
   };
+
+  // What the scene's level came to: its counts, and the game time and frames since the
+  // start button was tapped at `startTime` on frame `startFrame` (`finished` is left false).
+  static LevelResult ResultOf(engine::Scene& scene, double startTime, int64_t startFrame);
 
   static constexpr float kLookAhead = 13.0f;     // metres of track the bot reads ahead
   // Metres the runner reaches behind its origin and to each side, where it has no trigger

@@ -67,17 +67,7 @@ void GameSounds::Start() {
     });
   }
   if (ParticleController* splash = _splash.Get()) {
-    _keys[5] = splash->splashed.Add([this](engine::Vector3 at) {
-      // At the splash's point, which nothing follows.
-      engine::AudioSystem* audio = scene().GetSystem<engine::AudioSystem>();
-      if (!audio) return;
-      if (!splashSound.vibrate.empty()) audio->Vibrate(splashSound.vibrate);
-      engine::AudioSystem::PlayOptions options;
-      options.volume = splashSound.volume;
-      options.pitch = splashSound.pitch;
-      if (splashSound.placed) options.position = at;
-      if (!splashSound.sound.empty()) audio->Play(splashSound.sound, options);
-    });
+    _keys[5] = splash->splashed.Add([this](engine::Vector3 at) { splashSound.PlayAt(scene(), at); });
   }
   if (DeathFollower* chaser = _chaser.Get()) {
     _keys[6] = chaser->died.Add([this](engine::Vector3) { deathSound.Play(scene(), &_chaser->transform()); });

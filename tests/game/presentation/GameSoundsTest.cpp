@@ -16,6 +16,7 @@
 #include "game/bot/AutoplayBot.h"
 #include "game/casualties/DeathFollower.h"
 #include "game/casualties/InjuredController.h"
+#include "game/casualties/ParticleController.h"
 #include "game/common/GamePause.h"
 #include "game/common/Settings.h"
 #include "game/flow/LevelController.h"
@@ -188,6 +189,24 @@ TEST(GameSounds, FortyDeathsInASecondAreARattle) {
   ASSERT_GT(limit, 0.0);
   EXPECT_GE(heard.Count("death"), 1);
   EXPECT_LE(heard.Count("death"), static_cast<int>(limit));
+}
+
+// Water is a splash where it fell, and a phone buzzes its pattern unless the player said no.
+TEST(GameSounds, ASplashSoundsAndVibratesAsThePlayerAllows) {
+  HeardGame heard;
+  heard.game.scene.Simulate(0.5, kFrame);
+  ParticleController* water = ParticleController::instance(heard.game.scene);
+  ASSERT_NE(water, nullptr);
+  water->CallWater({1.0f, 0.0f, 20.0f});
+  heard.game.scene.Simulate(0.2, kFrame);
+  EXPECT_EQ(heard.Count("splash"), 1);
+  ASSERT_EQ(heard.audio.Vibrations().size(), 1u);
+  EXPECT_EQ(heard.audio.Vibrations()[0], (std::vector<int32_t>{30, 40, 30, 40, 60}));
+  Settings::Of(heard.game.scene).SetVibration(false);
+  water->CallWater({1.0f, 0.0f, 20.0f});
+  heard.game.scene.Simulate(0.2, kFrame);
+  EXPECT_EQ(heard.Count("splash"), 2);
+  EXPECT_EQ(heard.audio.Vibrations().size(), 1u);
 }
 
 // The pause holds the effects and ducks the music; resuming brings them back.

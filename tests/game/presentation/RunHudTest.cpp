@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/render/WorldText.h"
@@ -7,9 +9,12 @@
 #include "engine/ui/UiLabel.h"
 #include "engine/ui/UiPanel.h"
 #include "engine/ui/UiRect.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/flow/UiController.h"
 #include "game/presentation/CarriedCounter.h"
+#include "game/presentation/RunHud.h"
+#include "engine/ui/UiScreen.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/content/DefaultContent.h"
 
@@ -89,4 +94,37 @@ TEST(CarriedCounter, CountsCatchesAndLossesAndShowsEachChange) {
   EXPECT_EQ(counter.box->position, position);
   EXPECT_EQ(counter.panel->color, panel);
   EXPECT_TRUE(Risers(g.scene).empty());
+}
+
+// The run's bar stands aside for the finish line's banner: as the runner comes up to the
+// finish, the banner passes behind the bar on the screen, and the bar fades out over its
+// time while it is there and is whole again once the banner has gone by.
+TEST(RunHud, TheBarFadesWhileTheFinishBannerIsBehindIt) {
+  testing_support::PlayedGame g;
+  g.scene.Frame(kFrame);
+  AutoplayBot bot(g.scene, 60.0);
+  bot.restart = false;
+  RunHud& hud = *g.scene.FindObjectOfType<RunHud>();
+  const int fadeFrames = static_cast<int>(std::ceil(hud.barFadeSeconds / kFrame));
+  int behind = 0, clear = 0, framesBehind = 0;
+  std::optional<AutoplayBot::LevelResult> result;
+  for (int frame = 0; frame < 60 * 60 && !result; ++frame) {
+    g.scene.Frame(kFrame);
+    result = bot.AfterFrame();
+    if (!hud.screen->IsShown()) continue;
+    if (hud.BannerBehindBar()) {
+      ++framesBehind;
+      clear = 0;
+      if (++behind > fadeFrames) {
+        EXPECT_EQ(hud.BarOpacity(), 0.0f) << "frame " << frame;
+      }
+    } else {
+      behind = 0;
+      if (++clear > fadeFrames) {
+        EXPECT_EQ(hud.BarOpacity(), 1.0f) << "frame " << frame;
+      }
+    }
+  }
+  ASSERT_TRUE(result);
+  EXPECT_GT(framesBehind, fadeFrames) << "the banner never passed behind the bar";
 }
