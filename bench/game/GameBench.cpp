@@ -3,10 +3,12 @@
 //             mid-run (the runner a second past its start): ms a frame; goal under 0.3 ms,
 //             2 % of a 60 Hz frame;
 //   autoplay  the autoplay bot through every default level at 60 frames a second of game
-//             time, headless: game time ÷ wall time, goal at least 10×; and the wall time of
+//             time, headless: game time ÷ wall time, goal at least 30×; and the wall time of
 //             a frame (the scene's frame and the bot's turn), on average and the worst one,
 //             which is a level's build after a restart;
-//   window    the windowed frame mid-run at 540 × 960 (run it under Xvfb): frames a second,
+//   window    the windowed frame mid-run at 540 × 960 (run it under Xvfb), at a quality
+//             (auto unless named), two seconds into the run so that "auto" has settled its
+//             render scale (printed with the tier): frames a second,
 //             the scene's frame and the drawing; goal at least 60;
 //   autoplay-once [record] [FIRST] [LEVELS]
 //             one autoplay run of LEVELS levels from FIRST (default: all) with run seed 7, for
@@ -148,7 +150,8 @@ Figure AutoplayEveryLevel(FrameTimes& times, int most) {
     FrameTimes runTimes;
     double total = 0.0;
     bool reloadedBefore = true;  // the first frame builds the first level
-    const double before = game.scene.time().time;
+    // Game time over every level: a load starts a level's own clock again.
+    const double before = game.scene.time().totalTime;
     const auto start = Clock::now();
     bench_support::BeginCount();
     for (long frame = 0; frame < 60L * 60 * 20 && played < levels; ++frame) {
@@ -176,7 +179,7 @@ Figure AutoplayEveryLevel(FrameTimes& times, int most) {
       }
     }
     bench_support::EndCount("autoplay", runTimes.frames);
-    const double ratio = (game.scene.time().time - before) / Seconds(start);
+    const double ratio = (game.scene.time().totalTime - before) / Seconds(start);
     runTimes.averageMs = total / std::max(runTimes.frames, 1L);
     if (played == levels && ratio > best.value) {
       best = {ratio, hash, {}};
@@ -219,7 +222,7 @@ Figure WindowMidRun(engine::RenderQuality quality, float& scale, engine::RenderT
       renderer.AddFrameTime(std::chrono::duration<double>(now - last).count());
       last = now;
     };
-    game.RunUntilMidRun(1.0, draw);
+    game.RunUntilMidRun(2.0, draw);  // a second more than headless: "auto" settles
     const auto start = Clock::now();
     for (int i = 0; i < kMidRunFrames; ++i) {
       game.scene.Frame(kFrame);
@@ -301,7 +304,7 @@ int main(int argc, char** argv) {
   if (mode == "autoplay" || mode == "headless") {
     FrameTimes times;
     const Figure f = AutoplayEveryLevel(times, levels);
-    Print("autoplay", f, "x", ">= 10", f.value >= 10.0);
+    Print("autoplay", f, "x", ">= 30", f.value >= 30.0);
     const std::string worstAt = times.worstLevel < 0 ? "the first frame, which loads the game"
                                 : "level " + std::to_string(times.worstLevel) +
                                       (times.worstReloaded ? ", built in that frame" : "");

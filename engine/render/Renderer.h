@@ -32,6 +32,7 @@ namespace detail {
 class GlRenderer;
 struct MeshInstance;
 struct MeshDraw;
+struct InstanceRun;
 struct SpriteInstance;
 struct OverlayInstance;
 }  // namespace detail
@@ -120,7 +121,10 @@ class Renderer final : public SceneSystem {
   static constexpr int kBucketCount = kBucketCountForChecks;  // each mesh (the coarse sphere too), casters apart
   static int BucketOf(const MeshRenderer& renderer);
   void WriteStyle(const MeshRenderer& renderer, detail::MeshInstance& instance, float fade = 0.0f) const;
-  void GatherMeshes(std::vector<detail::MeshDraw>& draws, const CameraView& view);
+  // The buckets' instances into the GL side's buffer (only what changed), and the runs of
+  // them each pass draws: those in view, and the casters in the light's box.
+  void GatherMeshes(std::vector<detail::MeshDraw>& draws, const CameraView& view, const Matrix4& viewProjection,
+                    const Matrix4& lightViewProjection, bool shadows);
   // Fades what stands between the eye and each clear view's meshes (ViewFade), easing each
   // instance's fade toward its goal; the instances whose fade moved are marked to send.
   void FadeInTheWay(const CameraView& view);
@@ -133,6 +137,10 @@ class Renderer final : public SceneSystem {
   Window& _window;
   PoseInterpolator& _poses;
   std::unique_ptr<detail::GlRenderer> _gl;
+  int _shadowMapSize = 1024;
+  // Instances out of view between two in view that a run draws through rather than split.
+  static constexpr uint32_t kRunGap = 8;
+  std::vector<detail::InstanceRun> _runs;  // this frame's, reused
   RenderQuality _quality = RenderQuality::High;
   RenderTier _tier;
   bool _software = false;

@@ -325,8 +325,7 @@ RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height, f
   const SceneLighting& light = frame.lighting;
 
   const Matrix4 viewProjection = frame.view.ProjectionMatrix(aspect) * frame.view.ViewMatrix();
-  const ShadowFit fit = ShadowFit::Fit(frame.view, aspect, light.shadowDistance, light.towardLight,
-                                       _settings.shadowMapSize);
+  const ShadowFit& fit = frame.shadowFit;
   FrameBlock block;
   block.viewProjection = viewProjection;
   block.lightViewProjection = fit.viewProjection;
@@ -411,13 +410,14 @@ void GlRenderer::DrawShadows(const FrameInput& frame, RenderStats& stats) {
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(_shadow.Id());
   for (const MeshDraw& draw : frame.meshes) {
-    if (draw.casters == 0) continue;
     const Mesh& mesh = _meshes[static_cast<size_t>(draw.mesh)];
-    BindInstances(mesh.vao, draw.first);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(draw.casters));
-    stats.drawCalls += 1;
-    stats.triangles += static_cast<long>(mesh.indexCount / 3) * draw.casters;
+    for (const InstanceRun& run : frame.runs.subspan(draw.shadowFirst, draw.shadowRuns)) {
+      BindInstances(mesh.vao, run.first);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(run.count));
+      stats.drawCalls += 1;
+      stats.triangles += static_cast<long>(mesh.indexCount / 3) * run.count;
+    }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -434,14 +434,15 @@ void GlRenderer::DrawOpaque(const FrameInput& frame, RenderStats& stats) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _shadowMaps[_shadowTurn]);
   for (const MeshDraw& draw : frame.meshes) {
-    if (draw.count == 0) continue;
     const Mesh& mesh = _meshes[static_cast<size_t>(draw.mesh)];
-    BindInstances(mesh.vao, draw.first);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(draw.count));
-    stats.drawCalls += 1;
-    stats.triangles += static_cast<long>(mesh.indexCount / 3) * draw.count;
-    stats.instances += static_cast<int>(draw.count);
+    for (const InstanceRun& run : frame.runs.subspan(draw.opaqueFirst, draw.opaqueRuns)) {
+      BindInstances(mesh.vao, run.first);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(run.count));
+      stats.drawCalls += 1;
+      stats.triangles += static_cast<long>(mesh.indexCount / 3) * run.count;
+      stats.instances += static_cast<int>(run.count);
+    }
   }
   glBindTexture(GL_TEXTURE_2D, 0);
 }
