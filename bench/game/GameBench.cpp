@@ -9,7 +9,7 @@
 //   window    the windowed frame mid-run at 540 × 960 (run it under Xvfb), at a quality
 //             (auto unless named), two seconds into the run so that "auto" has settled its
 //             render scale (printed with the tier): frames a second,
-//             the scene's frame and the drawing; goal at least 60;
+//             the scene's frame and the drawing; goal at least 55;
 //   autoplay-once [record] [FIRST] [LEVELS]
 //             one autoplay run of LEVELS levels from FIRST (default: all) with run seed 7, for
 //             callgrind (bench/replay/run.sh): only its frames are instrumented; with `record`

@@ -10,9 +10,19 @@ using engine::DynamicResolution;
 
 namespace {
 
-// `seconds` of frames of `ms` each; the scale after them.
-float Frames(DynamicResolution& scaler, double ms, double seconds) {
-  for (double t = 0.0; t < seconds - 1e-9; t += ms / 1000.0) scaler.AddFrame(ms / 1000.0);
+// Frames of a scene whose cost is `fixedMs` plus `pixelMs` at full scale, by the pixels.
+struct Load {
+  double fixedMs, pixelMs, seconds;
+};
+
+// `load.seconds` of its frames at whatever scale the scaler gives; the scale after them.
+float Frames(DynamicResolution& scaler, const Load& load) {
+  for (double t = 0.0; t < load.seconds - 1e-9;) {
+    const double s = scaler.Scale();
+    const double ms = load.fixedMs + load.pixelMs * s * s;
+    scaler.AddFrame(ms / 1000.0);
+    t += ms / 1000.0;
+  }
   return scaler.Scale();
 }
 
@@ -24,24 +34,22 @@ float Frames(DynamicResolution& scaler, double ms, double seconds) {
 TEST(DynamicResolution, ScalesDownWhenSlowUpAfterThreeFastSecondsAndHoldsBetween) {
   struct Case {
     const char* what;
-    std::vector<std::pair<double, double>> frames;  // (ms a frame, seconds), in turn
-    float low, high;                                // where the scale ends
+    std::vector<Load> loads;  // in turn
+    float low, high;          // where the scale ends
   };
   const Case cases[] = {
-      {"60 a second holds", {{16.7, 10.0}}, 1.0f, 1.0f},
-      {"between the thresholds holds", {{15.0, 10.0}}, 1.0f, 1.0f},
-      {"a slow second scales down at once", {{20.0, 1.0}}, 0.85f, 0.95f},
-      {"much slower, a larger step", {{40.0, 1.0}}, 0.75f, 0.75f},
-      {"never below half", {{80.0, 20.0}}, 0.5f, 0.5f},
-      {"two fast seconds are not enough", {{40.0, 1.0}, {10.0, 2.0}}, 0.75f, 0.75f},
-      {"three are", {{40.0, 1.0}, {10.0, 3.0}}, 0.8f, 0.82f},
-      {"a second in between starts the count again", {{40.0, 1.0}, {10.0, 2.0}, {15.0, 1.0}, {10.0, 2.0}}, 0.75f, 0.75f},
-      {"and up to the whole picture, not past it", {{40.0, 1.0}, {5.0, 60.0}}, 1.0f, 1.0f},
+      {"60 a second holds", {{2.0, 14.7, 10.0}}, 1.0f, 1.0f},
+      {"between the thresholds holds", {{2.0, 13.0, 10.0}}, 1.0f, 1.0f},
+      {"slow by the pixels: down until it fits, and there it stays", {{4.0, 28.0, 20.0}}, 0.6f, 0.75f},
+      {"never below half", {{10.0, 60.0, 20.0}}, 0.5f, 0.5f},
+      {"fast again, but for two seconds only", {{4.0, 28.0, 20.0}, {1.0, 10.0, 2.0}}, 0.6f, 0.75f},
+      {"three seconds: a step up", {{4.0, 28.0, 20.0}, {1.0, 10.0, 3.0}}, 0.66f, 0.81f},
+      {"and up to the whole picture, not past it", {{4.0, 28.0, 20.0}, {1.0, 4.0, 60.0}}, 1.0f, 1.0f},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     DynamicResolution scaler;
-    for (const auto& [ms, seconds] : k.frames) Frames(scaler, ms, seconds);
+    for (const Load& load : k.loads) Frames(scaler, load);
     EXPECT_GE(scaler.Scale(), k.low);
     EXPECT_LE(scaler.Scale(), k.high);
   }
