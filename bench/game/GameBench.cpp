@@ -189,8 +189,8 @@ Figure AutoplayEveryLevel(FrameTimes& times, int most) {
   return best;
 }
 
-// The windowed frame at `quality`: "auto" takes the frames' wall times, so that by the
-// measured frames its render scale has settled (it is printed).
+// The windowed frame at `quality`: "auto" takes the frames' wall times, and a first run
+// settles its render scale, where the measured runs go on from (it is printed).
 Figure WindowMidRun(engine::RenderQuality quality, float& scale, engine::RenderTier& tier, std::string& gpu) {
   engine::WindowSettings settings;
   settings.width = 540;
@@ -204,12 +204,15 @@ Figure WindowMidRun(engine::RenderQuality quality, float& scale, engine::RenderT
     std::exit(2);
   }
   Figure best{0.0, 0, {}};
-  for (int run = 0; run < bench_support::Runs(3); ++run) {
+  // A run to settle "auto"'s scale, which the measured runs go on from.
+  float settled = 1.0f;
+  for (int run = 0; run < 1 + bench_support::Runs(3); ++run) {
     Game game;
     game.scene.screen() = {window->DrawableWidth(), window->DrawableHeight()};
     engine::Renderer::Settings drawing;
     drawing.quality = quality;
     engine::Renderer& renderer = engine::Renderer::Attach(game.scene, *window, drawing);
+    renderer.ResumeRenderScale(settled);
     game.Load();
     engine::Overlay& overlay = engine::Overlay::Of(game.scene);
     auto last = Clock::now();
@@ -229,6 +232,8 @@ Figure WindowMidRun(engine::RenderQuality quality, float& scale, engine::RenderT
       draw();
     }
     const double fps = kMidRunFrames / Seconds(start);
+    settled = renderer.RenderScale();
+    if (run == 0) continue;
     if (fps > best.value) {
       best = {fps, RunnerHash(game.scene), renderer.Stats()};
       scale = renderer.RenderScale();

@@ -119,6 +119,12 @@ void Renderer::SetQuality(RenderQuality quality) {
   _tier.msaaSamples = _gl->MsaaSamples();  // as the driver allows
 }
 
+void Renderer::ResumeRenderScale(float scale) {
+  if (!_tier.dynamicScale) return;
+  _scaler.Reset(scale);
+  _tier.renderScale = _scaler.Scale();
+}
+
 void Renderer::AddFrameTime(double seconds) {
   if (_tier.dynamicScale && _scaler.AddFrame(seconds)) _tier.renderScale = _scaler.Scale();
 }

@@ -86,6 +86,9 @@ class Renderer final : public SceneSystem {
   // The wall time of the last frame, for "auto" to keep 60 a second (DynamicResolution).
   void AddFrameTime(double seconds);
   float RenderScale() const { return _tier.renderScale; }
+  // Where "auto" goes on from (within [0.5, 1]), for one that knows where it settled before
+  // (a benchmark's earlier run); other qualities keep their own.
+  void ResumeRenderScale(float scale);
   // Whether the driver draws on the CPU (llvmpipe, SwiftShader): "auto" starts without
   // multisampling there.
   bool SoftwareRasterizer() const { return _software; }
