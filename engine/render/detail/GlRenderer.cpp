@@ -410,16 +410,23 @@ void GlRenderer::DrawShadows(const FrameInput& frame, RenderStats& stats) {
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(_shadow.Id());
   for (const MeshDraw& draw : frame.meshes) {
-    const Mesh& mesh = _meshes[static_cast<size_t>(draw.mesh)];
-    for (const InstanceRun& run : frame.runs.subspan(draw.shadowFirst, draw.shadowRuns)) {
-      BindInstances(mesh.vao, run.first);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                              static_cast<GLsizei>(run.count));
-      stats.drawCalls += 1;
-      stats.triangles += static_cast<long>(mesh.indexCount / 3) * run.count;
-    }
+    DrawRuns(draw.mesh, frame.runs.subspan(draw.shadowFirst, draw.shadowRuns), stats);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+int GlRenderer::DrawRuns(int meshIndex, std::span<const InstanceRun> runs, RenderStats& stats) {
+  const Mesh& mesh = _meshes[static_cast<size_t>(meshIndex)];
+  int instances = 0;
+  for (const InstanceRun& run : runs) {
+    BindInstances(mesh.vao, run.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(run.count));
+    stats.drawCalls += 1;
+    stats.triangles += static_cast<long>(mesh.indexCount / 3) * run.count;
+    instances += static_cast<int>(run.count);
+  }
+  return instances;
 }
 
 void GlRenderer::DrawOpaque(const FrameInput& frame, RenderStats& stats) {
@@ -434,15 +441,7 @@ void GlRenderer::DrawOpaque(const FrameInput& frame, RenderStats& stats) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _shadowMaps[_shadowTurn]);
   for (const MeshDraw& draw : frame.meshes) {
-    const Mesh& mesh = _meshes[static_cast<size_t>(draw.mesh)];
-    for (const InstanceRun& run : frame.runs.subspan(draw.opaqueFirst, draw.opaqueRuns)) {
-      BindInstances(mesh.vao, run.first);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                              static_cast<GLsizei>(run.count));
-      stats.drawCalls += 1;
-      stats.triangles += static_cast<long>(mesh.indexCount / 3) * run.count;
-      stats.instances += static_cast<int>(run.count);
-    }
+    stats.instances += DrawRuns(draw.mesh, frame.runs.subspan(draw.opaqueFirst, draw.opaqueRuns), stats);
   }
   glBindTexture(GL_TEXTURE_2D, 0);
 }

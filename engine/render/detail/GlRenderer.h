@@ -86,6 +86,8 @@ class GlRenderer {
   void ReleaseTargets();
   void BindInstances(unsigned vao, size_t first);
   void UploadStream(unsigned buffer, size_t& capacity, const void* data, size_t bytes);
+  // One instanced draw a run of the mesh's instances; the instances drawn.
+  int DrawRuns(int meshIndex, std::span<const InstanceRun> runs, RenderStats& stats);
   void DrawShadows(const FrameInput& frame, RenderStats& stats);
   void DrawOpaque(const FrameInput& frame, RenderStats& stats);
   void DrawSky(RenderStats& stats);
