@@ -19,6 +19,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiScreen.h"
 #include "game/common/GamePause.h"
+#include "game/common/PlaySettings.h"
 #include "game/flow/LevelController.h"
 
 namespace {
@@ -78,6 +79,8 @@ PlaySession::PlaySession(const AppOptions& options, GameContent content,
 }
 
 PlaySession::~PlaySession() {
+  // The level under way ends here, with the scene still standing.
+  if (_recording) _recording->Finish();
 #ifdef __EMSCRIPTEN__
   if (g_pageScene == &_scene) g_pageScene = nullptr;
 #endif
@@ -104,12 +107,13 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
     return nullptr;
   }
   session->_pause = &GamePause::Of(scene);
-  session->_pause->autoPause = options.autoPause;
+  PlaySettings::Of(scene).Set(PlaySettings::kAutoPause, options.autoPause ? 1.0 : 0.0);
   scene.SetRunSeed(options.runSeed);
   if (!AttachAudio(scene, options, true)) {
     status = kExitUsage;
     return nullptr;
   }
+  session->_recording = std::make_unique<RunRecording>(scene, session->_content, options);
   scene.Load(session->_content.Builder());
 
   if (options.playLevel && !ChooseLevel(scene, options.playLevel, "play", false)) {
@@ -148,9 +152,12 @@ std::optional<int> PlaySession::Step() {
   const engine::WindowEvents events = _window->Poll(&input);
   if (events.quit && canQuit) return _status;
   const int load = _scene.LoadCount();
-  _scene.Frame(_frameSeconds);
+  FrameOrEvidence(_scene, _frameSeconds);
   _reloaded = _scene.LoadCount() != load;
-  if (_bot) _bot->AfterFrame();
+  if (_bot) {
+    const std::optional<AutoplayBot::LevelResult> result = _bot->AfterFrame();
+    if (result && !result->finished) _recording->MarkTimeout();
+  }
 
   // Escape pauses and resumes a game; on the start and game-over screens it quits.
   if (input.KeyPressed(engine::Key::Escape) && !_pause->TookEscape() && canQuit) return _status;

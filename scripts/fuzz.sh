@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Fuzzes the content pipeline (load, build, check, first frame, level dump) with libFuzzer.
-# Builds tests/fuzz with clang, ASan and UBSan into build-fuzz/, seeds a corpus with the
-# default content (all files joined, and each alone) and runs for SECONDS of wall time.
-#   scripts/fuzz.sh            # about a minute
+# Fuzzes with libFuzzer: the content pipeline (load, build, check, first frame, level dump),
+# or with `replay` first the replay reader. Builds tests/fuzz with clang, ASan and UBSan into
+# build-fuzz/, seeds a corpus (the default content, all files joined and each alone; or the
+# committed replays) and runs for SECONDS of wall time.
+#   scripts/fuzz.sh            # the content, about a minute
 #   scripts/fuzz.sh 3600       # an hour; the corpus in build-fuzz/corpus grows across runs
 #   scripts/fuzz.sh 600 -jobs=8 -workers=8   # more flags go to libFuzzer
+#   scripts/fuzz.sh replay 60  # the replay reader (its corpus is build-fuzz/corpus-replay)
 # A finding is written to build-fuzz/artifacts/; replay it with
 #   build-fuzz/tests/fuzz/fuzz_content build-fuzz/artifacts/crash-...
 set -euo pipefail
 cd "$(dirname "$0")/.."
+target=content
+if [ "${1:-}" = replay ]; then
+  target=replay
+  shift
+fi
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 
@@ -23,7 +30,15 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSTRETCHER_BUILD_FUZZ=ON -DSTRETCHER_BUILD_TESTS=OFF -DSTRETCHER_BUILD_BENCH=OFF \
   -DSTRETCHER_BUILD_APP=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_content
+cmake --build build-fuzz -j"$(nproc)" --target "fuzz_$target"
+
+if [ "$target" = replay ]; then
+  corpus=build-fuzz/corpus-replay
+  mkdir -p "$corpus" build-fuzz/artifacts
+  cp tests/game/replay/fixtures/*.replay "$corpus/"
+  exec build-fuzz/tests/fuzz/fuzz_replay -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=262144 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ "$@" "$corpus"
+fi
 
 corpus=build-fuzz/corpus
 mkdir -p "$corpus" build-fuzz/artifacts

@@ -7,7 +7,11 @@
 //             a frame (the scene's frame and the bot's turn), on average and the worst one,
 //             which is a level's build after a restart;
 //   window    the windowed frame mid-run at 540 × 960 (run it under Xvfb): frames a second,
-//             the scene's frame and the drawing; goal at least 60.
+//             the scene's frame and the drawing; goal at least 60;
+//   autoplay-once [record] [FIRST] [LEVELS]
+//             one autoplay run of LEVELS levels from FIRST (default: all) with run seed 7, for
+//             callgrind (bench/replay/run.sh): only its frames are instrumented; with `record`
+//             the run is recorded as play and autoplay record it. Prints the frames played.
 // Each figure is the best of a few runs, printed beside a hash of where the runner ended,
 // so that a faster run that played something else shows.
 #include <algorithm>
@@ -37,6 +41,14 @@
 #include "game/flow/MapManager.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
+#include "game/replay/ReplayRecorder.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 namespace {
 
@@ -219,12 +231,53 @@ void Print(const char* what, const Figure& f, const char* unit, const char* goal
 
 }  // namespace
 
+// One run for an instruction count: the same levels, run seed and frames with or without a
+// recorder, so that the difference is the recording's.
+int AutoplayOnce(bool record, int first, int levels) {
+  Game game;
+  game.scene.SetRunSeed(7);
+  ReplayRecorder* recorder = record ? &ReplayRecorder::Attach(game.scene, game.content.Hash()) : nullptr;
+  size_t recorded = 0;
+  if (recorder) recorder->onRecorded = [&](const Replay&) { ++recorded; };
+  game.Load();
+  LevelController* controller = LevelController::instance(game.scene);
+  const int count = static_cast<int>(controller->levelList.size());
+  controller->levelIndex = std::clamp(first, 0, count - 1);
+  if (levels <= 0) levels = count - controller->levelIndex;
+  int played = 0;
+  long frames = 0;
+  uint64_t hash = 1469598103934665603ull;
+  CALLGRIND_START_INSTRUMENTATION;
+  for (; frames < 60L * 60 * 20 && played < levels; ++frames) {
+    game.scene.Frame(kFrame);
+    if (const auto result = game.bot->AfterFrame()) {
+      ++played;
+      hash = Hash(Hash(hash, result->saved), result->dead);
+      game.bot->restart = played < levels;
+    }
+  }
+  if (recorder) recorder->Finish(Replay::End::Stop);
+  CALLGRIND_STOP_INSTRUMENTATION;
+  std::printf("autoplay-once %s: %d levels, %ld frames, hash %016llx%s\n", record ? "recorded" : "unrecorded", played,
+              frames, static_cast<unsigned long long>(hash), record ? (", " + std::to_string(recorded) + " replays").c_str() : "");
+  return played == levels ? 0 : 2;
+}
+
 int main(int argc, char** argv) {
-  const bench_support::BenchArguments args =
-      bench_support::ParseArguments(argc, argv, "bench_game", "[frame|autoplay [LEVELS]|window|headless]");
+  const bench_support::BenchArguments args = bench_support::ParseArguments(
+      argc, argv, "bench_game", "[frame|autoplay [LEVELS]|window|headless|autoplay-once [record] [FIRST] [LEVELS]]");
   contentDir = args.contentDir;
   const std::string mode = args.positional.empty() ? "headless" : args.positional[0];
   const int levels = args.positional.size() > 1 ? std::atoi(args.positional[1].c_str()) : 0;
+  if (mode == "autoplay-once") {
+    size_t arg = 1;
+    const bool record = args.positional.size() > arg && args.positional[arg] == "record";
+    if (record) ++arg;
+    const int first = args.positional.size() > arg ? std::atoi(args.positional[arg].c_str()) : 0;
+    const int count = args.positional.size() > arg + 1 ? std::atoi(args.positional[arg + 1].c_str()) : 0;
+    engine::LogCapture quiet;
+    return AutoplayOnce(record, first, count);
+  }
   engine::LogCapture quiet;  // the game's own log lines stay out of the figures
   const int usable = bench_support::UsableCores();
   std::printf("# %d of %u cores; best of a few runs\n", usable, std::thread::hardware_concurrency());
@@ -249,7 +302,7 @@ int main(int argc, char** argv) {
                 f.stats.triangles, f.stats.instances);
   }
   if (mode != "frame" && mode != "autoplay" && mode != "window" && mode != "headless") {
-    std::fprintf(stderr, "usage: bench_game [frame|autoplay [LEVELS]|window|headless] [--content DIR]\n");
+    std::fprintf(stderr, "usage: bench_game [frame|autoplay [LEVELS]|window|headless|autoplay-once [record] [FIRST] [LEVELS]] [--content DIR]\n");
     return 2;
   }
   return 0;

@@ -73,15 +73,17 @@ bool AutoplayBot::Tap(const engine::GameObject* button) {
   return true;
 }
 
-AutoplayBot::LevelResult AutoplayBot::Describe() const {
+AutoplayBot::LevelResult AutoplayBot::Describe() const { return ResultOf(_scene, _startTime, _startFrame); }
+
+AutoplayBot::LevelResult AutoplayBot::ResultOf(engine::Scene& scene, double startTime, int64_t startFrame) {
   LevelResult result;
-  result.runSeed = _scene.RunSeed();
-  if (const LevelController* level = LevelController::instance(_scene)) result.level = level->builtIndex;
-  if (const MapManager* holder = MapManager::instance(_scene); holder && holder->nowLevel) {
+  result.runSeed = scene.RunSeed();
+  if (const LevelController* level = LevelController::instance(scene)) result.level = level->builtIndex;
+  if (const MapManager* holder = MapManager::instance(scene); holder && holder->nowLevel) {
     result.name = holder->nowLevel->levelname;
     result.seed = holder->nowLevel->map.seed;
   }
-  if (const UiController* ui = Ui()) {
+  if (const UiController* ui = scene.FindObjectOfType<UiController>()) {
     result.held = std::max(ui->HeldCasualties(), 0);
     result.saved = CountOf(ui->live.Get());
     result.dead = CountOf(ui->dead.Get());
@@ -91,12 +93,12 @@ AutoplayBot::LevelResult AutoplayBot::Describe() const {
       if (label && label->opacity > 0.5f && label->color == ui->starEarned) ++result.stars;
     }
   }
-  if (const PlayerController* runner = PlayerController::instance(_scene)) {
+  if (const PlayerController* runner = PlayerController::instance(scene)) {
     result.thrown = runner->Thrown();
     result.recaught = runner->Recaught();
   }
-  result.seconds = _scene.time().time - _startTime;
-  result.frames = static_cast<long>(_scene.time().frameCount - _startFrame);
+  result.seconds = scene.time().time - startTime;
+  result.frames = static_cast<long>(scene.time().frameCount - startFrame);
   return result;
 }
 

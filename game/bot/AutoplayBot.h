@@ -50,6 +50,10 @@ class AutoplayBot {
     std::string Json() const;
   };
 
+  // What the scene's level came to: its counts, and the game time and frames since the
+  // start button was tapped at `startTime` on frame `startFrame` (`finished` is left false).
+  static LevelResult ResultOf(engine::Scene& scene, double startTime, int64_t startFrame);
+
   static constexpr float kLookAhead = 13.0f;     // metres of track the bot reads ahead
   // Metres the runner reaches behind its origin and to each side, where it has no trigger
   // to read them from (the hazards feel the runner by its trigger): the way it reads starts

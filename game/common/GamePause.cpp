@@ -4,6 +4,7 @@
 #include "engine/input/ScreenWake.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Overlay.h"
+#include "game/common/PlaySettings.h"
 
 GamePause& GamePause::Of(engine::Scene& scene) {
   if (GamePause* pause = scene.GetSystem<GamePause>()) return *pause;
@@ -61,6 +62,6 @@ void GamePause::BeginFrame(float dt) {
       _tookEscape = Pause();
     }
   }
-  if (autoPause && input.FocusLost()) Pause();
+  if (input.FocusLost() && PlaySettings::Of(_scene).Get(PlaySettings::kAutoPause, 1.0) != 0.0) Pause();
   KeepAwake();  // the game that ran may have gone with a reload
 }

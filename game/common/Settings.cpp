@@ -6,6 +6,7 @@
 #include "engine/audio/AudioBus.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/Scene.h"
+#include "game/common/PlaySettings.h"
 
 namespace {
 
@@ -28,7 +29,10 @@ engine::PrefStore StoreFor(engine::Scene& scene) {
 
 }  // namespace
 
-Settings::Settings(engine::Scene& scene) : _scene(scene), _store(StoreFor(scene)) { Apply(); }
+Settings::Settings(engine::Scene& scene) : _scene(scene), _store(StoreFor(scene)) {
+  Apply();
+  PlaySettings::Of(scene).Set(PlaySettings::kSteeringSensitivity, Sensitivity());
+}
 
 Settings& Settings::Of(engine::Scene& scene) {
   if (Settings* settings = scene.GetSystem<Settings>()) return *settings;
@@ -66,6 +70,8 @@ void Settings::SetVibration(bool on) {
 }
 void Settings::SetSensitivity(float factor) {
   _store.SetFloat(kSensitivity, Clamped(factor, kMinSensitivity, kMaxSensitivity, 1.0f));
+  // Play reads it from the play settings, where a recording of the run finds it.
+  PlaySettings::Of(_scene).Set(PlaySettings::kSteeringSensitivity, Sensitivity());
   Changed();
   sensitivityChanged.Invoke(Sensitivity());
 }

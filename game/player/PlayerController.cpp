@@ -10,6 +10,7 @@
 #include "game/common/Common.h"
 #include "game/common/Extensions.h"
 #include "game/common/GameServices.h"
+#include "game/common/PlaySettings.h"
 #include "game/common/Settings.h"
 #include "game/generation/RunwayGenerator.h"
 #include "game/player/PlayerInputController.h"
@@ -125,7 +126,9 @@ void PlayerController::Move(const engine::Vector3& dis) {
   if (!inputStart) return;
   const float w = TrackWidth();
   // The player's sensitivity scales the drag; at 1 (the default) the drag is as it came.
-  const float sensitivity = Settings::Of(scene()).Sensitivity();
+  Settings::Of(scene());  // made on first use, when it feeds its stored factor to the play settings
+  const auto sensitivity = static_cast<float>(
+      PlaySettings::Of(scene()).Get(PlaySettings::kSteeringSensitivity, 1.0));
   const float dragged = sensitivity == 1.0f ? dis.x : dis.x * sensitivity;
   moveDistance += Helper::Common::TouchMoveDistance(scene().screen(), dragged, w, speedHand);
   if (moveDistance >= w * 0.5f) {
