@@ -5,6 +5,7 @@
 #include "app/CommandSupport.h"
 #include "app/Commands.h"
 #include "app/GameContent.h"
+#include "engine/core/StopSignal.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
@@ -40,6 +41,7 @@ int RunAutoplay(const AppOptions& options) {
   int played = 0;
   int finished = 0;
   for (long frame = 0; frame < frameBudget && played < levels; ++frame) {
+    if (const int stop = engine::StopSignal::ExitStatus()) return stop;
     scene.Frame(frameDelta);
     if (const std::optional<AutoplayBot::LevelResult> result = bot.AfterFrame()) {
       std::printf("%s\n", result->Json().c_str());

@@ -8,6 +8,7 @@
 #include "app/CommandSupport.h"
 #include "app/Screenshots.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/StopSignal.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Overlay.h"
@@ -75,6 +76,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
 }
 
 std::optional<int> PlaySession::Step() {
+  if (const int stop = engine::StopSignal::ExitStatus()) return stop;
   // The first frame takes a 60th of a second; each later one the wall time since the last
   // one began (its wait included).
   if (!_first) _frameSeconds = _clock.Tick();
@@ -83,12 +85,12 @@ std::optional<int> PlaySession::Step() {
   // which follows the window (and in a page, the canvas and the device's pixel ratio).
   _scene.screen() = {_window->DrawableWidth(), _window->DrawableHeight()};
   const engine::WindowEvents events = _window->Poll(&input);
-  if (events.quit && canQuit) return _status;
+  if (events.quit && canQuit) return kExitDone;
   _scene.Frame(_frameSeconds);
   if (_bot) _bot->AfterFrame();
 
   // Escape pauses and resumes a game; on the start and game-over screens it quits.
-  if (input.KeyPressed(engine::Key::Escape) && !_pause->TookEscape() && canQuit) return _status;
+  if (input.KeyPressed(engine::Key::Escape) && !_pause->TookEscape() && canQuit) return kExitDone;
   if (input.KeyPressed(engine::Key::F11)) _window->SetFullscreen(!_window->Fullscreen());
   if (input.KeyPressed(engine::Key::F1)) _debug->Toggle();
   _debug->Update(_frameSeconds, *_renderer);
@@ -111,12 +113,13 @@ std::optional<int> PlaySession::Step() {
     SaveScreenshot(_renderer->ReadPixels(), NextScreenshotPath(_prefs.Path()), _scene.time().time);
   }
   while (_nextShot < _shots.size() && _scene.time().time >= _shots[_nextShot].atSeconds) {
+    // A picture asked for that cannot be saved ends the run: the line on stderr says why.
     if (!SaveScreenshot(_renderer->ReadPixels(), _shots[_nextShot].file, _scene.time().time)) {
-      _status = kExitUsage;
+      return kExitUsage;
     }
     ++_nextShot;
   }
-  if (_maxSeconds && _scene.time().time >= *_maxSeconds) return _status;
+  if (_maxSeconds && _scene.time().time >= *_maxSeconds) return kExitDone;
   return std::nullopt;
 }
 
