@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,14 +94,6 @@ std::string CommandLine::ParseSize(const std::string& text, int& width, int& hei
   width = w;
   height = h;
   return {};
-}
-
-std::string CommandLine::CheckDrawable(int width, int height, int maxRenderbuffer) {
-  const int side = maxRenderbuffer > 0 ? std::min(maxRenderbuffer, kMaxSide) : kMaxSide;
-  if (width <= side && height <= side && static_cast<long long>(width) * height <= kMaxPixels) return {};
-  return "a picture of " + std::to_string(width) + "x" + std::to_string(height) +
-         " pixels is larger than this graphics driver draws (at most " + std::to_string(side) +
-         " a side); ask for a smaller size";
 }
 
 std::string CommandLine::Misread(const CLI::App& app, int argc, const char* const* argv) {

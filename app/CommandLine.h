@@ -21,9 +21,6 @@ struct CommandLine {
   // "540x960" into a width and a height within the limits above; empty when it is one,
   // else what is wrong.
   static std::string ParseSize(const std::string& text, int& width, int& height);
-  // A drawable (or picture) size the GL context can hold: every side at most its largest
-  // renderbuffer, and within the limits above. Empty when it can, else the reason.
-  static std::string CheckDrawable(int width, int height, int maxRenderbuffer);
   // An argument the parser would misread, as a message, or empty: a flag given a value
   // ("--careless=2"), or an option given an empty one ("--prefs="), which CLI11 would
   // fill with the next argument.

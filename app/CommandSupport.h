@@ -7,6 +7,9 @@
 #include "app/GameContent.h"
 
 class LevelController;
+namespace engine {
+class Window;
+}
 
 // What every command that builds a scene does first, written once.
 
@@ -19,3 +22,9 @@ bool ContentUsable(const GameContent& content, const AppOptions& options);
 // (`needsBuilders`) and the controller has no track or obstacle builder, or when the level
 // is not in the list.
 LevelController* ChooseLevel(std::optional<int> level, std::string_view command, bool needsBuilders);
+
+// Whether the window's picture fits what the renderer can draw: each side at most the GL
+// context's largest renderbuffer and the command line's limit (a window's screen units can
+// be twice as many pixels on a high-DPI screen), and no more pixels than the limit. False
+// after a line on stderr.
+bool PictureFits(const engine::Window& window);

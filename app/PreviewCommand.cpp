@@ -107,6 +107,7 @@ int RunPreview(const AppOptions& options) {
                  offscreen ? "" : "; `preview N --out FILE.png` draws without a display");
     return kExitUsage;
   }
+  if (!PictureFits(*window)) return kExitUsage;
 
   // A memory-only preference store: previewing never touches the player's progress.
   engine::Scene scene;

@@ -326,6 +326,7 @@ int RunShowcase(const AppOptions& options) {
                  offscreen ? "" : "; `showcase --out FILE.png` draws without a display");
     return kExitUsage;
   }
+  if (!PictureFits(*window)) return kExitUsage;
   // A memory-only preference store: the showcase never touches the player's progress.
   engine::Scene scene;
   content.ApplyLayers(scene);

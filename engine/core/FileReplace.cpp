@@ -158,17 +158,21 @@ bool ReplaceFile(const fs::path& file, std::string_view bytes, std::string& prob
       problem = "it is a symbolic link, which is not written through";
       return false;
     }
-    // The link's final target, which may not exist yet (a link to a new file).
-    std::error_code error;
-    target = fs::weakly_canonical(fs::absolute(file), error);
-    if (error) {
-      problem = "cannot follow the link (" + error.message() + ")";
-      return false;
-    }
-    exists = ::lstat(target.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT) {
-      problem = "cannot inspect the link's target " + Quoted(target) + " (" + ErrnoText(errno) + ")";
-      return false;
+    // The link's final target, which may not exist yet (a link to a new file), followed
+    // link by link as the system would.
+    for (int hops = 0; exists && S_ISLNK(info.st_mode); ++hops) {
+      std::error_code error;
+      const fs::path next = fs::read_symlink(target, error);
+      if (error || hops == 40) {
+        problem = "cannot follow the link (" + (error ? error.message() : "too many links") + ")";
+        return false;
+      }
+      target = (next.is_absolute() ? next : target.parent_path() / next).lexically_normal();
+      exists = ::lstat(target.c_str(), &info) == 0;
+      if (!exists && errno != ENOENT) {
+        problem = "cannot inspect the link's target " + Quoted(target) + " (" + ErrnoText(errno) + ")";
+        return false;
+      }
     }
   }
   if (exists && S_ISDIR(info.st_mode)) {
