@@ -2,7 +2,8 @@
 """Serves the web build's page folder over HTTP, for a browser on this machine or, with
 --lan, for a phone on the same network.
 
-    web-serve.py FOLDER [--host ADDRESS] [--port N] [--quiet]
+    web-serve.py FOLDER [--host ADDRESS] [--port N] [--quiet] [--read-timeout S]
+                 [--max-connections N]
 
 Binds only the address asked for (127.0.0.1 unless told otherwise); --port 0 takes a free
 port. Prints "serving http://ADDRESS:PORT/" once it listens (and, on 0.0.0.0, the
@@ -11,8 +12,16 @@ right types (application/wasm for .wasm, which browsers need to compile it while
 downloads), gzip-compressed when the browser takes it (.wasm, .data, .js, .html and the
 rest but the PNGs), and with "no-cache", so that a new build is never hidden behind an
 old copy (the page's service worker keeps the offline one). Folders are not listed.
+
+It is open to a network with --lan, so it holds to what it serves and what it spends:
+only files whose real path (every link resolved) lies inside the folder; a 400 for a
+request it cannot read (no HTTP version, a NUL byte in the path); a read timeout, so that
+idle and half-sent connections are closed; at most MAX_CONNECTIONS at once, the rest
+refused with a 503; and compressed copies of at most ZIPPED_BYTES in all, the least
+recently sent dropped first.
 """
 import argparse
+import collections
 import datetime
 import email.utils
 import gzip
@@ -21,6 +30,7 @@ import os
 import subprocess
 import sys
 import threading
+import urllib.parse
 
 TYPES = {
     '.wasm': 'application/wasm',
@@ -32,17 +42,76 @@ TYPES = {
     '.png': 'image/png',
 }
 COMPRESSED = {'.wasm', '.js', '.html', '.webmanifest', '.json', '.data'}
+READ_TIMEOUT = 10         # seconds a connection may wait for the rest of a request
+MAX_CONNECTIONS = 64      # served at once; a browser opens six or so
+ZIPPED_BYTES = 64 << 20   # compressed copies kept: the page is under 2 MB compressed
+
+
+class ZippedCopies:
+    """Each file's gzip bytes, compressed once per version of the file (its size and
+    modification time), at most `limit` bytes in all: an old version goes when its file
+    changes, and the least recently sent copies when the limit is reached."""
+
+    def __init__(self, limit):
+        self._limit = limit
+        self._copies = collections.OrderedDict()  # path -> (size, mtime, bytes)
+        self._bytes = 0
+        self._lock = threading.Lock()
+
+    def get(self, path, info):
+        with self._lock:
+            kept = self._copies.get(path)
+            if kept and kept[:2] == (info.st_size, info.st_mtime_ns):
+                self._copies.move_to_end(path)
+                return kept[2]
+        with open(path, 'rb') as f:
+            body = gzip.compress(f.read(), 9)
+        with self._lock:
+            old = self._copies.pop(path, None)
+            if old:
+                self._bytes -= len(old[2])
+            if len(body) <= self._limit:
+                self._copies[path] = (info.st_size, info.st_mtime_ns, body)
+                self._bytes += len(body)
+            while self._bytes > self._limit:
+                _, dropped = self._copies.popitem(last=False)
+                self._bytes -= len(dropped[2])
+        return body
+
+    def size(self):
+        with self._lock:
+            return self._bytes
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES)
     quiet = False
-    _zipped = {}  # (path, size, mtime) -> gzip bytes: each file is compressed once
-    _lock = threading.Lock()
+    timeout = READ_TIMEOUT  # on the socket: a read that waits longer ends the connection
+    zipped = ZippedCopies(ZIPPED_BYTES)
 
     def list_directory(self, path):
         self.send_error(404, 'No listing')
         return None
+
+    def parse_request(self):
+        # A request line without a version would be HTTP/0.9, whose handler waits for
+        # headers that never come; and a path with a NUL byte has no file.
+        words = str(self.raw_requestline, 'iso-8859-1').split()
+        if len(words) == 2 or '\0' in urllib.parse.unquote(words[1] if len(words) > 1 else ''):
+            self.command = words[0] if words else None
+            self.request_version = 'HTTP/1.0'
+            self.close_connection = True
+            self.requestline = str(self.raw_requestline, 'iso-8859-1').rstrip('\r\n')
+            self.send_error(400, 'Malformed request')
+            return False
+        return super().parse_request()
+
+    def inside(self, path):
+        """Whether the real path of `path`, with every link resolved, lies inside the
+        folder: a link to elsewhere is not followed out of it."""
+        root = os.path.realpath(self.directory)
+        real = os.path.realpath(path)
+        return real == root or real.startswith(root + os.sep)
 
     def end_headers(self):
         self.send_header('Cache-Control', 'no-cache')
@@ -51,6 +120,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def send_head(self):
         path = self.translate_path(self.path)
+        if not self.inside(path):
+            self.send_error(404, 'File not found')
+            return None
         if os.path.isdir(path):
             index = os.path.join(path, 'index.html')
             if not self.path.split('?', 1)[0].endswith('/') or not os.path.isfile(index):
@@ -66,14 +138,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 self.send_response(304)
                 self.end_headers()
                 return None
-            key = (path, info.st_size, info.st_mtime_ns)
-            with self._lock:
-                body = self._zipped.get(key)
-            if body is None:
-                with open(path, 'rb') as f:
-                    body = gzip.compress(f.read(), 9)
-                with self._lock:
-                    self._zipped[key] = body
+            body = self.zipped.get(path, info)
         except OSError:
             return super().send_head()
         self.send_response(200)
@@ -137,6 +202,38 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             super().log_message(format, *args)
 
 
+class Server(http.server.ThreadingHTTPServer):
+    """A thread a connection, at most MAX_CONNECTIONS of them; one more is answered 503
+    and closed at once."""
+    daemon_threads = True
+    max_connections = MAX_CONNECTIONS
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self._slots = threading.BoundedSemaphore(self.max_connections)
+
+    def process_request(self, request, client_address):
+        if not self._slots.acquire(blocking=False):
+            try:
+                request.sendall(b'HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n'
+                                b'Connection: close\r\n\r\n')
+            except OSError:
+                pass
+            self.shutdown_request(request)
+            return
+        try:
+            super().process_request(request, client_address)
+        except Exception:
+            self._slots.release()
+            raise
+
+    def process_request_thread(self, request, client_address):
+        try:
+            super().process_request_thread(request, client_address)
+        finally:
+            self._slots.release()
+
+
 def lan_addresses():
     """This machine's IPv4 addresses, as `hostname -I` lists them."""
     try:
@@ -153,18 +250,23 @@ def main():
                         help='the address to listen on (default 127.0.0.1; 0.0.0.0 for every one)')
     parser.add_argument('--port', type=int, default=8080, help='0 takes a free one')
     parser.add_argument('--quiet', action='store_true', help='no line a request')
+    parser.add_argument('--read-timeout', type=float, default=READ_TIMEOUT,
+                        help='seconds a connection may wait for the rest of a request (default %(default)s)')
+    parser.add_argument('--max-connections', type=int, default=MAX_CONNECTIONS,
+                        help='connections served at once (default %(default)s)')
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.folder, 'index.html')):
         sys.exit('web-serve: no index.html in %s: build the web version first (scripts/web.sh)' % args.folder)
 
     Handler.quiet = args.quiet
+    Handler.timeout = args.read_timeout
+    Server.max_connections = args.max_connections
     handler = lambda *a, **k: Handler(*a, directory=args.folder, **k)
     try:
-        server = http.server.ThreadingHTTPServer((args.host, args.port), handler)
+        server = Server((args.host, args.port), handler)
     except OSError as e:
         sys.exit('web-serve: cannot listen on %s port %d (%s); --port takes another' %
                  (args.host, args.port, e.strerror))
-    server.daemon_threads = True
     host, port = server.server_address[:2]
     print('serving http://%s:%d/' % (host, port), flush=True)
     if host == '0.0.0.0':
