@@ -9,7 +9,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 
 // Headless: the bot plays levels from the start screen to the game-over screen, one JSON
 // line a level, at 60 frames a second of game time.
@@ -24,8 +24,8 @@ int RunAutoplay(const AppOptions& options) {
   content.ApplyLayers(scene);
   scene.Load(content.Builder());
 
-  if (options.autoplayLevel && !ChooseLevel(options.autoplayLevel, "autoplay", false)) return kExitUsage;
-  LevelController* controller = LevelController::instance.Get();
+  if (options.autoplayLevel && !ChooseLevel(scene, options.autoplayLevel, "autoplay", false)) return kExitUsage;
+  LevelController* controller = LevelController::instance(scene);
   const int count = controller ? static_cast<int>(controller->levelList.size()) : 0;
   const int first = controller ? std::clamp(controller->levelIndex, 0, std::max(count - 1, 0)) : 0;
   const int levels = options.autoplayLevels.value_or(std::max(count - first, 1));

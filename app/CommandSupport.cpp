@@ -20,8 +20,9 @@ bool ContentUsable(const GameContent& content, const AppOptions& options) {
   return true;
 }
 
-LevelController* ChooseLevel(std::optional<int> level, std::string_view command, bool needsBuilders) {
-  LevelController* controller = LevelController::instance.Get();
+LevelController* ChooseLevel(engine::Scene& scene, std::optional<int> level, std::string_view command,
+                             bool needsBuilders) {
+  LevelController* controller = LevelController::instance(scene);
   if (needsBuilders && (!controller || !controller->map || !controller->obstacleCtrl)) {
     const std::string name(command);
     std::fprintf(stderr, "stretcher-run: %s needs a LevelController whose \"map\" and "

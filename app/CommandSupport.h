@@ -8,6 +8,7 @@
 
 class LevelController;
 namespace engine {
+class Scene;
 class Window;
 }
 
@@ -21,7 +22,7 @@ bool ContentUsable(const GameContent& content, const AppOptions& options);
 // line on stderr when there is no controller, when `command` builds a level itself
 // (`needsBuilders`) and the controller has no track or obstacle builder, or when the level
 // is not in the list.
-LevelController* ChooseLevel(std::optional<int> level, std::string_view command, bool needsBuilders);
+LevelController* ChooseLevel(engine::Scene& scene, std::optional<int> level, std::string_view command, bool needsBuilders);
 
 // Whether the window's picture fits what the renderer can draw: each side at most the GL
 // context's largest renderbuffer and the command line's limit (a window's screen units can

@@ -170,8 +170,8 @@ void DebugOverlay::Update(float frameSeconds, const engine::Renderer& renderer) 
   _fps->text = line;
 
   const engine::RenderStats& stats = renderer.Stats();
-  const LevelController* level = LevelController::instance.Get();
-  const MapManager* game = MapManager::instance.Get();
+  const LevelController* level = LevelController::instance(_scene);
+  const MapManager* game = MapManager::instance(_scene);
   const LevelItem* built = game && game->nowLevel ? &*game->nowLevel : nullptr;
   std::snprintf(line, sizeof line, "draw calls %d   triangles %ld   instances %d\nawake bodies %d\nlevel %d \"%s\"   seed %d",
                 stats.drawCalls, stats.triangles, stats.instances, CountAwakeBodies(), level ? level->levelIndex : -1,

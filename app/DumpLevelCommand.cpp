@@ -20,7 +20,7 @@ int RunDumpLevel(const AppOptions& options) {
   content.ApplyLayers(scene);
   scene.Load(content.Builder());
 
-  LevelController* controller = ChooseLevel(options.level, "dump-level", true);
+  LevelController* controller = ChooseLevel(scene, options.level, "dump-level", true);
   if (!controller) return kExitUsage;
   controller->BuildLevel();
   const LevelItem& level = controller->levelList[static_cast<size_t>(options.level)];

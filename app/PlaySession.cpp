@@ -12,7 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Overlay.h"
-#include "game/flow/GamePause.h"
+#include "game/common/GamePause.h"
 #include "game/flow/LevelController.h"
 
 namespace {
@@ -65,7 +65,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   session->_pause->autoPause = options.autoPause;
   scene.Load(session->_content.Builder());
 
-  if (options.playLevel && !ChooseLevel(options.playLevel, "play", false)) {
+  if (options.playLevel && !ChooseLevel(scene, options.playLevel, "play", false)) {
     status = kExitUsage;
     return nullptr;
   }

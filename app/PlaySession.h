@@ -8,7 +8,7 @@
 #include "app/DebugOverlay.h"
 #include "app/FrameClock.h"
 #include "app/GameContent.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"

@@ -119,7 +119,7 @@ int RunPreview(const AppOptions& options) {
     return kExitUsage;
   }
   scene.Load(content.Builder());
-  LevelController* controller = ChooseLevel(options.level, "preview", true);
+  LevelController* controller = ChooseLevel(scene, options.level, "preview", true);
   if (!controller) return kExitUsage;
   // Built as the game builds it at scene load, and then left still: no frame runs.
   controller->BuildLevel();

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/GameTypes.h"
-#include "game/generation/ContentChecks.h"
+#include "game/ContentChecks.h"
 
 GameContent GameContent::Load(const std::filesystem::path& folder) {
   GameContent result;

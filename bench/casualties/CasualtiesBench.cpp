@@ -64,7 +64,7 @@ Figure Crowd(int count) {
     std::vector<engine::Ref<engine::GameObject>> crowd;
     const float z0 = runner->transform().Position().z + 6.0f;
     for (int i = 0; i < count; ++i) {
-      engine::GameObject& made = DictPool::instance->Create(*kinds[static_cast<size_t>(i) % kinds.size()]);
+      engine::GameObject& made = DictPool::instance(scene)->Create(*kinds[static_cast<size_t>(i) % kinds.size()]);
       made.transform().SetPosition({kLanes[i % 3] + 0.2f * static_cast<float>((i / 3) % 3 - 1), 0.0f,
                                     z0 + static_cast<float>(i / 3)});
       crowd.emplace_back(&made);

@@ -32,7 +32,7 @@
 #include "game/GameContent.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 
 namespace {
@@ -46,9 +46,9 @@ double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Cl
 
 using bench_support::Hash;
 
-uint64_t RunnerHash() {
+uint64_t RunnerHash(const engine::Scene& scene) {
   uint64_t h = 1469598103934665603ull;
-  if (const PlayerController* runner = PlayerController::instance.Get()) {
+  if (const PlayerController* runner = PlayerController::instance(scene)) {
     const engine::Vector3 p = runner->transform().Position();
     h = Hash(Hash(Hash(h, p.x), p.y), p.z);
   }
@@ -81,7 +81,7 @@ struct Game {
       scene.Frame(kFrame);
       bot->AfterFrame();
       each();
-      const PlayerController* runner = PlayerController::instance.Get();
+      const PlayerController* runner = PlayerController::instance(scene);
       if (runner && runner->running) ran += kFrame;
     }
   }
@@ -113,7 +113,7 @@ Figure FrameMidRun() {
     const auto start = Clock::now();
     for (int i = 0; i < kMidRunFrames; ++i) game.scene.Frame(kFrame);
     const double ms = Seconds(start) * 1e3 / kMidRunFrames;
-    if (ms < best.value) best = {ms, RunnerHash(), {}};
+    if (ms < best.value) best = {ms, RunnerHash(game.scene), {}};
   }
   return best;
 }
@@ -123,7 +123,7 @@ Figure AutoplayEveryLevel(FrameTimes& times) {
   for (int run = 0; run < 3; ++run) {
     Game game;
     game.Load();
-    const int levels = static_cast<int>(LevelController::instance->levelList.size());
+    const int levels = static_cast<int>(LevelController::instance(game.scene)->levelList.size());
     int played = 0;
     uint64_t hash = 1469598103934665603ull;
     FrameTimes runTimes;
@@ -144,7 +144,7 @@ Figure AutoplayEveryLevel(FrameTimes& times) {
       reloadedBefore = game.scene.LoadCount() != load;
       if (ms > runTimes.worstMs) {
         runTimes.worstMs = ms;
-        runTimes.worstLevel = LevelController::instance ? LevelController::instance->builtIndex : -1;
+        runTimes.worstLevel = LevelController::instance(game.scene) ? LevelController::instance(game.scene)->builtIndex : -1;
         runTimes.worstReloaded = reloaded;
       }
       if (!reloaded) runTimes.worstInPlayMs = std::max(runTimes.worstInPlayMs, ms);
@@ -198,7 +198,7 @@ Figure WindowMidRun() {
       draw();
     }
     const double fps = kMidRunFrames / Seconds(start);
-    if (fps > best.value) best = {fps, RunnerHash(), renderer.Stats()};
+    if (fps > best.value) best = {fps, RunnerHash(game.scene), renderer.Stats()};
   }
   return best;
 }

@@ -159,7 +159,7 @@ FrameFigures DefaultLevel(int width, int height, bool offscreen) {
     content.ApplyLayers(scene);
     engine::Renderer& renderer = engine::Renderer::Attach(scene, *window, RenderSettings());
     scene.Load(content.Builder());
-    LevelController::instance->levelIndex = 0;
+    LevelController::instance(scene)->levelIndex = 0;
     const auto view = [&scene] {
       engine::Camera* camera = engine::Camera::Main(scene);
       return camera ? camera->View() : engine::CameraView{};

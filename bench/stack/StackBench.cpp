@@ -66,10 +66,10 @@ Figure Run(const GameContent& content, const Scenario& scenario) {
     runner->moveDistance = x;
     // Past the chaser, which stands up the track where it struck the opening victim: a
     // casualty it has passed by 4 units dies.
-    const DeathFollower* chaser = DeathFollower::instance.Get();
+    const DeathFollower* chaser = DeathFollower::instance(scene);
     const float z0 = std::max(runner->transform().Position().z, chaser ? chaser->transform().Position().z : 0.0f) + 4.0f;
     for (int i = 0; i < scenario.stacked; ++i) {
-      engine::GameObject& made = DictPool::instance->Create(*kinds[static_cast<size_t>(i) % kinds.size()]);
+      engine::GameObject& made = DictPool::instance(scene)->Create(*kinds[static_cast<size_t>(i) % kinds.size()]);
       made.transform().SetPosition({x, 0.0f, z0 + static_cast<float>(i)});
     }
     for (int i = 0; i < 60 * 20 && runner->InjuredCount() < scenario.stacked; ++i) scene.Frame(kFrame);
@@ -77,7 +77,7 @@ Figure Run(const GameContent& content, const Scenario& scenario) {
     for (int i = 0; i < 60; ++i) scene.Frame(kFrame);  // the last drop settles
     const float zr = runner->transform().Position().z;
     for (int i = 0; i < scenario.around; ++i) {
-      engine::GameObject& made = DictPool::instance->Create(*kinds[static_cast<size_t>(i) % kinds.size()]);
+      engine::GameObject& made = DictPool::instance(scene)->Create(*kinds[static_cast<size_t>(i) % kinds.size()]);
       made.transform().SetPosition({kSideLanes[i % 2], 0.0f, zr - 8.0f + 1.2f * static_cast<float>(i / 2)});
     }
     const auto start = Clock::now();
@@ -87,8 +87,8 @@ Figure Run(const GameContent& content, const Scenario& scenario) {
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kMeasuredFrames;
     uint64_t hash = 1469598103934665603ull;
-    for (const engine::Ref<InjuredPerson>& ref : runner->injureds) {
-      if (const InjuredPerson* p = ref.Get(); p && p->bodyRig) {
+    for (const engine::Ref<CarriedCasualty>& ref : runner->injureds) {
+      if (const auto* p = dynamic_cast<const InjuredPerson*>(ref.Get()); p && p->bodyRig) {
         const engine::Vector3 at = p->bodyRig->Position();
         hash = Hash(Hash(hash, at.y), at.z);
       }

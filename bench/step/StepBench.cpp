@@ -60,7 +60,7 @@ Result PlayLevel(const engine::Content& content) {
   engine::PhysicsWorld::Of(scene).SetLayers(content.Layers().Collisions());
   scene.Load([&](engine::Scene& s) { engine::ContentBuilder::Build(content, GameTypes::Registry(), s); });
   scene.Frame(1.0f / 60.0f);  // the level is built on the first frame
-  if (MapManager* holder = MapManager::instance.Get()) holder->GameStart();
+  if (MapManager* holder = MapManager::instance(scene)) holder->GameStart();
   const auto start = Clock::now();
   for (int i = 0; i < kFrames; ++i) scene.Frame(1.0f / 60.0f);
   Result result;

@@ -9,7 +9,7 @@
 #include "game/casualties/InjuredPerson.h"
 #include "game/flow/LevelController.h"
 #include "game/generation/ObstacleGenerator.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 
 // What the game's benchmarks share: the default game loaded into a scene of their own and
@@ -24,15 +24,15 @@ inline PlayerController& StartRunning(engine::Scene& scene, const GameContent& c
   constexpr double kFrame = 1.0 / 60.0;
   content.ApplyLayers(scene);
   scene.Load(content.Builder());
-  LevelController::instance->levelIndex = level;
+  LevelController::instance(scene)->levelIndex = level;
   AutoplayBot bot(scene, 600.0);
   for (int i = 0; i < 60 * 30; ++i) {
     scene.Frame(kFrame);
     bot.AfterFrame();
-    const PlayerController* runner = PlayerController::instance.Get();
+    const PlayerController* runner = PlayerController::instance(scene);
     if (runner && runner->running) break;
   }
-  PlayerController* runner = PlayerController::instance.Get();
+  PlayerController* runner = PlayerController::instance(scene);
   if (!runner || !runner->running) {
     std::fprintf(stderr, "%s: the runner never ran\n", name);
     std::exit(2);

@@ -8,8 +8,13 @@
 #include "game/casualties/Skeleton.h"
 #include "game/common/Common.h"
 #include "game/common/DictPool.h"
+#include "game/common/GameServices.h"
 #include "game/player/PlayerController.h"
-#include "game/presentation/AnimatorExtend.h"
+#include "game/common/AnimatorExtend.h"
+
+DeathFollower* DeathFollower::instance(const engine::Scene& scene) {
+  return GameServices::Get<DeathFollower>(scene);
+}
 
 void DeathFollower::Fields(engine::FieldVisitor& v) {
   v("target", target);
@@ -31,10 +36,10 @@ std::span<const engine::Operation> DeathFollower::Operations() const {
   return kOperations;
 }
 
-void DeathFollower::Awake() { instance = this; }
+void DeathFollower::Awake() { GameServices::Of(scene()).Publish(*this); }
 
 void DeathFollower::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  GameServices::Withdraw(scene(), *this);
 }
 
 void DeathFollower::FixedUpdate() {
@@ -55,7 +60,7 @@ void DeathFollower::StartFollow() {
 }
 
 void DeathFollower::FollowToTarget() {
-  const PlayerController* runner = PlayerController::instance.Get();
+  const PlayerController* runner = PlayerController::instance(scene());
   const engine::Transform* t = target.Get();
   if (!runner || !t) return;
   const float s = runner->Speed();
@@ -120,7 +125,7 @@ void DeathFollower::Fall() {
 
 void DeathFollower::CreateSkeleton(const engine::Vector3& bornPosition) {
   if (engine::GameObject* shape = skeleton.Get()) {
-    DictPool* pool = DictPool::instance.Get();
+    DictPool* pool = DictPool::instance(scene());
     engine::GameObject& made = pool ? pool->Create(*shape, nullptr, false, true) : scene().Instantiate(*shape);
     if (Skeleton* bones = made.GetComponentInChildren<Skeleton>(true)) {
       bones->SetTarget(transform(), {bornPosition.x, 0.0f, bornPosition.z});

@@ -54,7 +54,8 @@ class DeathFollower final : public engine::Behaviour, public engine::IOperations
   bool following = false;
   bool freeze = false;
 
-  static inline engine::Ref<DeathFollower> instance;
+  // The scene's one DeathFollower: the last to wake there publishes itself; null once it has gone.
+  static DeathFollower* instance(const engine::Scene& scene);
 
   // The opening strike: the attack plays, the victim goes down half way through it, and
   // the chaser cheers when it has played out.

@@ -3,12 +3,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "game/casualties/DeathFollower.h"
+#include "game/casualties/ICasualtyGroup.h"
 #include "game/casualties/InjuredController.h"
 #include "game/casualties/RagdollToggle.h"
 #include "game/common/Common.h"
-#include "game/hazards/ObstacleWalkingFloor.h"
+#include "game/common/GameServices.h"
 #include "game/player/PlayerController.h"
-#include "game/presentation/AnimatorExtend.h"
+#include "game/common/AnimatorExtend.h"
 
 void InjuredPerson::Fields(engine::FieldVisitor& v) {
   v("ragdoll", ragdoll);
@@ -39,10 +40,13 @@ std::span<const engine::Operation> InjuredPerson::Operations() const {
   return kOperations;
 }
 
+// The runner throws what it carries by a signal, since it sits below the casualty.
+InjuredPerson::InjuredPerson() { thrownToSky.Add([this] { FireToSky(); }); }
+
 void InjuredPerson::OnDestroy() { _cacheTween.Kill(); }
 
 bool InjuredPerson::Carried() const {
-  const PlayerController* runner = PlayerController::instance.Get();
+  const PlayerController* runner = PlayerController::instance(scene());
   const engine::Transform* root = parentBody.Get();
   return runner && root && root->Parent() == &runner->transform();
 }
@@ -106,9 +110,14 @@ void InjuredPerson::PlayInjuredState() {
   engine::Animator* animator = ani.Get();
   if (!animator) return;
   // From the level's generator, so that the phases follow the level's seed.
-  animator->Play(kInjuredState, kInjuredLayer, Helper::Common::RandomSeed(0.0f, 1.0f));
+  animator->Play(kInjuredState, kInjuredLayer, Helper::Common::RandomSeed(0.0f, 1.0f, GameServices::LevelRandom(scene())));
 }
 
+// The ground move and the death test stay in the casualty's own frame hook, each casualty
+// once a frame in the scene's order, rather than in a pass of the chaser's over every
+// casualty: the chaser only offers where it is, the casualty decides that it dies, and the
+// frame's order of draws and deaths stays the one the levels were tuned with. The casualty
+// sits above the chaser and the runner, so it calls down into both and nothing calls up.
 void InjuredPerson::Update() {
   if (engine::CharacterController* controller = ctrl.Get(); controller && controller->IsEnabled()) {
     if (engine::Animator* animator = ani.Get()) animator->SetFloat(Idle, 2.0f * moveVelocity.z);
@@ -123,7 +132,7 @@ void InjuredPerson::Update() {
 
 void InjuredPerson::SetDeadth() {
   engine::Transform* root = parentBody.Get();
-  DeathFollower* chaser = DeathFollower::instance.Get();
+  DeathFollower* chaser = DeathFollower::instance(scene());
   if (!root || !chaser || !root->gameObject().ActiveSelf()) return;
   const float zc = chaser->transform().Position().z;
   const engine::Transform* lying = bodyRig ? &bodyRig->transform() : body ? body.Get() : root;
@@ -135,7 +144,7 @@ void InjuredPerson::SetDeadth() {
 }
 
 void InjuredPerson::Fall() {
-  if (!PlayerController::instance || Carried()) return;
+  if (!PlayerController::instance(scene()) || Carried()) return;
   // Not cancelled by anything, a catch in between included.
   Helper::Common::Invoke(*this, kFallRecoverDelay, [this] { SetPuppet(false); });
 }
@@ -177,7 +186,7 @@ void InjuredPerson::OutFloor() {
 
 void InjuredPerson::OutStretcher() {
   if (engine::Rigidbody* rig = bodyRig.Get()) rig->SetConstraints(engine::RigidbodyConstraints::None);
-  if (PlayerController* runner = PlayerController::instance.Get()) runner->Out(this);
+  if (PlayerController* runner = PlayerController::instance(scene())) runner->Out(this);
   if (engine::Transform* root = parentBody.Get()) root->SetParent(nullptr, true);
 }
 
@@ -192,7 +201,7 @@ void InjuredPerson::FireToSky() {
   if (engine::Puppet* doll = puppet.Get()) {
     // One draw per muscle, in muscle order, shared by the up and the forward part.
     for (const engine::Muscle& muscle : doll->muscles) {
-      const float r = Helper::Common::RandomSeed(minMaxForce.x, minMaxForce.y);
+      const float r = Helper::Common::RandomSeed(minMaxForce.x, minMaxForce.y, GameServices::LevelRandom(scene()));
       if (engine::Rigidbody* rig = muscle.rigidbody.Get()) {
         rig->AddForce({0.0f, r + fireUpForce, r + fireForwardForce}, engine::ForceMode::VelocityChange);
       }
@@ -215,13 +224,13 @@ void InjuredPerson::Catch(engine::Transform& parent) {
   moveVelocity = engine::Vector3(0.0f);
   // Off the walking floor that carried it before it leaves that floor.
   if (engine::Transform* floor = root->Parent()) {
-    if (ObstacleWalkingFloor* crowd = floor->gameObject().GetComponent<ObstacleWalkingFloor>()) crowd->Out(*root);
+    if (ICasualtyGroup* crowd = floor->gameObject().GetComponent<ICasualtyGroup>()) crowd->Out(*root);
   }
   root->SetParent(&parent, true);
   InjuredController* burst = parent.gameObject().GetComponent<InjuredController>();
   const int32_t slot = burst ? burst->Join(root) : 0;
   const engine::Vector3 lp = root->LocalPosition();
-  const PlayerController* runner = PlayerController::instance.Get();
+  const PlayerController* runner = PlayerController::instance(scene());
   const int32_t n = runner ? runner->InjuredCount() : 0;
   if (engine::Puppet* doll = puppet.Get()) doll->SetMode(engine::PuppetMode::Disabled);
   AniLayer(InjuredAni::Fly);
@@ -257,7 +266,7 @@ void InjuredPerson::ReadyToFall(float time) {
     SetPuppet(true);
     if (InjuredController* s = stack.Get()) s->Remove(parentBody.Get());
     joinPlayer = true;
-    if (PlayerController* runner = PlayerController::instance.Get()) runner->Join(this);
+    if (PlayerController* runner = PlayerController::instance(scene())) runner->Join(this);
     StartRoutine(kFreeBody, FreeBody());
   });
 }

@@ -15,6 +15,7 @@
 #include "engine/tween/Tween.h"
 #include "game/casualties/InjuredAni.h"
 #include "game/casualties/InjuredType.h"
+#include "game/player/CarriedCasualty.h"
 
 class RagdollToggle;
 
@@ -31,7 +32,7 @@ class RagdollToggle;
 // Content binds the operations "Fall" (to the puppet losing its balance, and to the end of
 // a fall, so that a casualty that lay limp comes back to life) and "PuppetEvt" (to the end
 // of the puppet's fall); no code calls them.
-class InjuredPerson final : public engine::Behaviour, public engine::IOperations {
+class InjuredPerson final : public CarriedCasualty, public engine::IOperations {
   ENGINE_COMPONENT(InjuredPerson)
 
  public:
@@ -107,6 +108,8 @@ class InjuredPerson final : public engine::Behaviour, public engine::IOperations
 
   void Fields(engine::FieldVisitor& v) override;
   std::span<const engine::Operation> Operations() const override;
+
+  InjuredPerson();
 
  protected:
   void Start() override;

@@ -1,13 +1,18 @@
 #include "game/casualties/ParticleController.h"
 
 #include "game/common/Common.h"
+#include "game/common/GameServices.h"
+
+ParticleController* ParticleController::instance(const engine::Scene& scene) {
+  return GameServices::Get<ParticleController>(scene);
+}
 
 void ParticleController::Fields(engine::FieldVisitor& v) { v("water", water); }
 
-void ParticleController::Awake() { instance = this; }
+void ParticleController::Awake() { GameServices::Of(scene()).Publish(*this); }
 
 void ParticleController::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  GameServices::Withdraw(scene(), *this);
 }
 
 void ParticleController::CallWater(const engine::Vector3& position) {

@@ -17,7 +17,8 @@ class ParticleController final : public engine::Behaviour {
 
   std::vector<engine::Ref<engine::GameObject>> water;
 
-  static inline engine::Ref<ParticleController> instance;
+  // The scene's one ParticleController: the last to wake there publishes itself; null once it has gone.
+  static ParticleController* instance(const engine::Scene& scene);
 
   // Shows the splash at `position` (world space); the close is not cancelled by a later
   // call, so each call's close hides whatever shows then.

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
-#include "game/flow/LevelController.h"
+#include "game/common/GameServices.h"
 
 namespace Helper {
 namespace {
@@ -39,7 +39,9 @@ engine::Scene* SceneForOwnerlessCall() {
 template <class F>
 auto WithLevelGenerator(SeededRandom* rand, F&& draw) {
   if (rand) return draw(*rand);
-  if (LevelController* level = LevelController::instance.Get()) return draw(level->Rand);
+  if (const engine::Scene* scene = engine::Scene::Current()) {
+    if (SeededRandom* level = GameServices::LevelRandom(*scene)) return draw(*level);
+  }
   SeededRandom fallback(1319);
   return draw(fallback);
 }

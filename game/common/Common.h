@@ -56,8 +56,9 @@ class Common {
   static engine::Tween Invoke(float duration, std::function<void()> callback);
   static void Invoke(float duration, std::function<void()> update, std::function<void()> callback);
 
-  // Draws from `rand`, or when it is null from the level's generator
-  // (LevelController::instance->Rand), or when there is no level controller from a new
+  // Draws from `rand`, or when it is null from the level's generator of the scene whose
+  // code is running (engine::Scene::Current(); a behaviour passes its own scene's,
+  // GameServices::LevelRandom(scene())), or when there is no level controller from a new
   // generator seeded with 1319 (so every such call returns the same number).
   static float RandomSeed(float min, float max, SeededRandom* rand = nullptr);
   static int32_t RandomSeed(int32_t min, int32_t max, SeededRandom* rand = nullptr);

@@ -3,20 +3,25 @@
 #include <algorithm>
 
 #include "engine/scene/Scene.h"
+#include "game/common/GameServices.h"
 #include "game/common/IEasyPool.h"
+
+DictPool* DictPool::instance(const engine::Scene& scene) {
+  return GameServices::Get<DictPool>(scene);
+}
 
 using engine::GameObject;
 using engine::Ref;
 
 void DictPool::Awake() {
-  instance = this;
+  GameServices::Of(scene()).Publish(*this);
   inUsing.clear();
   recycle.clear();
   pools.clear();
 }
 
 void DictPool::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  GameServices::Withdraw(scene(), *this);
 }
 
 std::vector<Ref<GameObject>>& DictPool::GetInUsing(const std::string& _tag) {

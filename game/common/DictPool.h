@@ -24,7 +24,8 @@ class DictPool final : public engine::Behaviour {
   std::unordered_map<std::string, std::vector<engine::Ref<engine::GameObject>>> inUsing;
   std::unordered_map<std::string, std::deque<engine::Ref<engine::GameObject>>> recycle;
 
-  static inline engine::Ref<DictPool> instance;
+  // The scene's one DictPool: the last to wake there publishes itself; null once it has gone.
+  static DictPool* instance(const engine::Scene& scene);
 
   // An object for `_target`: a recycled one when its queue has one that still exists
   // (moved under `parent`, keeping its world placement), otherwise a new copy (under

@@ -36,20 +36,20 @@ void DirectorController::Start() {
     f->pause = true;
     f->distanceTravelled = 0.0f;
   }
-  if (MapManager* holder = MapManager::instance.Get()) {
+  if (MapManager* holder = MapManager::instance(scene())) {
     _gameTypeKey = holder->gameType.Add([this](bool started) { GameTypeChange(started); });
     _subscribed = true;
   }
 }
 
 void DirectorController::OnDestroy() {
-  if (MapManager* holder = MapManager::instance.Get(); holder && _subscribed) {
+  if (MapManager* holder = MapManager::instance(scene()); holder && _subscribed) {
     holder->gameType.Remove(_gameTypeKey);
   }
 }
 
 void DirectorController::GameTypeChange(bool started) {
-  PlayerController* runner = PlayerController::instance.Get();
+  PlayerController* runner = PlayerController::instance(scene());
   if (!started) {
     if (runner) {
       runner->running = false;
@@ -58,7 +58,7 @@ void DirectorController::GameTypeChange(bool started) {
     return;
   }
   if (DirectorFollower* f = follower.Get()) f->pause = false;
-  const MapManager* holder = MapManager::instance.Get();
+  const MapManager* holder = MapManager::instance(scene());
   if (holder && holder->debug) {
     if (runner) runner->ShowOut();
     RunNext();
@@ -67,14 +67,14 @@ void DirectorController::GameTypeChange(bool started) {
   engine::Transform* car = ambulance.Get();
   if (!car) {
     // Nothing to slide: the runner comes out when the ambulance would have stopped.
-    Helper::Common::Invoke(*this, kAmbulanceInDelay + kAmbulanceInTime, [] {
-      if (PlayerController* r = PlayerController::instance.Get()) r->ShowOut();
+    Helper::Common::Invoke(*this, kAmbulanceInDelay + kAmbulanceInTime, [this] {
+      if (PlayerController* r = PlayerController::instance(scene())) r->ShowOut();
     });
     return;
   }
   _slide = engine::TweenLocalX(*this, *car, 0.0f, kAmbulanceInTime).SetDelay(kAmbulanceInDelay);
   _slide.OnComplete([this] {
-    if (PlayerController* r = PlayerController::instance.Get()) r->ShowOut();
+    if (PlayerController* r = PlayerController::instance(scene())) r->ShowOut();
     if (engine::Transform* c = ambulance.Get()) {
       _slide = engine::TweenLocalX(*this, *c, kAmbulanceOutX, kAmbulanceOutTime).SetDelay(kAmbulanceOutDelay);
     }
@@ -89,12 +89,12 @@ void DirectorController::RunNext() {
     vcam->SetFollow(cameraFollower.Get());
     vcam->SetLookAt(cameraFollower.Get());
   }
-  if (DeathFollower* chaser = DeathFollower::instance.Get()) chaser->GameStart();
-  _run = Helper::Common::Invoke(*this, kRunDelay, [] {
+  if (DeathFollower* chaser = DeathFollower::instance(scene())) chaser->GameStart();
+  _run = Helper::Common::Invoke(*this, kRunDelay, [this] {
     // A game that ended meanwhile keeps its runner stopped.
-    const MapManager* holder = MapManager::instance.Get();
+    const MapManager* holder = MapManager::instance(scene());
     if (holder && !holder->running) return;
-    if (PlayerController* r = PlayerController::instance.Get()) {
+    if (PlayerController* r = PlayerController::instance(scene())) {
       r->running = true;
       r->speed = r->speedForward;
     }

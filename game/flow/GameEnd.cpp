@@ -6,7 +6,7 @@
 
 void GameEnd::OnEnter(engine::GameObject& other) {
   if (!Helper::Common::CompareLayer(other.Layer(), player.bits)) return;
-  MapManager* holder = MapManager::instance.Get();
+  MapManager* holder = MapManager::instance(scene());
   if (!holder || !holder->running) return;
   holder->GameEnd();
 }

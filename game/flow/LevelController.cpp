@@ -5,9 +5,14 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
+#include "game/common/GameServices.h"
 #include "game/flow/MapManager.h"
 #include "game/generation/ObstacleGenerator.h"
 #include "game/generation/RunwayGenerator.h"
+
+LevelController* LevelController::instance(const engine::Scene& scene) {
+  return GameServices::Get<LevelController>(scene);
+}
 
 void LevelController::Fields(engine::FieldVisitor& v) {
   v("deleteAll", deleteAll);
@@ -23,7 +28,9 @@ void LevelController::Fields(engine::FieldVisitor& v) {
 void LevelController::Awake() {
   engine::PrefStore& prefs = scene().prefs();
   if (deleteAll) prefs.DeleteAll();
-  instance = this;
+  GameServices& services = GameServices::Of(scene());
+  services.Publish(*this);
+  services.PublishLevelRandom(*this, Rand);
   if (!deleteAll) {
     const int32_t stored = prefs.GetInt(kLevelIndexKey, 0);
     levelIndex = stored >= 1 ? stored : 0;
@@ -35,7 +42,7 @@ void LevelController::Awake() {
 }
 
 void LevelController::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  GameServices::Withdraw(scene(), *this);
 }
 
 int32_t LevelController::LevelUp() {

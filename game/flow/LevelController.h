@@ -37,7 +37,8 @@ class LevelController final : public engine::Behaviour {
   // levelIndex names none); -1 before the first build.
   int32_t builtIndex = -1;
 
-  static inline engine::Ref<LevelController> instance;
+  // The scene's one LevelController: the last to wake there publishes itself; null once it has gone.
+  static LevelController* instance(const engine::Scene& scene);
 
   // Advances to the next level, stores it and returns it. Called at the end of every game.
   int32_t LevelUp();

@@ -1,18 +1,25 @@
 #include "game/flow/MapManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/common/GamePause.h"
+#include "game/common/GameServices.h"
 #include "game/flow/LevelController.h"
 #include "game/generation/RunwayGenerator.h"
+
+MapManager* MapManager::instance(const engine::Scene& scene) {
+  return GameServices::Get<MapManager>(scene);
+}
 
 void MapManager::Fields(engine::FieldVisitor& v) { v("debug", debug); }
 
 void MapManager::Awake() {
-  instance = this;
+  GameServices::Of(scene()).Publish(*this);
   gameType = GameType();
 }
 
 void MapManager::Start() {
-  if (LevelController* level = LevelController::instance.Get()) {
+  if (LevelController* level = LevelController::instance(scene())) {
     level->BuildLevel();
   } else {
     engine::Log::Error("No LevelController in the scene: nothing is built");
@@ -20,7 +27,7 @@ void MapManager::Start() {
 }
 
 void MapManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  GameServices::Withdraw(scene(), *this);
 }
 
 void MapManager::GameBuild(const LevelItem& level, RunwayGenerator& map, bool editor) {
@@ -31,10 +38,12 @@ void MapManager::GameBuild(const LevelItem& level, RunwayGenerator& map, bool ed
 
 void MapManager::GameStart() {
   running = true;
+  GamePause::Of(scene()).SetRunningGame(this);
   gameType.Invoke(true);
 }
 
 void MapManager::GameEnd() {
   running = false;
+  if (GamePause* pause = scene().GetSystem<GamePause>()) pause->SetRunningGame(nullptr);
   gameType.Invoke(false);
 }

@@ -22,7 +22,8 @@ class MapManager : public engine::Behaviour {
   engine::Ref<RunwayGenerator> currentMap;
   bool running = false;
 
-  static inline engine::Ref<MapManager> instance;
+  // The scene's one MapManager: the last to wake there publishes itself; null once it has gone.
+  static MapManager* instance(const engine::Scene& scene);
 
   virtual void GameBuild(const LevelItem& level, RunwayGenerator& map, bool editor = false);
   void GameStart();

@@ -1,8 +1,9 @@
 #include "game/flow/PauseMenu.h"
 
+#include "engine/scene/Scene.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiScreen.h"
-#include "game/flow/GamePause.h"
+#include "game/common/GamePause.h"
 
 void PauseMenu::Fields(engine::FieldVisitor& v) {
   v("screen", screen, engine::Required{});
@@ -13,13 +14,18 @@ void PauseMenu::Fields(engine::FieldVisitor& v) {
 
 void PauseMenu::Awake() {
   GamePause& pause = GamePause::Of(scene());
-  pause.SetMenu(this);
+  _pauseKey = pause.changed.Add([this](bool paused) { paused ? Show() : Hide(); });
   // A reload while paused (the restart button) has resumed already.
   if (!pause.Paused()) Hide();
   // The buttons are this scene's objects: they go with it, and their listeners with them.
   if (engine::UiButton* b = resumeBtn.Get()) b->onClick.Add([&pause] { pause.Resume(); });
   if (engine::UiButton* b = restartBtn.Get()) b->onClick.Add([&pause] { pause.Restart(); });
   if (engine::UiButton* b = pauseBtn.Get()) b->onClick.Add([&pause] { pause.Pause(); });
+}
+
+void PauseMenu::OnDestroy() {
+  // The pause outlives the scene's objects (it survives reloads).
+  if (GamePause* pause = scene().GetSystem<GamePause>()) pause->changed.Remove(_pauseKey);
 }
 
 void PauseMenu::Show() {

@@ -25,4 +25,8 @@ class PauseMenu final : public engine::Behaviour {
 
  protected:
   void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  int _pauseKey = 0;
 };

@@ -67,25 +67,25 @@ void UiController::Awake() {
 }
 
 void UiController::Start() {
-  if (MapManager* holder = MapManager::instance.Get()) {
+  if (MapManager* holder = MapManager::instance(scene())) {
     _gameTypeKey = holder->gameType.Add([this](bool type) { GameTypeChange(type); });
     _subscribed = true;
   }
 }
 
 void UiController::OnDestroy() {
-  if (MapManager* holder = MapManager::instance.Get(); holder && _subscribed) {
+  if (MapManager* holder = MapManager::instance(scene()); holder && _subscribed) {
     holder->gameType.Remove(_gameTypeKey);
   }
 }
 
 void UiController::Update() {
   // The level is built on the first frame; its name shows as soon as it is.
-  const MapManager* holder = MapManager::instance.Get();
+  const MapManager* holder = MapManager::instance(scene());
   if (!holder || !holder->nowLevel || _announced) return;
   // Once a load: the level about to be played, on the start screen and in the log.
   _announced = true;
-  const LevelController* level = LevelController::instance.Get();
+  const LevelController* level = LevelController::instance(scene());
   const int index = level ? level->builtIndex : -1;
   _held = CountHeld(level);
   const std::string& name = holder->nowLevel->levelname;
@@ -97,7 +97,7 @@ void UiController::Update() {
 }
 
 void UiController::GameStart() {
-  if (MapManager* holder = MapManager::instance.Get()) holder->GameStart();
+  if (MapManager* holder = MapManager::instance(scene())) holder->GameStart();
   if (engine::UiScreen* s = gamestart.Get()) s->Hide();
 }
 
@@ -105,9 +105,9 @@ void UiController::GameReset() { scene().RequestReload(); }
 
 void UiController::GameTypeChange(bool type) {
   if (type) return;
-  const PlayerController* runner = PlayerController::instance.Get();
+  const PlayerController* runner = PlayerController::instance(scene());
   const int saved = runner ? runner->InjuredCount() : 0;
-  const DeathFollower* chaser = DeathFollower::instance.Get();
+  const DeathFollower* chaser = DeathFollower::instance(scene());
   const int lost = chaser ? chaser->DeathCount : 0;
   if (engine::UiLabel* l = live.Get()) l->text = Counter(saved);
   if (engine::UiLabel* l = dead.Get()) l->text = Counter(lost);
@@ -116,7 +116,7 @@ void UiController::GameTypeChange(bool type) {
     if (engine::UiLabel* star = stars[i].Get()) star->color = static_cast<int>(i) < earned ? starEarned : starMissed;
   }
   if (engine::UiScreen* s = gameover.Get()) s->Show();
-  LevelController* level = LevelController::instance.Get();
+  LevelController* level = LevelController::instance(scene());
   engine::Log::Info("Game over on level " + std::to_string(level ? level->builtIndex : -1) + ": saved " +
                     std::to_string(saved) + " of " + std::to_string(std::max(_held, 0)) + ", lost " +
                     std::to_string(lost) + ", " + std::to_string(earned) + (earned == 1 ? " star" : " stars"));

@@ -28,7 +28,7 @@ ObstacleGenerator& ObstacleGenerator::Generate(const LevelItem& levelIn, RunwayG
   currentLevel = level;
   runWayWide = runway.runWayWide;
 
-  DictPool* pool = editor ? nullptr : DictPool::instance.Get();
+  DictPool* pool = editor ? nullptr : DictPool::instance(scene());
   if (!editor && !pool) {
     engine::Log::Error("ObstacleGenerator \"" + gameObject().Name() +
                        "\": the scene has no DictPool; the obstacles are plain copies");

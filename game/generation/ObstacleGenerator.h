@@ -23,7 +23,7 @@ class ObstacleGenerator final : public engine::Behaviour {
 
   // Replaces the container and places every item of `level` in list order (an item
   // without a template is skipped). Play mode gives the old container's objects back to
-  // DictPool::instance and takes the new ones from it, inactive until placed; authoring
+  // the scene's DictPool and takes the new ones from it, inactive until placed; authoring
   // mode destroys the old container at once and makes plain copies that keep the
   // template's placement as world values and stay active while they are placed. Values
   // outside their fields' rules are held to them, with an error-log line each. A counted

@@ -11,6 +11,11 @@
 #include "engine/path/BezierPath.h"
 #include "engine/scene/FieldRules.h"
 #include "engine/scene/Scene.h"
+#include "game/common/GameServices.h"
+
+RunwayGenerator* RunwayGenerator::instance(const engine::Scene& scene) {
+  return GameServices::Get<RunwayGenerator>(scene);
+}
 
 using engine::GameObject;
 using engine::Ref;
@@ -60,10 +65,10 @@ void RunwayGenerator::Fields(engine::FieldVisitor& v) {
   v("buildPath", buildPath);
 }
 
-void RunwayGenerator::Awake() { instance = this; }
+void RunwayGenerator::Awake() { GameServices::Of(scene()).Publish(*this); }
 
 void RunwayGenerator::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  GameServices::Withdraw(scene(), *this);
 }
 
 void RunwayGenerator::ScaleTo(Transform& target) const {

@@ -41,7 +41,8 @@ class RunwayGenerator final : public engine::Behaviour {
   };
   std::vector<LaidPiece> laidPieces;
 
-  static inline engine::Ref<RunwayGenerator> instance;
+  // The scene's one RunwayGenerator: the last to wake there publishes itself; null once it has gone.
+  static RunwayGenerator* instance(const engine::Scene& scene);
 
   // Lays the track for `runway`. Authoring mode (`editor`) rebuilds the container at once;
   // play mode adds to the container found in the scene, or lays at the scene root without

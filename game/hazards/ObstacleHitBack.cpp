@@ -16,7 +16,7 @@ void ObstacleHitBack::Start() {
 
 void ObstacleHitBack::OnEnter(engine::GameObject& other) {
   if (!Helper::Common::CompareLayer(other.Layer(), layer.bits)) return;
-  if (PlayerController* runner = PlayerController::instance.Get()) runner->HitBack(force, kTime);
+  if (PlayerController* runner = PlayerController::instance(scene())) runner->HitBack(force, kTime);
   engine::TweenScale(*this, transform(), 0.0f, kShrinkSeconds);
 }
 

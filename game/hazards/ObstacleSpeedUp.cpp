@@ -17,7 +17,7 @@ void ObstacleSpeedUp::Start() {
 
 void ObstacleSpeedUp::OnEnter(engine::GameObject& other) {
   if (!Helper::Common::CompareLayer(other.Layer(), layer.bits)) return;
-  if (PlayerController* runner = PlayerController::instance.Get()) runner->SpeedUp(force, time);
+  if (PlayerController* runner = PlayerController::instance(scene())) runner->SpeedUp(force, time);
   engine::TweenScale(*this, transform(), 0.0f, kShrinkSeconds);
 }
 

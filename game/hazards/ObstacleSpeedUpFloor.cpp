@@ -15,7 +15,7 @@ void ObstacleSpeedUpFloor::Fields(engine::FieldVisitor& v) {
 
 void ObstacleSpeedUpFloor::ObstaclePassNumber(int32_t count, float /*distance*/,
                                               const ObstacleSettingNumber& /*setting*/) {
-  DictPool* pool = DictPool::instance.Get();
+  DictPool* pool = DictPool::instance(scene());
   if (!pool) return;
   for (const engine::Ref<GameObject>& old : _pads) {
     GameObject* pad = old.Get();

@@ -17,8 +17,8 @@ void ObstacleSwitchToSky::Start() {
 
 void ObstacleSwitchToSky::OnTriggerEnter(engine::Collider& other) {
   if (!layer.Contains(other.gameObject().Layer())) return;
-  if (PlayerController* runner = PlayerController::instance.Get()) runner->ThrowToSky();
-  if (ParticleController* splash = ParticleController::instance.Get()) {
+  if (PlayerController* runner = PlayerController::instance(scene())) runner->ThrowToSky();
+  if (ParticleController* splash = ParticleController::instance(scene())) {
     splash->CallWater(SplashPoint(transform().Position()));
   }
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/common/Common.h"
+#include "game/common/GameServices.h"
 #include "game/common/DictPool.h"
 #include "game/generation/RunwayGenerator.h"
 
@@ -20,9 +21,9 @@ void ObstacleWalkingFloor::Fields(engine::FieldVisitor& v) {
 
 void ObstacleWalkingFloor::ObstaclePassNumber(int32_t count, float /*distance*/,
                                               const ObstacleSettingNumber& /*setting*/) {
-  const RunwayGenerator* runway = RunwayGenerator::instance.Get();
+  const RunwayGenerator* runway = RunwayGenerator::instance(scene());
   const float s = runway ? runway->runWayWide : kSideWithoutTrack;
-  DictPool* pool = DictPool::instance.Get();
+  DictPool* pool = DictPool::instance(scene());
 
   // A floor the pool hands out again still holds the crowd it made last time.
   for (const engine::Ref<GameObject>& old : list) {
@@ -46,7 +47,8 @@ void ObstacleWalkingFloor::ObstaclePassNumber(int32_t count, float /*distance*/,
   }
 
   // Every cell is drawn before any member is made: the members' own draws come after.
-  const std::vector<Vector3> points = Helper::Common::RandomGrid({s, s}, {1.0f, 1.0f}, count);
+  engine::SeededRandom* level = GameServices::LevelRandom(scene());
+  const std::vector<Vector3> points = Helper::Common::RandomGrid({s, s}, {1.0f, 1.0f}, count, level);
   const float edge = (s - 0.5f) / 2.0f;
   for (const Vector3& p : points) {
     GameObject& member = pool ? pool->Create(*source, &transform(), false, true)
@@ -57,11 +59,11 @@ void ObstacleWalkingFloor::ObstaclePassNumber(int32_t count, float /*distance*/,
     // The floor is inactive while the placement passes the count, so its members are too;
     // they get their kinds all the same.
     if (InjuredPerson* person = member.GetComponentInChildren<InjuredPerson>(/*includeInactive*/ true)) {
-      const int32_t r = Helper::Common::RandomSeed(0, 10);
+      const int32_t r = Helper::Common::RandomSeed(0, 10, level);
       if (r < kLieBelow || CheckFront(x, z, list)) {
         person->ChangeType(InjuredType::Stomachache, 0.0f);
       } else {
-        const float v = Helper::Common::RandomSeed(0.25f * walkSpeed, walkSpeed);
+        const float v = Helper::Common::RandomSeed(0.25f * walkSpeed, walkSpeed, level);
         person->ChangeType(InjuredType::Walking, v);
       }
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
+#include "game/casualties/ICasualtyGroup.h"
 #include "game/generation/INumberObstacle.h"
 
 // A square patch of track that fills itself with a crowd of casualties when the level is
@@ -13,7 +14,7 @@
 // earlier member stands ahead of it on its column or on any column to its left, so walkers
 // do not walk into those ahead of them. The cells, kinds and speeds come from the level's
 // generator, so a level seed always gives the same crowd.
-class ObstacleWalkingFloor final : public engine::Behaviour, public INumberObstacle {
+class ObstacleWalkingFloor final : public engine::Behaviour, public INumberObstacle, public ICasualtyGroup {
   ENGINE_COMPONENT(ObstacleWalkingFloor)
 
  public:
@@ -34,7 +35,7 @@ class ObstacleWalkingFloor final : public engine::Behaviour, public INumberObsta
                           const ObstacleSettingNumber& obstacleSettingNumber) override;
   // A catch takes `child` away from the floor: its object leaves `list` (the first entry;
   // nothing when it is not there).
-  void Out(const engine::Transform& child);
+  void Out(const engine::Transform& child) override;
 
   void Fields(engine::FieldVisitor& v) override;
 

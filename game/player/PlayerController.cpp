@@ -6,11 +6,15 @@
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Scene.h"
-#include "game/casualties/InjuredPerson.h"
 #include "game/common/Common.h"
 #include "game/common/Extensions.h"
+#include "game/common/GameServices.h"
 #include "game/generation/RunwayGenerator.h"
 #include "game/player/PlayerInputController.h"
+
+PlayerController* PlayerController::instance(const engine::Scene& scene) {
+  return GameServices::Get<PlayerController>(scene);
+}
 
 void PlayerController::Fields(engine::FieldVisitor& v) {
   v("particleSystem", particleSystem);
@@ -27,7 +31,7 @@ void PlayerController::Fields(engine::FieldVisitor& v) {
 }
 
 void PlayerController::Awake() {
-  instance = this;
+  GameServices::Of(scene()).Publish(*this);
   // Hidden until the opening drive shows it; its first frame waits for that.
   gameObject().SetActive(false);
 }
@@ -35,11 +39,11 @@ void PlayerController::Awake() {
 void PlayerController::OnDestroy() {
   Unsubscribe();
   cacheInvoke.Kill();
-  if (instance == this) instance = nullptr;
+  GameServices::Withdraw(scene(), *this);
 }
 
 void PlayerController::Unsubscribe() {
-  if (PlayerInputController* input = PlayerInputController::instance.Get()) {
+  if (PlayerInputController* input = PlayerInputController::instance(scene())) {
     input->hand.Remove(_handKey);
     input->beforeDown.Remove(_downKey);
     input->beforeUp.Remove(_upKey);
@@ -48,7 +52,7 @@ void PlayerController::Unsubscribe() {
 
 void PlayerController::Start() {
   if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Stop();
-  if (PlayerInputController* input = PlayerInputController::instance.Get()) {
+  if (PlayerInputController* input = PlayerInputController::instance(scene())) {
     _handKey = input->hand.Add([this](engine::Vector3 dis) { Move(dis); });
     _downKey = input->beforeDown.Add([this] { BeforeDown(); });
     _upKey = input->beforeUp.Add([this] { BeforeUp(); });
@@ -56,7 +60,7 @@ void PlayerController::Start() {
     engine::Log::Error("PlayerController on \"" + gameObject().Name() +
                        "\": no PlayerInputController in the scene, so nothing steers the runner");
   }
-  currentMap = RunwayGenerator::instance;
+  currentMap = RunwayGenerator::instance(scene());
   injureds.clear();
   for (const engine::Ref<engine::Animator>& animator : ani) {
     if (engine::Animator* a = animator.Get(); a && a->LayerCount() > 1) a->SetLayerWeight(1, 1.0f);
@@ -73,11 +77,11 @@ void PlayerController::ShowOut() {
   speed = speedForward;
 }
 
-void PlayerController::Join(InjuredPerson* person) { injureds.emplace_back(person); }
+void PlayerController::Join(CarriedCasualty* person) { injureds.emplace_back(person); }
 
-void PlayerController::Out(InjuredPerson* person) {
+void PlayerController::Out(const CarriedCasualty* person) {
   const auto at = std::find_if(injureds.begin(), injureds.end(),
-                               [person](const engine::Ref<InjuredPerson>& p) { return p.Get() == person; });
+                               [person](const engine::Ref<CarriedCasualty>& p) { return p.Get() == person; });
   if (at != injureds.end()) injureds.erase(at);
 }
 
@@ -85,7 +89,7 @@ void PlayerController::ThrowToSky() {
   while (!injureds.empty()) {
     const size_t before = injureds.size();
     // A throw takes its casualty's first entry, which is this one, off the list through Out.
-    if (InjuredPerson* person = injureds.front().Get()) person->FireToSky();
+    if (CarriedCasualty* person = injureds.front().Get()) person->thrownToSky.Invoke();
     if (injureds.size() == before) injureds.erase(injureds.begin());
   }
 }

@@ -9,8 +9,8 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/tween/Tween.h"
+#include "game/player/CarriedCasualty.h"
 
-class InjuredPerson;
 class RunwayGenerator;
 
 // The runner that carries the stretcher. While the game runs it advances along the track
@@ -43,20 +43,21 @@ class PlayerController final : public engine::Behaviour {
   engine::Ref<RunwayGenerator> currentMap;
   // Casualties on the stretcher, in joining order (the casualties add and remove
   // themselves). Made on the first frame.
-  std::vector<engine::Ref<InjuredPerson>> injureds;
+  std::vector<engine::Ref<CarriedCasualty>> injureds;
   float speed = 0.0f;  // units per second; negative while pushed back
   engine::Tween cacheInvoke;  // the pending return to normal speed
 
-  static inline engine::Ref<PlayerController> instance;
+  // The scene's one PlayerController: the last to wake there publishes itself; null once it has gone.
+  static PlayerController* instance(const engine::Scene& scene);
 
   float SpeedForward() const { return speedForward; }
   float Speed() const { return speed; }
   int32_t InjuredCount() const { return static_cast<int32_t>(injureds.size()); }
 
   // A casualty joins the stretcher's list (again, if it is there already).
-  void Join(InjuredPerson* person);
+  void Join(CarriedCasualty* person);
   // The first entry of that casualty leaves the list; nothing when it is not there.
-  void Out(InjuredPerson* person);
+  void Out(const CarriedCasualty* person);
 
   // Throws every casualty on the stretcher into the sky, oldest first; the list is empty
   // afterwards. An entry whose casualty has gone, or is no longer carried, is dropped.

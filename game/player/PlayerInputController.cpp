@@ -5,7 +5,12 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Overlay.h"
-#include "game/flow/GamePause.h"
+#include "game/common/GameServices.h"
+#include "game/common/GamePause.h"
+
+PlayerInputController* PlayerInputController::instance(const engine::Scene& scene) {
+  return GameServices::Get<PlayerInputController>(scene);
+}
 
 namespace {
 
@@ -22,7 +27,7 @@ void PlayerInputController::Fields(engine::FieldVisitor& v) {
 }
 
 void PlayerInputController::Awake() {
-  instance = this;
+  GameServices::Of(scene()).Publish(*this);
   beforeDown = engine::Event<>();
   beforeUp = engine::Event<>();
   click = ClickEvt();
@@ -37,7 +42,7 @@ void PlayerInputController::Awake() {
 
 void PlayerInputController::OnDestroy() {
   if (GamePause* pause = scene().GetSystem<GamePause>()) pause->changed.Remove(_pauseKey);
-  if (instance == this) instance = nullptr;
+  GameServices::Withdraw(scene(), *this);
 }
 
 engine::Vector3 PlayerInputController::Pointer() const {

@@ -43,7 +43,8 @@ class PlayerInputController final : public engine::Behaviour {
   engine::Vector3 lastPosition{0.0f};
   engine::Vector3 lastDirection{0.0f};
 
-  static inline engine::Ref<PlayerInputController> instance;
+  // The scene's one PlayerInputController: the last to wake there publishes itself; null once it has gone.
+  static PlayerInputController* instance(const engine::Scene& scene);
 
   // Takes the pointer as it is now, after a pause in which the controller saw nothing: a
   // press that ended meanwhile ends here (beforeUp when it had raised an event, nothing

@@ -23,7 +23,7 @@ void CameraStackZoom::Start() {
 void CameraStackZoom::Update() {
   engine::VirtualCamera* camera = Camera();
   if (!camera) return;
-  const PlayerController* runner = PlayerController::instance.Get();
+  const PlayerController* runner = PlayerController::instance(scene());
   const float goal = static_cast<float>(std::clamp(runner ? runner->InjuredCount() : 0, 0, most));
   const float k = std::clamp(smooth * scene().time().deltaTime, 0.0f, 1.0f);
   _raised += (goal - _raised) * k;

@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/common/Common.h"
+#include "game/common/GameServices.h"
 
 void OnlyShow::Fields(engine::FieldVisitor& v) {
   v("show", show);
@@ -17,7 +18,7 @@ void OnlyShow::Start() {
   } else if (count == 0) {
     return;
   } else {
-    index = Helper::Common::RandomSeed(1, count);
+    index = Helper::Common::RandomSeed(1, count, GameServices::LevelRandom(scene()));
   }
   // A copy: a child's hooks may move children about.
   const std::vector<engine::Transform*> children = transform().Children();

@@ -41,8 +41,8 @@ bool RunHud::HintShown() const {
 }
 
 void RunHud::Update() {
-  const PlayerController* runner = PlayerController::instance.Get();
-  const MapManager* holder = MapManager::instance.Get();
+  const PlayerController* runner = PlayerController::instance(scene());
+  const MapManager* holder = MapManager::instance(scene());
   const bool running = runner && runner->running && holder && holder->running;
   engine::UiScreen* s = screen.Get();
   if (!running) {
@@ -54,7 +54,7 @@ void RunHud::Update() {
     _started = true;
     _startZ = at.z;
     _startX = at.x;
-    const LevelController* level = LevelController::instance.Get();
+    const LevelController* level = LevelController::instance(scene());
     if (engine::GameObject* h = hint.Get()) h->SetActive(level && level->builtIndex == hintLevel);
   }
   if (s && !s->IsShown()) s->Show();
@@ -71,7 +71,7 @@ void RunHud::UpdateHint(float dt) {
   engine::GameObject* h = hint.Get();
   if (!h || !h->ActiveSelf()) return;
   _hintTime += dt;
-  const PlayerController* runner = PlayerController::instance.Get();
+  const PlayerController* runner = PlayerController::instance(scene());
   const bool steered = runner && std::abs(runner->moveDistance - _startX) > kSteered;
   if (_hintFade < 0.0f && (steered || _hintTime >= hintSeconds)) _hintFade = 0.0f;
   if (_hintFade >= 0.0f) {

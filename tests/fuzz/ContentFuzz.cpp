@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   content.ApplyLayers(scene);
   scene.Load(content.Builder());
   scene.Frame(1.0f / 60.0f);  // the first frame builds the level and the scenery
-  if (LevelController* controller = LevelController::instance.Get();
+  if (LevelController* controller = LevelController::instance(scene);
       controller && controller->map && controller->obstacleCtrl && controller->builtIndex >= 0) {
     const LevelItem level = controller->levelList[static_cast<size_t>(controller->builtIndex)];
     (void)LevelDump::Write(controller->builtIndex, level, *controller->map, *controller->obstacleCtrl);

@@ -18,7 +18,7 @@
 #include "game/casualties/Skeleton.h"
 #include "game/common/DictPool.h"
 #include "game/player/PlayerController.h"
-#include "game/presentation/AnimatorExtend.h"
+#include "game/common/AnimatorExtend.h"
 #include "tests/support/VectorAsserts.h"
 
 using engine::Vector3;
@@ -351,7 +351,7 @@ TEST(ParticleController, TheSplashShowsWhereItIsCalledAndHidesAfterItsTime) {
       splash->water.push_back(water.back());
     }
   });
-  EXPECT_EQ(ParticleController::instance.Get(), splash);
+  EXPECT_EQ(ParticleController::instance(scene), splash);
   splash->CallWater({2, 1.2f, 30});
   for (engine::GameObject* w : water) {
     EXPECT_TRUE(w->ActiveSelf());

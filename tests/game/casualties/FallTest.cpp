@@ -141,7 +141,7 @@ TEST(CasualtyFall, FallRecoversEvenWhenCaughtMeanwhile) {
   person.Fall();
   t.For(0.1f);
   // What a catch does to it: onto the runner, animator off and limp.
-  person.parentBody->SetParent(&PlayerController::instance->transform(), true);
+  person.parentBody->SetParent(&PlayerController::instance(t.scene)->transform(), true);
   person.ani->SetEnabled(false);
   person.puppet->SetState(engine::PuppetState::Dead);
   ASSERT_TRUE(person.Carried());

@@ -9,7 +9,7 @@
 #include "game/casualties/InjuredPerson.h"
 #include "game/casualties/RagdollToggle.h"
 #include "game/casualties/Skeleton.h"
-#include "game/presentation/AnimatorExtend.h"
+#include "game/common/AnimatorExtend.h"
 #include "tests/game/casualties/CasualtyFixture.h"
 #include "tests/support/VectorAsserts.h"
 

@@ -28,7 +28,7 @@ constexpr double kFrame = 1.0 / 60.0;
 struct Game : testing_support::PlayedGame {
   Game() {
     scene.Frame(kFrame);
-    MapManager::instance->GameStart();
+    MapManager::instance(scene)->GameStart();
   }
   std::vector<Skeleton*> Skeletons() const {
     std::vector<Skeleton*> out;
@@ -47,7 +47,7 @@ struct Game : testing_support::PlayedGame {
 // the chaser.
 TEST(Opening, TheChaserStrikesTheVictimWhichSinksAwayAndLeavesTheFirstSkeleton) {
   Game g;
-  DeathFollower* chaser = DeathFollower::instance.Get();
+  DeathFollower* chaser = DeathFollower::instance(g.scene);
   ASSERT_NE(chaser, nullptr);
   engine::Transform* victim = chaser->injured.Get();
   ASSERT_NE(victim, nullptr);
@@ -110,7 +110,7 @@ TEST(Opening, CheckReportsAHandlerThatDoesNotExist) {
 // is hidden again 1.7 s later.
 TEST(Splash, TheDefaultSplashShowsWhereItIsCalledAndHidesAgain) {
   Game g;
-  ParticleController* splash = ParticleController::instance.Get();
+  ParticleController* splash = ParticleController::instance(g.scene);
   ASSERT_NE(splash, nullptr);
   ASSERT_FALSE(splash->water.empty());
   engine::GameObject& water = *splash->water[0];

@@ -64,15 +64,15 @@ struct StackScene {
                  testing_support::BuiltContent::File("splash.json"), {"content/setting.json", Setting(chaserZ)}},
                 GameTypes::RegisterAll) {
     EXPECT_TRUE(content.problems.empty()) << testing_support::BuiltContent::Text(content.problems);
-    runner = PlayerController::instance.Get();
-    chaser = DeathFollower::instance.Get();
+    runner = PlayerController::instance(scene);
+    chaser = DeathFollower::instance(scene);
     {
       auto build = scene.Build();
       level = &scene.CreateObject("Level").AddComponent<LevelController>();
       level->deleteAll = false;
     }
     EXPECT_NE(runner, nullptr);
-    EXPECT_NE(ParticleController::instance.Get(), nullptr);
+    EXPECT_NE(ParticleController::instance(scene), nullptr);
     runner->ShowOut();
     scene.Frame(kStep);
     runner->running = true;

@@ -83,7 +83,7 @@ TEST(ObstacleSwitchToSky, ThrowsTheStackWithASplashAndTheCasualtiesComeDownOnThe
     }
     const Vector3 trap{0.5f, 0.0f, s.runner->transform().Position().z + 8.0f};
     s.PlaceObject("Water Trap", trap);
-    engine::GameObject& water = *ParticleController::instance->water[0];
+    engine::GameObject& water = *ParticleController::instance(s.scene)->water[0];
     ASSERT_FALSE(water.ActiveSelf());
     ASSERT_TRUE(s.Until(3.0f, [&] { return water.ActiveSelf(); })) << "no splash";
     EXPECT_EQ(s.runner->InjuredCount(), 0);

@@ -8,6 +8,7 @@
 #include "game/common/Extensions.h"
 #include "engine/scene/Scene.h"
 #include "game/common/Common.h"
+#include "game/common/GameServices.h"
 #include "game/flow/LevelController.h"
 #include "tests/support/Scripted.h"
 
@@ -25,13 +26,17 @@ TEST(RandomSeed, DrawsFromTheGivenTheLevelsOrAFixedGenerator) {
   SeededRandom reference(1319);
   EXPECT_EQ(first, 0.0f + static_cast<float>(reference.NextDouble() * 10.0));
 
-  // With one, draws continue the level's sequence.
+  // With one, draws continue the level's sequence: the one a behaviour passes, and the one
+  // of the scene whose hook runs.
   Scene scene;
   auto& level = scene.CreateObject("Level").AddComponent<LevelController>();
   level.Rand = SeededRandom(55);
   SeededRandom mirror(55);
-  EXPECT_EQ(Common::RandomSeed(3, 9), mirror.Next(3, 9));
-  EXPECT_EQ(Common::RandomSeed(1.0f, 2.0f), 1.0f + static_cast<float>(mirror.NextDouble() * 1.0));
+  EXPECT_EQ(Common::RandomSeed(3, 9, GameServices::LevelRandom(scene)), mirror.Next(3, 9));
+  float inHook = 0.0f;
+  Scripted::OnUpdate(level.gameObject(), [&](Scripted&) { inHook = Common::RandomSeed(1.0f, 2.0f); });
+  scene.Frame(1.0 / 60.0);
+  EXPECT_EQ(inHook, 1.0f + static_cast<float>(mirror.NextDouble() * 1.0));
 
   // Empty ranges give min (both forms).
   EXPECT_EQ(Common::RandomSeed(4, 4), 4);

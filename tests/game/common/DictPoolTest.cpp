@@ -44,7 +44,7 @@ struct PoolScene {
 
 TEST(DictPool, NewCopyIsNamedLikeItsTemplateUnderTheParent) {
   PoolScene p;
-  EXPECT_EQ(DictPool::instance.Get(), p.pool);
+  EXPECT_EQ(DictPool::instance(p.scene), p.pool);
   GameObject& a = p.pool->Create(*p.tmpl, &p.parent->transform(), false, false);
   EXPECT_EQ(a.Name(), "Barrel");
   EXPECT_FALSE(a.ActiveSelf());
@@ -113,18 +113,19 @@ TEST(DictPool, InUsingListFollowsCreateAndDestroy) {
   (void)b;
 }
 
-TEST(DictPool, ThePublishedInstanceReadsNoneOnceItsSceneIsGone) {
-  // The game builds a scratch scene to check its content while another may exist: the pool
-  // of a scene that has gone is never reachable through the class-wide field.
-  auto live = std::make_unique<PoolScene>();
-  EXPECT_EQ(DictPool::instance.Get(), live->pool);
+TEST(DictPool, EachSceneReadsItsOwnPoolAndNoneOnceItIsGone) {
+  // The game builds a scratch scene to check its content while the played one exists: each
+  // reads the pool it published, and the played one keeps its own when the scratch one goes.
+  PoolScene live;
+  EXPECT_EQ(DictPool::instance(live.scene), live.pool);
   {
     PoolScene scratch;
-    EXPECT_EQ(DictPool::instance.Get(), scratch.pool);
+    EXPECT_EQ(DictPool::instance(scratch.scene), scratch.pool);
+    EXPECT_EQ(DictPool::instance(live.scene), live.pool);
   }
-  EXPECT_FALSE(DictPool::instance);
-  live.reset();
-  EXPECT_FALSE(DictPool::instance);
+  EXPECT_EQ(DictPool::instance(live.scene), live.pool);
+  live.scene.DestroyImmediate(live.pool->gameObject());
+  EXPECT_FALSE(DictPool::instance(live.scene));
 }
 
 TEST(EasyPool, ReusesTheSameObjectInactive) {

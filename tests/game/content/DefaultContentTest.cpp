@@ -146,10 +146,10 @@ TEST(DefaultContent, PlaysTheFirstLevel) {
   scene.Frame(1.0f / 60.0f);
   EXPECT_TRUE(log.ErrorLines().empty()) << log.ErrorLines().front();
 
-  const LevelController* level = LevelController::instance.Get();
+  const LevelController* level = LevelController::instance(scene);
   ASSERT_TRUE(level);
   const LevelItem& first = level->levelList[static_cast<size_t>(level->levelIndex)];
-  const RunwayGenerator* runway = RunwayGenerator::instance.Get();
+  const RunwayGenerator* runway = RunwayGenerator::instance(scene);
   ASSERT_TRUE(runway);
   EXPECT_EQ(runway->Points.size(), static_cast<size_t>(first.map.length));
   EXPECT_EQ(runway->transform().Find(RunwayGenerator::kContainerName)->ChildCount(),
@@ -191,17 +191,17 @@ TEST(DefaultContent, AReloadBuildsTheContentAgainWithTheNextLevel) {
     EXPECT_TRUE(engine::ContentBuilder::Build(*checked.content, GameTypes::Registry(), s).empty());
   });
   scene.Frame(1.0f / 60.0f);
-  ASSERT_TRUE(LevelController::instance);
-  const int32_t next = LevelController::instance->LevelUp();  // what the game-over screen does
+  ASSERT_TRUE(LevelController::instance(scene));
+  const int32_t next = LevelController::instance(scene)->LevelUp();  // what the game-over screen does
   ASSERT_EQ(next, 1);
   scene.RequestReload();
   scene.Frame(1.0f / 60.0f);
   scene.Frame(1.0f / 60.0f);
   EXPECT_EQ(scene.LoadCount(), 2);
-  const LevelController* level = LevelController::instance.Get();
+  const LevelController* level = LevelController::instance(scene);
   ASSERT_TRUE(level);
   EXPECT_EQ(level->levelIndex, 1);  // read back from the store: the content keeps progress
-  EXPECT_EQ(RunwayGenerator::instance->Points.size(),
+  EXPECT_EQ(RunwayGenerator::instance(scene)->Points.size(),
             static_cast<size_t>(level->levelList[1].map.length));
 }
 
@@ -214,8 +214,8 @@ TEST(DefaultContent, ARunnerOnThePlayerLayerCrossingTheFinishEndsTheGame) {
   });
   scene.Frame(0.02f);  // builds the level, which moves the end section to the track's end
   const GameObject* finish = scene.Find("Finish");
-  ASSERT_TRUE(finish && MapManager::instance);
-  MapManager::instance->GameStart();
+  ASSERT_TRUE(finish && MapManager::instance(scene));
+  MapManager::instance(scene)->GameStart();
 
   // A kinematic stand-in for the runner, walked through the trigger along the track.
   const int player = *checked.content->Layers().Find("Player");
@@ -225,9 +225,9 @@ TEST(DefaultContent, ARunnerOnThePlayerLayerCrossingTheFinishEndsTheGame) {
   runner.AddComponent<engine::SphereCollider>();
   const Vector3 forward = finish->transform().Forward();
   const Vector3 from = finish->transform().Position() - forward * 3.0f + Vector3(0, 1, 0);
-  for (int step = 0; step < 60 && MapManager::instance->running; ++step) {
+  for (int step = 0; step < 60 && MapManager::instance(scene)->running; ++step) {
     runner.transform().SetPosition(from + forward * (0.1f * static_cast<float>(step)));
     scene.Frame(0.02f);
   }
-  EXPECT_FALSE(MapManager::instance->running);
+  EXPECT_FALSE(MapManager::instance(scene)->running);
 }

@@ -75,7 +75,7 @@ TEST(LevelController, CreationReadsOrClearsTheStoredIndex) {
     } else {
       EXPECT_EQ(prefs.GetInt("other"), 9) << c.name;
     }
-    EXPECT_EQ(LevelController::instance.Get(), level.controller);
+    EXPECT_EQ(LevelController::instance(level.scene), level.controller);
     EXPECT_FLOAT_EQ(engine::PhysicsWorld::Of(level.scene).Settings().defaultMaxDepenetrationVelocity, 1.5f);
   }
 }

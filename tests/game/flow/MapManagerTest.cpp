@@ -32,7 +32,7 @@ TEST(MapManager, FirstFrameBuildsAndStartEndRaiseTheEventInOrder) {
   EXPECT_FALSE(holder.nowLevel);
   scene.Frame(0.02f);
   ASSERT_TRUE(holder.nowLevel);
-  EXPECT_EQ(holder.nowLevel->map.seed, LevelController::instance->levelList[0].map.seed);
+  EXPECT_EQ(holder.nowLevel->map.seed, LevelController::instance(scene)->levelList[0].map.seed);
 
   std::vector<std::string> heard;
   holder.gameType.Add([&](bool v) { heard.push_back(std::string("a") + (v ? "1" : "0")); });
@@ -63,7 +63,7 @@ TEST(MapManager, PathManagerKeepsNoLevelButStillStartsAndEnds) {
   holder.GameStart();
   holder.GameEnd();
   EXPECT_EQ(events, 2);
-  EXPECT_EQ(MapManager::instance.Get(), &holder);
+  EXPECT_EQ(MapManager::instance(scene), &holder);
 }
 
 TEST(GameEnd, OnlyPlayerLayersEndARunningGame) {

@@ -206,7 +206,7 @@ TEST(OpeningDrive, TheDefaultDriveAndItsAmbulanceStayUpright) {
   ASSERT_TRUE(follower->pathCreator && follower->pathCreator->Path());
   EXPECT_EQ(follower->pathCreator->Path()->globalNormalsAngle, DirectorCreator::kNormalsAngle);
   const engine::Transform* driven = &follower->transform();  // the follower goes at the end
-  MapManager::instance->GameStart();
+  MapManager::instance(scene)->GameStart();
   bool handed = false;
   for (int i = 0; i < 500 && !handed; ++i) {
     scene.Frame(kFrame);

@@ -18,7 +18,7 @@
 #include "game/flow/MapManager.h"
 #include "game/flow/UiController.h"
 #include "game/generation/ObstacleGenerator.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/player/RunnerHits.h"
 #include "tests/game/content/DefaultContent.h"
@@ -56,11 +56,11 @@ TEST(Screens, TheStartButtonStartsTheGameThenHidesItsScreen) {
   EXPECT_EQ(ui.levelName->text, "Warm-up");
   EXPECT_EQ(ui.levelNumber->text, "LEVEL 1");
   std::vector<bool> startShownAtEvent;
-  MapManager::instance->gameType.Add([&](bool started) {
+  MapManager::instance(g.scene)->gameType.Add([&](bool started) {
     if (started) startShownAtEvent.push_back(Game::Shown(g.Ui().gamestart));
   });
   g.Click(ui.gameStartBtn);
-  EXPECT_TRUE(MapManager::instance->running);
+  EXPECT_TRUE(MapManager::instance(g.scene)->running);
   EXPECT_EQ(startShownAtEvent, std::vector<bool>{true});
   EXPECT_FALSE(Game::Shown(ui.gamestart));
 }
@@ -70,16 +70,16 @@ TEST(Screens, TheStartButtonStartsTheGameThenHidesItsScreen) {
 // game-over screen, whatever they showed before, and plays the level that was advanced to.
 TEST(Screens, EachGameEndCountsAndAdvancesOnceAndRestartPlaysTheNextLevel) {
   Game g;
-  LevelController& level = *LevelController::instance;
+  LevelController& level = *LevelController::instance(g.scene);
   g.Click(g.Ui().gameStartBtn);
-  MapManager::instance->GameEnd();
+  MapManager::instance(g.scene)->GameEnd();
   UiController& ui = g.Ui();
   EXPECT_TRUE(Game::Shown(ui.gameover));
   EXPECT_EQ(ui.live->text, "X 0");
   EXPECT_EQ(ui.dead->text, "X 0");
   EXPECT_EQ(level.levelIndex, 1);
   EXPECT_EQ(g.prefs.GetInt(LevelController::kLevelIndexKey), 1);
-  MapManager::instance->GameEnd();
+  MapManager::instance(g.scene)->GameEnd();
   EXPECT_EQ(level.levelIndex, 2);
 
   ui.gamestart->Show();  // both up at once: the restart sorts them out
@@ -89,8 +89,8 @@ TEST(Screens, EachGameEndCountsAndAdvancesOnceAndRestartPlaysTheNextLevel) {
   EXPECT_NE(&fresh, &ui) << "the scene was built again";
   EXPECT_TRUE(Game::Shown(fresh.gamestart));
   EXPECT_FALSE(Game::Shown(fresh.gameover));
-  EXPECT_EQ(LevelController::instance->builtIndex, 2);
-  EXPECT_EQ(fresh.levelName->text, LevelController::instance->levelList[2].levelname);
+  EXPECT_EQ(LevelController::instance(g.scene)->builtIndex, 2);
+  EXPECT_EQ(fresh.levelName->text, LevelController::instance(g.scene)->levelList[2].levelname);
   EXPECT_EQ(fresh.levelNumber->text, "LEVEL 3");
 }
 
@@ -121,13 +121,13 @@ TEST(Screens, TheGameOverScreenNamesTheLevelAndLightsItsStars) {
   for (auto& star : ui.stars) star->color = ui.starEarned;  // as if lit by an earlier game
 
   g.Click(ui.gameStartBtn);
-  PlayerController& runner = *PlayerController::instance;
+  PlayerController& runner = *PlayerController::instance(g.scene);
   runner.ShowOut();
   g.scene.Frame(kFrame);  // the runner's first frame makes its list
   // Two in three of them on the stretcher (rounded up), so two stars.
   const int saved = (held * 2 + 2) / 3;
   for (int i = 0; i < saved; ++i) runner.Join(placed[static_cast<size_t>(i)]);
-  MapManager::instance->GameEnd();
+  MapManager::instance(g.scene)->GameEnd();
   ASSERT_TRUE(Game::Shown(ui.gameover));
   EXPECT_EQ(ui.resultName->text, "Warm-up");
   EXPECT_EQ(ui.live->text, UiController::Counter(saved));
@@ -152,11 +152,11 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
   int frames = 0;
   bool steered = false;
   for (; frames < 60 * 120 && !result; ++frames) {
-    const bool carrying = testing_support::Carrying();
+    const bool carrying = testing_support::Carrying(g.scene);
     g.scene.Frame(kFrame);
     result = bot.AfterFrame();
     touching += testing_support::RunnerInHarm(g.scene, obstacles, carrying) ? 1 : 0;
-    if (const PlayerController* runner = PlayerController::instance.Get(); runner && runner->running) {
+    if (const PlayerController* runner = PlayerController::instance(g.scene); runner && runner->running) {
       steered |= std::abs(runner->moveDistance) > 0.5f;
     }
   }
@@ -167,9 +167,9 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
   EXPECT_EQ(result->seed, 101);
   EXPECT_GE(result->saved, 1) << "the first level puts casualties in the runner's way";
   // The opening victim and the casualties the chaser passed, as the chaser counted them.
-  ASSERT_TRUE(DeathFollower::instance);
+  ASSERT_TRUE(DeathFollower::instance(g.scene));
   EXPECT_GE(result->dead, 1);
-  EXPECT_EQ(result->dead, DeathFollower::instance->DeathCount);
+  EXPECT_EQ(result->dead, DeathFollower::instance(g.scene)->DeathCount);
   EXPECT_GT(result->seconds, 4.0);
   EXPECT_TRUE(steered) << "the first level's last casualty stands on the right";
   EXPECT_EQ(touching, 0) << "frames the runner spent in an obstacle";
@@ -182,6 +182,6 @@ TEST(WholeGame, TheBotPlaysFromTheStartButtonToTheNextLevel) {
   }
   ASSERT_EQ(g.scene.LoadCount(), 2) << "the restart button reloads";
   g.scene.Frame(kFrame);
-  EXPECT_EQ(LevelController::instance->builtIndex, 1);
+  EXPECT_EQ(LevelController::instance(g.scene)->builtIndex, 1);
   EXPECT_EQ(g.prefs.GetInt(LevelController::kLevelIndexKey), 1);
 }

@@ -32,7 +32,7 @@ struct DefaultLevel {
       auto problems = engine::ContentBuilder::Build(*content, GameTypes::Registry(), s);
       EXPECT_TRUE(problems.empty());
     });
-    controller = LevelController::instance.Get();
+    controller = LevelController::instance(scene);
     if (!controller) return;
     controller->levelIndex = index;
     controller->BuildLevel();
@@ -130,7 +130,7 @@ TEST(DefaultScene, FirstFrameBuildsTheLevelAndTheScenery) {
   ASSERT_TRUE(loaded.problems.empty());
   engine::Scene scene;
   scene.Load([&](engine::Scene& s) { engine::ContentBuilder::Build(*loaded.content, GameTypes::Registry(), s); });
-  LevelController* controller = LevelController::instance.Get();
+  LevelController* controller = LevelController::instance(scene);
   ASSERT_NE(controller, nullptr);
   EXPECT_TRUE(controller->map->Points.empty());  // nothing is laid before the first frame
 

@@ -37,7 +37,7 @@ struct FloorLevel {
     if (edit) edit(texts);
     checked = std::make_unique<testing_support::CheckedContent>(texts);
     scene = checked->scene.get();
-    level = LevelController::instance.Get();
+    level = LevelController::instance(*scene);
   }
 
   // Lays the level as the game does when its scene starts.

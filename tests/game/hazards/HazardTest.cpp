@@ -178,7 +178,7 @@ TEST(TrackHazards, TheDefaultHazardsActOnTheDefaultRunner) {
     level.Build();
     GameObject* placed = level.Placed();
     ASSERT_TRUE(placed);
-    PlayerController* runner = PlayerController::instance.Get();
+    PlayerController* runner = PlayerController::instance(*level.scene);
     ASSERT_TRUE(runner);
     const Vector3 at = placed->transform().Position();
     runner->ShowOut();

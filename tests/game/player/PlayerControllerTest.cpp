@@ -234,7 +234,7 @@ TEST(PlayerController, TheDefaultRunnersAnimatorReadsItsSpeed) {
   ASSERT_TRUE(checked.problems.empty()) << checked.ProblemText();
   engine::Scene& scene = *checked.scene;
   scene.Frame(kStep);
-  PlayerController* runner = PlayerController::instance.Get();
+  PlayerController* runner = PlayerController::instance(scene);
   ASSERT_TRUE(runner);
   ASSERT_FALSE(runner->ani.empty());
   engine::Animator* animator = runner->ani[0].Get();

@@ -10,7 +10,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiScreen.h"
-#include "game/flow/GamePause.h"
+#include "game/common/GamePause.h"
 #include "game/flow/MapManager.h"
 #include "game/player/PlayerInputController.h"
 #include "tests/support/ScreenSize.h"

@@ -39,7 +39,7 @@ inline engine::LayerMask ObstacleLayers(engine::Scene& scene) {
 // the hazards feel it by) now; `carrying`: whether the stretcher carried anything before
 // this frame (water empties it in the step it is touched).
 inline bool RunnerInHarm(engine::Scene& scene, engine::LayerMask mask, bool carrying) {
-  const PlayerController* runner = PlayerController::instance.Get();
+  const PlayerController* runner = PlayerController::instance(scene);
   if (!runner || !runner->running) return false;
   const engine::BoxCollider* trigger = runner->gameObject().GetComponent<engine::BoxCollider>();
   if (!trigger) return false;
@@ -55,8 +55,8 @@ inline bool RunnerInHarm(engine::Scene& scene, engine::LayerMask mask, bool carr
 }
 
 // Whether the runner carries anything now.
-inline bool Carrying() {
-  const PlayerController* runner = PlayerController::instance.Get();
+inline bool Carrying(const engine::Scene& scene) {
+  const PlayerController* runner = PlayerController::instance(scene);
   return runner && runner->InjuredCount() > 0;
 }
 

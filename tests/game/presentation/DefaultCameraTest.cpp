@@ -10,7 +10,7 @@
 #include "game/GameContent.h"
 #include "game/casualties/InjuredPerson.h"
 #include "game/flow/LevelController.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/CameraStackZoom.h"
 #include "tests/support/ScreenSize.h"
@@ -58,7 +58,7 @@ TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
     engine::Camera* camera = engine::Camera::Main(scene);
     ASSERT_TRUE(camera);
     const engine::CameraView view = camera->View();
-    const PlayerController* runner = PlayerController::instance.Get();
+    const PlayerController* runner = PlayerController::instance(scene);
     if (!runner || !runner->gameObject().ActiveSelf()) continue;
     ++shown;
     const engine::Vector2 at = OnScreen(view, runner->transform().Position() + engine::Vector3(0, 1, 0));
@@ -79,7 +79,7 @@ TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
   ASSERT_GT(steps.size(), 200u);
   // Past the hand-over's blend, every frame moves the camera by the runner's 1/60 s.
   std::vector<float> settled(steps.begin() + 90, steps.end() - 10);
-  const float expected = PlayerController::instance->SpeedForward() / 60.0f;
+  const float expected = PlayerController::instance(scene)->SpeedForward() / 60.0f;
   for (size_t i = 0; i < settled.size(); ++i) {
     EXPECT_NEAR(settled[i], expected, expected * 0.1f) << "frame " << i;
   }
@@ -95,21 +95,21 @@ TEST(DefaultCamera, SeesTheTrackAheadOverTheRunnersPile) {
   testing_support::ScreenSize size(scene, 540, 960);
   content.ApplyLayers(scene);
   scene.Load(content.Builder());
-  ASSERT_TRUE(LevelController::instance);
-  LevelController::instance->levelIndex = static_cast<int>(LevelController::instance->levelList.size()) - 1;
+  ASSERT_TRUE(LevelController::instance(scene));
+  LevelController::instance(scene)->levelIndex = static_cast<int>(LevelController::instance(scene)->levelList.size()) - 1;
   AutoplayBot bot(scene, 120.0);
   bot.restart = false;
   int most = 0, hidden = 0;
   for (int frame = 0; frame < 60 * 60 && most < 15; ++frame) {
     scene.Frame(kFrame);
     if (bot.AfterFrame()) break;
-    const PlayerController* runner = PlayerController::instance.Get();
+    const PlayerController* runner = PlayerController::instance(scene);
     engine::Camera* camera = engine::Camera::Main(scene);
     if (!runner || !runner->running || !camera) continue;
     // The top of the pile: the highest body of a casualty that has come down onto it.
     float top = -1.0f;
-    for (const engine::Ref<InjuredPerson>& ref : runner->injureds) {
-      const InjuredPerson* person = ref.Get();
+    for (const engine::Ref<CarriedCasualty>& ref : runner->injureds) {
+      const auto* person = dynamic_cast<const InjuredPerson*>(ref.Get());
       if (person && person->bodyRig) top = std::max(top, person->bodyRig->transform().Position().y);
     }
     most = std::max(most, runner->InjuredCount());

@@ -1,10 +1,10 @@
-#include "game/presentation/AnimatorExtend.h"
+#include "game/common/AnimatorExtend.h"
 
 #include <utility>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
-#include "game/presentation/AnimatorOverCallback.h"
+#include "game/common/AnimatorOverCallback.h"
 
 void AnimatorExtend::SetTrigger(engine::Animator& animator, std::string_view name, std::function<void()> callback,
                                 int32_t lay) {

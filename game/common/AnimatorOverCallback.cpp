@@ -1,4 +1,4 @@
-#include "game/presentation/AnimatorOverCallback.h"
+#include "game/common/AnimatorOverCallback.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "game/generation/ContentChecks.h"
+#include "game/ContentChecks.h"
 
 #include <algorithm>
 #include <cmath>

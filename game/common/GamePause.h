@@ -5,9 +5,9 @@
 #include "engine/scene/SceneSystem.h"
 
 namespace engine {
+class Component;
 class Scene;
-}
-class PauseMenu;
+}  // namespace engine
 
 // The game's pause, a system of the scene (it survives reloads). While a game runs,
 // Escape (a phone's back button), the window losing the focus or being minimised, and the
@@ -30,7 +30,7 @@ class GamePause final : public engine::SceneSystem {
   bool autoPause = true;
 
   // Raised with true when the game pauses and false when it resumes, after the scene's
-  // state has changed.
+  // state has changed. The pause menu shows and hides itself on it.
   engine::Event<bool> changed;
 
   bool Paused() const { return _paused; }
@@ -42,8 +42,9 @@ class GamePause final : public engine::SceneSystem {
   // Escape paused or resumed the game in this frame (the app quits on any other Escape).
   bool TookEscape() const { return _tookEscape; }
 
-  // The menu that shows while paused; it registers itself as it wakes.
-  void SetMenu(PauseMenu* menu);
+  // The game that runs: the game-state holder tells the pause when a game starts (itself)
+  // and ends (none); only a game that runs pauses, and one whose holder has gone does not.
+  void SetRunningGame(engine::Component* game);
 
   void BeginFrame(float dt) override;
 
@@ -51,7 +52,7 @@ class GamePause final : public engine::SceneSystem {
   bool GameRunning() const;
 
   engine::Scene& _scene;
-  engine::Ref<PauseMenu> _menu;
+  engine::Ref<engine::Component> _runningGame;
   bool _paused = false;
   bool _tookEscape = false;
 };

@@ -1,4 +1,4 @@
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,8 +70,8 @@ bool AutoplayBot::Tap(const engine::GameObject* button) {
 
 AutoplayBot::LevelResult AutoplayBot::Describe() const {
   LevelResult result;
-  if (const LevelController* level = LevelController::instance.Get()) result.level = level->builtIndex;
-  if (const MapManager* holder = MapManager::instance.Get(); holder && holder->nowLevel) {
+  if (const LevelController* level = LevelController::instance(_scene)) result.level = level->builtIndex;
+  if (const MapManager* holder = MapManager::instance(_scene); holder && holder->nowLevel) {
     result.name = holder->nowLevel->levelname;
     result.seed = holder->nowLevel->map.seed;
   }
@@ -97,7 +97,7 @@ std::optional<AutoplayBot::LevelResult> AutoplayBot::AfterFrame() {
 
   switch (_phase) {
     case Phase::WaitingForStart: {
-      const MapManager* holder = MapManager::instance.Get();
+      const MapManager* holder = MapManager::instance(_scene);
       if (!holder || !holder->nowLevel || !Shown(ui->gamestart) || input.IsScriptPlaying()) break;
       if (const engine::UiButton* start = ui->gameStartBtn.Get(); start && Tap(&start->gameObject())) {
         _phase = Phase::Playing;
@@ -120,7 +120,7 @@ std::optional<AutoplayBot::LevelResult> AutoplayBot::AfterFrame() {
         LevelResult result = Describe();
         input.StopScript();
         // Given up on: on to the next level, as the game-over screen would have.
-        if (LevelController* level = LevelController::instance.Get()) level->LevelUp();
+        if (LevelController* level = LevelController::instance(_scene)) level->LevelUp();
         _scene.RequestReload();
         _phase = Phase::Over;
         return result;
@@ -286,7 +286,7 @@ void AutoplayBot::ReadLanes(float limit) {
 }
 
 void AutoplayBot::Steer() {
-  PlayerController* runner = PlayerController::instance.Get();
+  PlayerController* runner = PlayerController::instance(_scene);
   engine::Input& input = engine::Input::Of(_scene);
   if (!runner || !runner->running || input.IsScriptPlaying()) return;
   if (_scene.time().time < _nextDecision) return;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "game/presentation/AnimatorExtend.h"
-#include "game/presentation/AnimatorOverCallback.h"
+#include "game/common/AnimatorExtend.h"
+#include "game/common/AnimatorOverCallback.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
 using animation_test::AnimatedCharacter;

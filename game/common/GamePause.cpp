@@ -1,10 +1,8 @@
-#include "game/flow/GamePause.h"
+#include "game/common/GamePause.h"
 
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Overlay.h"
-#include "game/flow/MapManager.h"
-#include "game/flow/PauseMenu.h"
 
 GamePause& GamePause::Of(engine::Scene& scene) {
   if (GamePause* pause = scene.GetSystem<GamePause>()) return *pause;
@@ -12,18 +10,14 @@ GamePause& GamePause::Of(engine::Scene& scene) {
   return scene.AddSystem<GamePause>(scene);
 }
 
-void GamePause::SetMenu(PauseMenu* menu) { _menu = menu; }
+void GamePause::SetRunningGame(engine::Component* game) { _runningGame = game; }
 
-bool GamePause::GameRunning() const {
-  const MapManager* holder = MapManager::instance.Get();
-  return holder && &holder->scene() == &_scene && holder->running;
-}
+bool GamePause::GameRunning() const { return _runningGame.Get() != nullptr; }
 
 bool GamePause::Pause() {
   if (_paused || !GameRunning()) return false;
   _paused = true;
   _scene.SetPaused(true);
-  if (PauseMenu* menu = _menu.Get()) menu->Show();
   changed.Invoke(true);
   return true;
 }
@@ -32,7 +26,6 @@ void GamePause::Resume() {
   if (!_paused) return;
   _paused = false;
   _scene.SetPaused(false);
-  if (PauseMenu* menu = _menu.Get()) menu->Hide();
   changed.Invoke(false);
 }
 

@@ -12,7 +12,7 @@
 #include "game/casualties/InjuredPerson.h"
 #include "game/flow/LevelController.h"
 #include "game/generation/ObstacleGenerator.h"
-#include "game/player/AutoplayBot.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/content/DefaultContent.h"
 #include "tests/game/player/RunnerHits.h"
@@ -82,11 +82,11 @@ TEST(AutoplayBot, GoesForTheCasualtiesWithAWayOnAndAroundWhatBlocksIt) {
   int touching = 0;
   std::optional<AutoplayBot::LevelResult> result;
   for (int frame = 0; frame < 60 * 60 && !result; ++frame) {
-    const bool carrying = testing_support::Carrying();
+    const bool carrying = testing_support::Carrying(g.scene);
     g.scene.Frame(kFrame);
     result = g.bot.AfterFrame();
     touching += testing_support::RunnerInHarm(g.scene, solid, carrying) ? 1 : 0;
-    const PlayerController* runner = PlayerController::instance.Get();
+    const PlayerController* runner = PlayerController::instance(g.scene);
     if (!runner || !runner->running) continue;
     const engine::Vector3 at = runner->transform().Position();
     if (!xAtReachable && at.z >= reachable.z) xAtReachable = at.x;
@@ -105,13 +105,13 @@ TEST(AutoplayBot, GoesForTheCasualtiesWithAWayOnAndAroundWhatBlocksIt) {
 // stretcher), and the results differ from level to level.
 TEST(AutoplayBot, PlaysEveryDefaultLevelSavingSomeAndLosingSomeOutOfHarmsWay) {
   BotGame g(ContentTexts::Default());
-  const size_t levels = LevelController::instance->levelList.size();
+  const size_t levels = LevelController::instance(g.scene)->levelList.size();
   std::vector<AutoplayBot::LevelResult> results;
   std::vector<int> touching(levels, 0);
   engine::LayerMask solid = testing_support::ObstacleLayers(g.scene);
   int load = g.scene.LoadCount();
   for (long frame = 0; frame < 60L * 60 * 15 && results.size() < levels; ++frame) {
-    const bool carrying = testing_support::Carrying();
+    const bool carrying = testing_support::Carrying(g.scene);
     g.scene.Frame(kFrame);
     if (g.scene.LoadCount() != load) {
       load = g.scene.LoadCount();

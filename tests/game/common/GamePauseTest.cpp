@@ -6,7 +6,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiScreen.h"
 #include "game/GameContent.h"
-#include "game/flow/GamePause.h"
+#include "game/common/GamePause.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/flow/PauseMenu.h"
@@ -36,7 +36,7 @@ struct RunningGame : testing_support::PlayedGame {
     EXPECT_TRUE(Runner().running);
     Frames(30);
   }
-  PlayerController& Runner() const { return *PlayerController::instance; }
+  PlayerController& Runner() const { return *PlayerController::instance(scene); }
   PauseMenu& Menu() const { return *scene.FindObjectOfType<PauseMenu>(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) scene.Frame(kFrame);
@@ -101,13 +101,13 @@ TEST(GamePause, FocusLossPausesAndTheMenuResumesRestartsAndPauses) {
 
   g.Tap(g.Menu().pauseBtn.Get());
   ASSERT_TRUE(g.pause.Paused());
-  const int level = LevelController::instance->builtIndex;
+  const int level = LevelController::instance(g.scene)->builtIndex;
   g.Tap(g.Menu().restartBtn.Get());
   g.Frames(1);
   EXPECT_EQ(g.scene.LoadCount(), 2);
   EXPECT_FALSE(g.pause.Paused());
   EXPECT_FALSE(g.scene.Paused());
-  EXPECT_EQ(LevelController::instance->builtIndex, level) << "the same level again";
+  EXPECT_EQ(LevelController::instance(g.scene)->builtIndex, level) << "the same level again";
   EXPECT_TRUE(g.scene.FindObjectOfType<UiController>()->gamestart->IsShown());
   EXPECT_FALSE(g.Menu().screen->IsShown());
 }

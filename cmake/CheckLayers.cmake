@@ -1,0 +1,46 @@
+# The build runs this for each library of engine/ and game/ before compiling it (see
+# stretcher_library): every file of FOLDER (and of its detail/) may include headers of
+# engine/ and game/ only from the folders in REACH (its own and its dependencies'), and
+# another folder's detail/ (platform code) only from its own detail/. Writes STAMP when all is well; otherwise names each
+# include against the layers and fails.
+#   cmake -DLIBRARY=game_flow -DFOLDER=game/flow -DREACH=game/flow,game/common,...
+#         -DROOT=<checkout> -DSTAMP=<file> -P CheckLayers.cmake
+cmake_minimum_required(VERSION 3.22)
+string(REPLACE "," ";" reach "${REACH}")
+list(JOIN reach ", " reachText)
+file(GLOB files ${ROOT}/${FOLDER}/*.h ${ROOT}/${FOLDER}/*.cpp
+     ${ROOT}/${FOLDER}/detail/*.h ${ROOT}/${FOLDER}/detail/*.cpp)
+set(found 0)
+foreach(file IN LISTS files)
+  file(READ ${file} text)
+  string(REGEX MATCHALL "#[ \t]*include[ \t]*\"(engine|game)/[^\"]*\"" includes "${text}")
+  foreach(include IN LISTS includes)
+    string(REGEX REPLACE ".*\"(.*)\"" "\\1" header "${include}")
+    get_filename_component(dir ${header} DIRECTORY)
+    set(platform FALSE)
+    if(dir MATCHES "/detail$")
+      set(platform TRUE)
+      get_filename_component(dir ${dir} DIRECTORY)
+    endif()
+    set(why "")
+    if(platform AND NOT dir STREQUAL FOLDER AND NOT file MATCHES "/detail/[^/]*$")
+      set(why "is the platform code of ${dir}: only ${dir} and other platform code (detail/) include it")
+    elseif(NOT dir IN_LIST reach)
+      set(why "reaches ${dir}, which ${LIBRARY} does not depend on: ${FOLDER} includes only from ${reachText}. Move what both need down a layer, or let the higher folder call down and this one signal up (an event)")
+    endif()
+    if(why)
+      string(FIND "${text}" "${include}" at)
+      string(SUBSTRING "${text}" 0 ${at} before)
+      string(REGEX MATCHALL "\n" newlines "${before}")
+      list(LENGTH newlines line)
+      math(EXPR line "${line} + 1")
+      file(RELATIVE_PATH shown ${ROOT} ${file})
+      message("${shown}:${line}: error: #include \"${header}\" ${why}")
+      math(EXPR found "${found} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(found GREATER 0)
+  message(FATAL_ERROR "${found} include(s) against the layers in ${FOLDER}")
+endif()
+file(TOUCH ${STAMP})
