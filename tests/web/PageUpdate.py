@@ -76,13 +76,7 @@ def main():
     if len(sys.argv) != 6:
         sys.exit(__doc__)
     page, work, cmake, web_source, write_page = sys.argv[1:]
-    if not os.path.isfile(os.path.join(page, 'index.html')):
-        sys.exit('no page in %s: build the web version first' % page)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    if not devtools.find_chromium():
-        print('skipped: no Chromium (apt-get install chromium-headless-shell)')
-        sys.exit(77)
+    devtools.prepare(page, work)
     site = os.path.join(work, 'site')
     shutil.copytree(page, site)
     server = devtools.Server(site, os.path.join(work, 'server.log'))

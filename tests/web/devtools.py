@@ -42,6 +42,18 @@ def find_chromium():
     return None
 
 
+def prepare(page, work):
+    """What a browser test does first: a page to play (else it exits with the reason), an
+    empty work folder, and a Chromium (else it exits 77, skipped)."""
+    if not os.path.isfile(os.path.join(page, 'index.html')):
+        sys.exit('no page in %s: build the web version first' % page)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    if not find_chromium():
+        print('skipped: no Chromium (apt-get install chromium-headless-shell)')
+        sys.exit(77)
+
+
 def first_error_line(log_path):
     """The first line of Chromium's log that says what went wrong ("[...:FATAL:...] No
     usable sandbox! ..."), else its first line, else a word saying it is empty."""
