@@ -6,9 +6,8 @@
 # which are written through to their target.
 #
 # The full disk and the read-only folder are mounts, made in a mount namespace of the
-# test's own (unshare -m as root, unshare -rm as a user where user namespaces are allowed);
-# where neither can be made those rows are skipped, and say so (a user's read-only folder
-# is then a folder of mode 555).
+# test's own (tests/support/namespace.sh); where none can be made those rows are skipped,
+# and say so (a user's read-only folder is then a folder of mode 555).
 # Usage: FailedWrites.sh STRETCHER-RUN WORK
 set -uo pipefail
 app=$1
@@ -17,12 +16,11 @@ work=$2
 if [ "${FAILED_WRITES_INSIDE:-}" != 1 ]; then
   rm -rf "$work"
   mkdir -p "$work"
-  for namespace in "unshare -m --propagation private" "unshare -rm --propagation private"; do
-    if [ "$namespace" = "unshare -m --propagation private" ] && [ "$(id -u)" -ne 0 ]; then continue; fi
-    if $namespace true 2>/dev/null; then
-      FAILED_WRITES_INSIDE=1 FAILED_WRITES_MOUNTS=1 exec $namespace bash "$0" "$@"
-    fi
-  done
+  source "$(dirname "$0")/../support/namespace.sh"
+  namespace=$(mount_namespace)
+  if [ -n "$namespace" ]; then
+    FAILED_WRITES_INSIDE=1 FAILED_WRITES_MOUNTS=1 exec $namespace bash "$0" "$@"
+  fi
   FAILED_WRITES_INSIDE=1 FAILED_WRITES_MOUNTS=0 exec bash "$0" "$@"
 fi
 

@@ -6,13 +6,15 @@
 # build's, and the content is found beside the executable, through XDG_DATA_DIRS, or
 # where --content says.
 #
-# Hiding the checkout takes a mount namespace (unshare -m): as root, or as a user where
-# unprivileged user namespaces are allowed; elsewhere that part is skipped, and says so.
+# Hiding the checkout takes a mount namespace (tests/support/namespace.sh): as root, or as
+# a user where unprivileged user namespaces are allowed; elsewhere that part is skipped,
+# and says so.
 # Usage: InstalledGame.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 source "$(dirname "$0")/tools.sh"
+source "$(dirname "$0")/../support/namespace.sh"
 
 # Outside the checkout and the build, which the run hides.
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/stretcher-run-install.XXXXXX")
@@ -39,15 +41,9 @@ if need_tool appstreamcli appstream; then
 fi
 
 # --- The run, with nothing of the checkout in sight --------------------------------------
-if [ "$(id -u)" -eq 0 ]; then
-  namespace=(unshare -m --propagation private)
-elif unshare -rm true 2>/dev/null; then
-  namespace=(unshare -rm --propagation private)
-else
-  namespace=()
-fi
+read -r -a namespace <<<"$(mount_namespace)"
 if [ ${#namespace[@]} -eq 0 ]; then
-  skip "running the installed game with the checkout hidden (needs root, or user namespaces for unshare -rm)"
+  skip "running the installed game with the checkout hidden (needs a mount namespace: root, or user namespaces for unshare -rm)"
   finish
 fi
 
