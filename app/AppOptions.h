@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,8 @@
 struct AppOptions {
   std::filesystem::path contentDir;               // --content, default: the checkout's content/
   std::optional<std::filesystem::path> prefsFile;  // --prefs, default: the user's data folder
+  // play and autoplay
+  std::optional<uint32_t> runSeed;  // --run-seed: every level's run seed; default: fresh each load
   // autoplay
   double seconds = 180.0;                 // --max-seconds (or --seconds): game time a level may take
   std::optional<int> autoplayLevel;       // --level: the first level, instead of the stored one

@@ -21,6 +21,7 @@ int RunAutoplay(const AppOptions& options) {
   const std::unique_ptr<engine::PrefStore> prefs =
       options.prefsFile ? std::make_unique<engine::PrefStore>(*options.prefsFile) : std::make_unique<engine::PrefStore>();
   engine::Scene scene(prefs.get());
+  scene.SetRunSeed(options.runSeed);
   content.ApplyLayers(scene);
   scene.Load(content.Builder());
 

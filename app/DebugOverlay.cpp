@@ -173,9 +173,9 @@ void DebugOverlay::Update(float frameSeconds, const engine::Renderer& renderer) 
   const LevelController* level = LevelController::instance(_scene);
   const MapManager* game = MapManager::instance(_scene);
   const LevelItem* built = game && game->nowLevel ? &*game->nowLevel : nullptr;
-  std::snprintf(line, sizeof line, "draw calls %d   triangles %ld   instances %d\nawake bodies %d\nlevel %d \"%s\"   seed %d",
+  std::snprintf(line, sizeof line, "draw calls %d   triangles %ld   instances %d\nawake bodies %d\nlevel %d \"%s\"   seed %d   run seed %u",
                 stats.drawCalls, stats.triangles, stats.instances, CountAwakeBodies(), level ? level->levelIndex : -1,
-                built ? built->levelname.c_str() : "(not built)", built ? built->map.seed : 0);
+                built ? built->levelname.c_str() : "(not built)", built ? built->map.seed : 0, _scene.RunSeed());
   _stats->text = line;
   _statsText = _fps->text + "\n" + _stats->text;
 }

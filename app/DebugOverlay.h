@@ -17,7 +17,7 @@ class Window;
 
 // The debug overlay that F1 shows and hides (hidden at start), drawn with the overlay like
 // any screen: frames per second with a graph of the last frames' times, the renderer's
-// draw calls and triangles, the awake bodies, the level's index, name and seed, and an
+// draw calls and triangles, the awake bodies, the level's index, name and seed, the run seed, and an
 // about panel with the game's name, identifier, version and commit and the SDL, Bullet and
 // GL it runs on. Its objects live in the scene, so a reload takes them; it makes them
 // again on the next frame.

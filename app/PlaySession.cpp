@@ -63,6 +63,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   }
   session->_pause = &GamePause::Of(scene);
   session->_pause->autoPause = options.autoPause;
+  scene.SetRunSeed(options.runSeed);
   scene.Load(session->_content.Builder());
 
   if (options.playLevel && !ChooseLevel(scene, options.playLevel, "play", false)) {
@@ -78,15 +79,24 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
 std::optional<int> PlaySession::Step() {
   if (const int stop = engine::StopSignal::ExitStatus()) return stop;
   // The first frame takes a 60th of a second; each later one the wall time since the last
-  // one began (its wait included).
-  if (!_first) _frameSeconds = _clock.Tick();
+  // one began (its wait included). So does a level's first frame after a reload: the frame
+  // before it spent its time building the level, which is no game time of the new level,
+  // and a level started alone does not get it either.
+  if (_reloaded) {
+    _frameSeconds = 1.0f / 60.0f;
+    _clock.Tick();
+  } else if (!_first) {
+    _frameSeconds = _clock.Tick();
+  }
   engine::Input& input = engine::Input::Of(_scene);
   // The screen the overlay lays out for and the pointer is measured in: the picture's,
   // which follows the window (and in a page, the canvas and the device's pixel ratio).
   _scene.screen() = {_window->DrawableWidth(), _window->DrawableHeight()};
   const engine::WindowEvents events = _window->Poll(&input);
   if (events.quit && canQuit) return kExitDone;
+  const int load = _scene.LoadCount();
   _scene.Frame(_frameSeconds);
+  _reloaded = _scene.LoadCount() != load;
   if (_bot) _bot->AfterFrame();
 
   // Escape pauses and resumes a game; on the start and game-over screens it quits.
@@ -110,16 +120,17 @@ std::optional<int> PlaySession::Step() {
   // A page has no folder to put them in: the preference folder there is the browser's
   // storage, which would keep every picture and show none.
   if (canQuit && input.KeyPressed(engine::Key::F12)) {
-    SaveScreenshot(_renderer->ReadPixels(), NextScreenshotPath(_prefs.Path()), _scene.time().time);
+    SaveScreenshot(_renderer->ReadPixels(), NextScreenshotPath(_prefs.Path()), _scene.time().totalTime);
   }
-  while (_nextShot < _shots.size() && _scene.time().time >= _shots[_nextShot].atSeconds) {
+  // Screenshot and quitting times count the game time of the whole session, over its levels.
+  while (_nextShot < _shots.size() && _scene.time().totalTime >= _shots[_nextShot].atSeconds) {
     // A picture asked for that cannot be saved ends the run: the line on stderr says why.
-    if (!SaveScreenshot(_renderer->ReadPixels(), _shots[_nextShot].file, _scene.time().time)) {
+    if (!SaveScreenshot(_renderer->ReadPixels(), _shots[_nextShot].file, _scene.time().totalTime)) {
       return kExitUsage;
     }
     ++_nextShot;
   }
-  if (_maxSeconds && _scene.time().time >= *_maxSeconds) return kExitDone;
+  if (_maxSeconds && _scene.time().totalTime >= *_maxSeconds) return kExitDone;
   return std::nullopt;
 }
 

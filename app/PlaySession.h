@@ -65,6 +65,7 @@ class PlaySession {
   size_t _nextShot = 0;
   std::optional<float> _maxSeconds;
   bool _first = true;
+  bool _reloaded = false;  // the last frame built the scene again
   float _frameSeconds = 1.0f / 60.0f;  // the wall time of the frame being stepped
   FrameClock _clock;
 };

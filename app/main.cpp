@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
   const CLI::Validator showcaseTime = CommandLine::Seconds(true, AppOptions::kMaxShowcaseSeconds);
   const CLI::Validator levelIndex = CommandLine::WholeNumber(0, AppOptions::kMaxLevel);
   const CLI::Validator levelCount = CommandLine::WholeNumber(1, AppOptions::kMaxLevel);
+  // A run seed: what a JSON line and a replay keep.
+  std::string runSeed;
+  const CLI::Validator runSeedText = CommandLine::WholeNumber(0, 4294967295LL);
   int playLevel = -1;
   std::string window;
   float maxSeconds = 0.0f;
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
   bool noAutoPause = false;
   play->add_flag("--no-auto-pause", noAutoPause,
                  "Do not pause when the window loses the focus (a display without a window manager)");
+  play->add_option("--run-seed", runSeed, "Seed every level's run with S, so that the same inputs play the same game")
+      ->transform(runSeedText);
   play->add_flag("--autoplay", options.playAutoplay,
                  "Let the bot play in the window (to watch it, or for --screenshot)");
   play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
@@ -72,6 +77,8 @@ int main(int argc, char** argv) {
       ->transform(levelIndex);
   autoplay->add_flag("--careless", options.autoplayCareless,
                      "The bot never steers: the runner runs down the middle of the track");
+  autoplay->add_option("--run-seed", runSeed, "Seed every level's run with S, so that runs repeat")
+      ->transform(runSeedText);
   autoplay->add_option("--levels", autoplayLevels, "Play K levels (default: up to the last one)")
       ->transform(levelCount);
   autoplay->add_option("--max-seconds,--seconds", options.seconds,
@@ -120,6 +127,7 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
   if (!prefs.empty()) options.prefsFile = prefs;
+  if (!runSeed.empty()) options.runSeed = static_cast<uint32_t>(std::stoull(runSeed));
 #ifndef __EMSCRIPTEN__
   // The schema stands without content; every other command needs it.
   if (app.get_option("--content")->count() == 0 && !*schema && !std::filesystem::is_directory(options.contentDir)) {

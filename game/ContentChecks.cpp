@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -15,7 +17,9 @@
 #include "engine/particles/ParticleChecks.h"
 #include "engine/ragdoll/RagdollChecks.h"
 #include "game/common/DictPool.h"
+#include "game/flow/GameEnd.h"
 #include "game/flow/LevelController.h"
+#include "game/hazards/ObstacleSwitchToSky.h"
 #include "game/generation/IslandGenerator.h"
 #include "game/generation/MapGenerator.h"
 #include "game/generation/ObstacleGenerator.h"
@@ -302,6 +306,45 @@ class Checker {
     controller.levelIndex = static_cast<int32_t>(levelIndex);
     Watched(controller, levelField, "when " + label + " is built",
             [&] { controller.BuildLevelEditor(); });
+    CheckWaterBeforeFinish(controller, levelIndex, label);
+  }
+
+  // No water trap of the level just built stands within waterClearBeforeFinish of its
+  // finish line (in a straight line, which is never longer than the way along the track):
+  // each is named with where it stands and how far short of the line it is.
+  void CheckWaterBeforeFinish(LevelController& controller, size_t levelIndex, const std::string& label) {
+    const float clear = controller.waterClearBeforeFinish;
+    const ObstacleGenerator* placer = controller.obstacleCtrl.Get();
+    const Transform* container = placer ? placer->transform().Find(ObstacleGenerator::TileName) : nullptr;
+    if (clear <= 0.0f || !container) return;
+    std::vector<engine::Vector3> lines;
+    for (const GameEnd* line : ComponentsOf<GameEnd>(_scene)) {
+      if (line->gameObject().ActiveInHierarchy()) lines.push_back(line->transform().Position());
+    }
+    std::vector<ObstacleSwitchToSky*> traps;
+    container->gameObject().GetComponentsInChildren(traps, /*includeInactive*/ false);
+    // The nearest of each row of traps across the track, in metres along it (tenths).
+    std::map<long, float> rows;
+    for (const ObstacleSwitchToSky* trap : traps) {
+      const engine::Vector3 at = trap->transform().Position();
+      for (const engine::Vector3& line : lines) {
+        const float apart = glm::length(engine::Vector2(line.x - at.x, line.z - at.z));
+        if (apart >= clear) continue;
+        const long row = std::lround(at.z * 10.0f);
+        const auto [it, added] = rows.emplace(row, apart);
+        if (!added) it->second = std::min(it->second, apart);
+      }
+    }
+    for (const auto& [row, apart] : rows) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    ": a water trap stands at z %.1f, %.1f m from the finish line, inside the last %g m "
+                    "(waterClearBeforeFinish)",
+                    static_cast<double>(row) / 10.0, static_cast<double>(apart), static_cast<double>(clear));
+      Add(controller, "/levelList/" + std::to_string(levelIndex) + "/obstacleSetting",
+          label + text + ", where the pile it throws would come down past the line");
+      if (engine::ProblemsFull(_problems)) return;
+    }
   }
 
   // Whether a level's build fits the budgets, counted once per level.

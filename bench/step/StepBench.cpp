@@ -14,7 +14,6 @@
 
 #include "engine/content/ContentBuilder.h"
 #include "engine/content/ContentLoader.h"
-#include "engine/core/GlobalRandom.h"
 #include "engine/core/Log.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -53,10 +52,11 @@ Result StepPile() {
 Result PlayLevel(const engine::Content& content) {
   constexpr int kFrames = 1200;
   // The same draws every run, so that each run plays the same scene: the track comes from
-  // the level's seed, but the looks and idle phases come from the process-wide sources.
+  // the level's seed, the pads and idle phases from the run seed, and the looks from the
+  // process-wide seed source.
   engine::SeedSource::SetSeed(1);
-  engine::GlobalRandom::InitState(1);
   engine::Scene scene;  // with a memory-only preference store: the first level every run
+  scene.SetRunSeed(1);
   engine::PhysicsWorld::Of(scene).SetLayers(content.Layers().Collisions());
   scene.Load([&](engine::Scene& s) { engine::ContentBuilder::Build(content, GameTypes::Registry(), s); });
   scene.Frame(1.0f / 60.0f);  // the level is built on the first frame

@@ -15,6 +15,7 @@ class Scene;
 // this frame shows in this frame's pose), in the order they were enabled.
 class AnimationWorld final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Animation;
   // The scene's animation world, added on first use.
   static AnimationWorld& Of(Scene& scene);
 

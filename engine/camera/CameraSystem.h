@@ -20,6 +20,7 @@ class VirtualCamera;
 // too: nothing here draws.
 class CameraSystem final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Camera;
   explicit CameraSystem(Scene& scene) : _scene(scene) {}
 
   // The scene's camera system, added on first use.

@@ -23,6 +23,7 @@ class Component;
 // that is played has none, and no markers.
 class WakeReport final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Services;
   struct Line {
     std::string text;
     const Component* component = nullptr;  // the authored component; null when none woke

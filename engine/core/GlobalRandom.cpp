@@ -1,31 +1,35 @@
 #include "engine/core/GlobalRandom.h"
 
-#include <random>
-
 #include "engine/core/SeededRandom.h"
 
 namespace engine {
 namespace {
-std::mt19937& Source() {
-  static std::mt19937 engine(static_cast<uint32_t>(SeedSource::Next()));
-  return engine;
-}
+thread_local GlobalRandom* gCurrent = nullptr;
+
+// 2^24: every float step of [0, 1] is a multiple of its inverse.
+constexpr uint32_t kValueSteps = 1u << 24u;
 }  // namespace
 
 float GlobalRandom::Value() {
   // 24 bits over [0, 2^24]: every float step of [0, 1] and both ends reachable.
-  std::uniform_int_distribution<uint32_t> bits(0, 1u << 24);
-  return static_cast<float>(bits(Source())) / static_cast<float>(1u << 24);
+  return static_cast<float>(_bits.Below(kValueSteps + 1u)) / static_cast<float>(kValueSteps);
 }
 
 float GlobalRandom::Range(float min, float max) { return min + (max - min) * Value(); }
 
 int32_t GlobalRandom::Range(int32_t min, int32_t max) {
   if (max <= min) return min;
-  std::uniform_int_distribution<int32_t> dist(min, max - 1);
-  return dist(Source());
+  const auto span = static_cast<uint32_t>(static_cast<int64_t>(max) - min);
+  return static_cast<int32_t>(static_cast<int64_t>(min) + _bits.Below(span));
 }
 
-void GlobalRandom::InitState(uint64_t seed) { Source().seed(static_cast<uint32_t>(seed)); }
+GlobalRandom& GlobalRandom::Current() {
+  if (gCurrent) return *gCurrent;
+  thread_local GlobalRandom outside(static_cast<uint64_t>(SeedSource::Next()));
+  return outside;
+}
+
+GlobalRandom::Use::Use(GlobalRandom& source) : _previous(gCurrent) { gCurrent = &source; }
+GlobalRandom::Use::~Use() { gCurrent = _previous; }
 
 }  // namespace engine

@@ -33,8 +33,9 @@ class SeededRandom {
   int _inextp = 21;
 };
 
-// The process-wide seed source for generators made without a seed. Deterministic runs
-// (tests, the autoplay bot) set it once with SetSeed.
+// The process-wide seed source for generators made without a seed, and for the run seed of
+// a scene load that was given none; seeded from the clock at start-up. Tests that need its
+// draws to repeat set it with SetSeed; a game's run repeats from its run seed instead.
 class SeedSource {
  public:
   static int32_t Next();

@@ -9,7 +9,14 @@ double Time::BeginFrame(double delta) {
   unscaledFrameDelta = static_cast<float>(dt);
   deltaTime = unscaledFrameDelta;
   time += dt;
+  totalTime += dt;
   return dt;
+}
+
+void Time::Restart() {
+  time = 0.0;
+  fixedTime = 0.0;
+  fixedStepCount = 0;
 }
 
 void Time::BeginFixedStep() {

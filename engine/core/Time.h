@@ -14,7 +14,8 @@ struct Time {
 
   float deltaTime = 0.0f;  // seconds; inside a physics step it is the step length
   float unscaledFrameDelta = 0.0f;  // the frame's delta after the cap
-  double time = 0.0;  // game time in seconds since the scene started
+  double time = 0.0;  // game time in seconds since the scene was last loaded
+  double totalTime = 0.0;  // game time in seconds since the scene was made, over all its loads
   double fixedTime = 0.0;  // game time of the current or last physics step
   float fixedDeltaTime = kFixedDeltaTime;
   int64_t frameCount = 0;
@@ -24,6 +25,8 @@ struct Time {
   // Starts a frame of `delta` seconds, cut to [0, kMaximumDeltaTime] (a NaN delta counts
   // as 0); returns the delta the frame runs with.
   double BeginFrame(double delta);
+  // Starts the clock of a new load at 0 (the frame count and the total time go on).
+  void Restart();
   // Enters and leaves one physics step: inside it deltaTime is the step length.
   void BeginFixedStep();
   void EndFixedStep();

@@ -103,6 +103,10 @@ void Input::StopScript() {
   }
 }
 
+void Input::OnSceneCleared() {
+  if (_script) _script->start -= _scene.time().time;
+}
+
 void Input::AdvanceScript(double now) {
   PlayingScript& playing = *_script;
   const double elapsed = now - playing.start;

@@ -39,6 +39,7 @@ class Scene;
 // frame, so no press is lost and a release never precedes the press it ends.
 class Input final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Input;
   // "Mouse X" and "Mouse Y" are the frame's pointer movement in pixels times this (x to the
   // right, y up): one pixel of movement reads 0.1.
   static constexpr float kAxisScale = 0.1f;
@@ -49,6 +50,8 @@ class Input final : public SceneSystem {
   static Input& Of(Scene& scene);
 
   void BeginFrame(float dt) override;
+  // A script playing through a reload goes on where it was: the clock restarts at 0.
+  void OnSceneCleared() override;
 
   // The frame's state.
   bool PointerPressed() const { return _frame.pressed; }    // went down this frame

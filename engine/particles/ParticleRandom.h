@@ -2,25 +2,26 @@
 
 #include <cstdint>
 
+#include "engine/core/Pcg32.h"
+
 namespace engine {
 
-// The particles' own random generator (PCG32, O'Neill 2014). Effects draw only from it,
-// never from a level's generator or the engine's global source, so an effect changes
-// neither a level's layout nor anything else that draws random numbers.
+// The particles' own random generator. Effects draw only from it, never from a level's
+// generator or the engine's global source, so an effect changes neither a level's layout
+// nor anything else that draws random numbers.
 class ParticleRandom {
  public:
-  explicit ParticleRandom(uint64_t seed = 0x853c49e6748fea9bULL) { Seed(seed); }
+  explicit ParticleRandom(uint64_t seed = 0x853c49e6748fea9bULL) : _bits(seed) {}
 
-  void Seed(uint64_t seed);
-  uint32_t NextUInt();
+  void Seed(uint64_t seed) { _bits.Seed(seed); }
+  uint32_t NextUInt() { return _bits.NextUInt(); }
   // A float in [0, 1).
   float Value();
   // A float in [min, max) (min when max <= min).
   float Range(float min, float max);
 
  private:
-  uint64_t _state = 0;
-  uint64_t _increment = 0;
+  Pcg32 _bits;
 };
 
 }  // namespace engine

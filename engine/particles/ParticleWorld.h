@@ -17,20 +17,23 @@ class Scene;
 // The scene's effects: every enabled particle system of the live scene, stepped once per
 // frame in the frame's tail (after the animators, so that an effect on a bone starts
 // where the bone is posed), in the order they were enabled. It also hands systems without
-// a seed of their own a seed each, from a sequence of its own: the same scene run the same
-// way plays the same effects, and nothing else's random numbers move.
+// a seed of their own a seed each, from a sequence of its own that starts again at every
+// load: the same level run the same way plays the same effects, alone or after others, and
+// nothing else's random numbers move.
 //
 // When the scene has a renderer, the world hands it every living particle after each step
 // as a camera-facing quad, in one set per shape; headless scenes skip that. The sets live
 // as long as the world, which lives as long as the scene and its renderer.
 class ParticleWorld final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Particles;
   explicit ParticleWorld(Scene& scene) : _scene(scene) {}
 
   // The scene's particle world, added on first use.
   static ParticleWorld& Of(Scene& scene);
 
   void LateFrame(float dt) override;
+  void OnSceneCleared() override { _seeds = 0; }
 
   void Add(ParticleSystem& system);
   void Remove(ParticleSystem& system);

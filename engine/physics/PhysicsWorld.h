@@ -45,6 +45,7 @@ struct WorldState;
 // colliders leave with their components.
 class PhysicsWorld final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Physics;
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
   static constexpr LayerMask kAllLayers{~uint32_t{0}};
 

@@ -17,6 +17,7 @@ class Scene;
 // puppets, taken for all of them in one sync of the physics world before their first step.
 class PuppetWorld final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Services;
   explicit PuppetWorld(Scene& scene) : _scene(scene) {}
 
   // The scene's puppet world, added on first use.

@@ -33,8 +33,8 @@ PoseInterpolator::PoseInterpolator(const Scene& scene) : _scene(scene) {}
 
 PoseInterpolator& PoseInterpolator::Of(Scene& scene) {
   if (auto* existing = scene.GetSystem<PoseInterpolator>()) return *existing;
-  // Systems step in the order they were added: the world writes the bodies' poses in its
-  // step, and this one records them after it.
+  // The world writes the bodies' poses in its step, and this one (a later stage) records
+  // them after it.
   PhysicsWorld::Of(scene);
   return scene.AddSystem<PoseInterpolator>(scene);
 }
@@ -90,9 +90,12 @@ void PoseInterpolator::FixedStep(float) {
       const Pose before = track.current;
       Record(track);
       // A transform tracked since the last step (made and placed this frame, say) has no
-      // step pose to come from: it starts where it is.
+      // step pose to come from: it starts where it is. It may have been drawn already
+      // where it was made (a scene reloaded at the end of a frame is drawn in that frame,
+      // before its first frame lays the level), so the next evaluation reports the move.
       track.previous = track.fresh ? track.current : before;
       track.moving = !track.fresh;
+      if (track.fresh) track.unseenMove = true;
     } else if (track.moving) {
       track.previous = track.current;
       track.moving = false;

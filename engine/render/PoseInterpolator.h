@@ -25,6 +25,7 @@ class Transform;
 // Headless runs have no interpolator; nothing in the logic may read one.
 class PoseInterpolator final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Poses;
   struct Handle {
     uint32_t index = ~uint32_t{0};
     uint32_t generation = 0;
@@ -79,7 +80,7 @@ class PoseInterpolator final : public SceneSystem {
     bool drawnMoving = false;  // the last frame drew it between two poses
     bool drawnChanged = false;
     bool reevaluate = false;   // moved after this frame's evaluation
-    bool unseenMove = false;   // LateFrame recorded a move the next evaluation must report
+    bool unseenMove = false;   // a move recorded outside an evaluation, which the next must report
   };
 
   void Record(Entry& track);

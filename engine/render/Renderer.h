@@ -43,6 +43,7 @@ struct OverlayInstance;
 // need one.
 class Renderer final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Services;
   struct Settings {
     int msaaSamples = 4;       // 0: no multisampling
     int shadowMapSize = 1024;  // texels a side: about 5 cm each over a 35 m shadow distance

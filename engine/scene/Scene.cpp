@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/core/SeededRandom.h"
 #include "engine/scene/FieldCopy.h"
 
 namespace engine {
@@ -14,7 +15,9 @@ namespace {
 thread_local Scene* gCurrent = nullptr;
 }  // namespace
 
-Scene::CurrentScope::CurrentScope(Scene& scene) : _previous(gCurrent) { gCurrent = &scene; }
+Scene::CurrentScope::CurrentScope(Scene& scene) : _previous(gCurrent), _random(scene._random) {
+  gCurrent = &scene;
+}
 Scene::CurrentScope::~CurrentScope() { gCurrent = _previous; }
 
 Scene* Scene::Current() { return gCurrent; }
@@ -32,6 +35,7 @@ Scene::~Scene() {
     ClearAll();
   }
   _systems.clear();
+  _addedSystems.clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -378,6 +382,38 @@ void Scene::RunPendingStarts() {
   }
 }
 
+// ---------------------------------------------------------------------------------------
+// Systems
+
+void Scene::AddSystemEntry(std::type_index type, SystemStage stage, std::unique_ptr<SceneSystem> system) {
+  if (_systemWalks > 0) {
+    _addedSystems.push_back({type, stage, std::move(system)});
+    return;
+  }
+  // After every system of its stage and before the first of a later one.
+  const auto at = std::upper_bound(_systems.begin(), _systems.end(), stage,
+                                   [](SystemStage s, const SystemEntry& e) { return s < e.stage; });
+  _systems.insert(at, {type, stage, std::move(system)});
+}
+
+template <class F>
+void Scene::EachSystem(F&& hook) {
+  ++_systemWalks;
+  for (const SystemEntry& entry : _systems) hook(*entry.system);
+  if (--_systemWalks > 0 || _addedSystems.empty()) return;
+  std::vector<SystemEntry> added = std::move(_addedSystems);
+  _addedSystems.clear();
+  for (SystemEntry& entry : added) AddSystemEntry(entry.type, entry.stage, std::move(entry.system));
+}
+
+std::vector<const SceneSystem*> Scene::Systems() const {
+  std::vector<const SceneSystem*> out;
+  for (const auto* list : {&_systems, &_addedSystems}) {
+    for (const SystemEntry& entry : *list) out.push_back(entry.system.get());
+  }
+  return out;
+}
+
 void Scene::RunFixedStep() {
   _time.BeginFixedStep();
   // Behaviours added during the walk wait for the next step. A destroyed behaviour has
@@ -388,10 +424,8 @@ void Scene::RunFixedStep() {
     Behaviour* b = _behaviours[i];
     if (b->_activeAndEnabled && b->_started) b->FixedUpdate();
   }
-  // By index: a system added during the walk (found on first use) joins the next step.
-  for (size_t i = 0, n = _systems.size(); i < n; ++i) {
-    _systems[i].second->FixedStep(_time.fixedDeltaTime);
-  }
+  // A system added during the walk (found on first use) joins the next step.
+  EachSystem([this](SceneSystem& system) { system.FixedStep(_time.fixedDeltaTime); });
   _time.EndFixedStep();
 }
 
@@ -410,7 +444,7 @@ void Scene::Frame(double deltaTime) {
     // between physics steps pick up exactly where they stopped.
     _time.deltaTime = 0.0f;
     _time.unscaledFrameDelta = 0.0f;
-    for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->BeginFrame(0.0f);
+    EachSystem([](SceneSystem& system) { system.BeginFrame(0.0f); });
     FlushDestroys();
     RunRequestedReload();
     return;
@@ -420,7 +454,7 @@ void Scene::Frame(double deltaTime) {
   // From here on, tweens started in this frame's hooks first move in the next frame.
   _tweens.BeginFrame();
   // Input first, then the overlay's clicks, whose listeners are this frame's hooks.
-  for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->BeginFrame(dt);
+  EachSystem([dt](SceneSystem& system) { system.BeginFrame(dt); });
 
   RunPendingStarts();
 
@@ -436,7 +470,7 @@ void Scene::Frame(double deltaTime) {
   RunUpdates();
   _routines.Run();
   _tweens.Update(dt);
-  for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->LateFrame(dt);
+  EachSystem([dt](SceneSystem& system) { system.LateFrame(dt); });
   FlushDestroys();
   RunRequestedReload();
 }
@@ -445,13 +479,22 @@ void Scene::RunRequestedReload() {
   if (_reloadRequested) {
     _reloadRequested = false;
     ClearAll();
-    for (size_t i = 0, n = _systems.size(); i < n; ++i) _systems[i].second->OnSceneCleared();
-    if (_builder) {
-      ++_loadCount;
-      BuildScope build(*this);
-      _builder(*this);
-    }
+    EachSystem([](SceneSystem& system) { system.OnSceneCleared(); });
+    if (_builder) RunBuilder();
   }
+}
+
+void Scene::RunBuilder() {
+  // A load starts from nothing of the last one: its clock at 0 and no part of a physics step
+  // left over (which would move every step of the level to another frame), so that a level
+  // plays the same game whether it is played alone or after others.
+  _time.Restart();
+  _accumulator = 0.0;
+  ++_loadCount;
+  _runSeed = _fixedRunSeed ? *_fixedRunSeed : static_cast<uint32_t>(SeedSource::Next());
+  _random.Seed(_runSeed);
+  BuildScope build(*this);
+  _builder(*this);
 }
 
 void Scene::Simulate(double seconds, double frameDelta) {
@@ -462,10 +505,8 @@ void Scene::Simulate(double seconds, double frameDelta) {
 
 void Scene::Load(Builder builder) {
   _builder = std::move(builder);
-  ++_loadCount;
   CurrentScope current(*this);
-  BuildScope build(*this);
-  _builder(*this);
+  RunBuilder();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/GlobalRandom.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
@@ -34,6 +36,9 @@ namespace engine {
 //   6. systems' LateFrame (animators, particles)
 //   7. end-of-frame destroys, last, because anything before may destroy objects that the
 //      rest of the frame still expects to find; then a requested reload
+// Wherever systems run (0, 2, 6 and a reload), they run by their declared stages
+// (SystemStage: input, overlay, controls, physics, poses, animation, particles, camera),
+// never by the order they happened to be made in.
 // A paused scene's frame runs only 0 and 7: the input and the overlay go on (so a pause
 // screen's buttons work), game time stands still, and no behaviour hook, physics step,
 // routine, tween or system's LateFrame runs.
@@ -113,6 +118,17 @@ class Scene {
   void SetPaused(bool paused) { _paused = paused; }
   bool Paused() const { return _paused; }
 
+  // The run seed: every load seeds the scene's global random source with it before
+  // anything is built, so that a level repeats from its run seed and its inputs. Fixed, every
+  // load takes the same one; unset (the default), each load takes a fresh one from the
+  // process-wide seed source, so runs differ. Takes effect at the next load.
+  void SetRunSeed(std::optional<uint32_t> seed) { _fixedRunSeed = seed; }
+  // The current load's run seed.
+  uint32_t RunSeed() const { return _runSeed; }
+  // The scene's global random source (also GlobalRandom::Current() inside its frames,
+  // builds and hooks).
+  GlobalRandom& random() { return _random; }
+
   const Time& time() const { return _time; }
   TweenScheduler& tweens() { return _tweens; }
   RoutineScheduler& routines() { return _routines; }
@@ -121,10 +137,15 @@ class Scene {
   Screen& screen() { return _screen; }
   const Screen& screen() const { return _screen; }
 
+  // Adds a system of type S, which states its stage (S::kStage): its hooks run among the
+  // others' in the stages' order (SceneSystem.h). One added while the systems' hooks run
+  // joins them from the next walk on.
   template <class S, class... Args>
   S& AddSystem(Args&&... args);
   template <class S>
   S* GetSystem() const;
+  // The systems in the order their hooks run.
+  std::vector<const SceneSystem*> Systems() const;
 
   const std::vector<Transform*>& Roots() const { return _roots; }
   const std::vector<Transform*>& TemplateRoots() const { return _templateRoots; }
@@ -153,6 +174,7 @@ class Scene {
 
    private:
     Scene* _previous;
+    GlobalRandom::Use _random;
   };
 
   GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
@@ -170,6 +192,12 @@ class Scene {
   // Frees what was destroyed: objects, and the dead entries of component lists.
   void ReleaseDestroyed();
   void ClearAll();
+  // Builds the scene with `_builder` under a fresh run seed.
+  void RunBuilder();
+  void AddSystemEntry(std::type_index type, SystemStage stage, std::unique_ptr<SceneSystem> system);
+  // Runs `hook` on every system in order; systems added meanwhile join after the walk.
+  template <class F>
+  void EachSystem(F&& hook);
   void CopyHierarchy(const GameObject& source, Transform* parent,
                      std::vector<std::pair<const Object*, Object*>>& map,
                      std::vector<std::pair<const Component*, Component*>>& components);
@@ -177,6 +205,9 @@ class Scene {
   PrefStore* _prefs;
   std::unique_ptr<PrefStore> _ownPrefs;
   Screen _screen;
+  std::optional<uint32_t> _fixedRunSeed;
+  uint32_t _runSeed = 0;
+  GlobalRandom _random;
   Time _time;
   double _accumulator = 0.0;
   TweenScheduler _tweens;
@@ -201,21 +232,32 @@ class Scene {
   bool _paused = false;
   int _loadCount = 0;
 
-  std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> _systems;
+  struct SystemEntry {
+    std::type_index type;
+    SystemStage stage;
+    std::unique_ptr<SceneSystem> system;
+  };
+  std::vector<SystemEntry> _systems;       // in run order: by stage, then as added
+  std::vector<SystemEntry> _addedSystems;  // added during a walk over the systems
+  int _systemWalks = 0;
 };
 
 template <class S, class... Args>
 S& Scene::AddSystem(Args&&... args) {
+  static_assert(std::is_same_v<decltype(S::kStage), const SystemStage>,
+                "a scene system states its stage: static constexpr SystemStage kStage");
   auto system = std::make_unique<S>(std::forward<Args>(args)...);
   S& ref = *system;
-  _systems.emplace_back(std::type_index(typeid(S)), std::move(system));
+  AddSystemEntry(std::type_index(typeid(S)), S::kStage, std::move(system));
   return ref;
 }
 
 template <class S>
 S* Scene::GetSystem() const {
-  for (const auto& [type, system] : _systems) {
-    if (type == std::type_index(typeid(S))) return static_cast<S*>(system.get());
+  for (const auto* list : {&_systems, &_addedSystems}) {
+    for (const SystemEntry& entry : *list) {
+      if (entry.type == std::type_index(typeid(S))) return static_cast<S*>(entry.system.get());
+    }
   }
   return nullptr;
 }

@@ -36,7 +36,7 @@ Overlay::~Overlay() = default;
 
 Overlay& Overlay::Of(Scene& scene) {
   if (Overlay* overlay = scene.GetSystem<Overlay>()) return *overlay;
-  // The input is a system before the overlay, so that it takes the frame's state first.
+  // The overlay reads the input (an earlier stage, so it takes the frame's state first).
   Input::Of(scene);
   return scene.AddSystem<Overlay>(scene);
 }

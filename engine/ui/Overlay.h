@@ -36,6 +36,7 @@ class UiScreen;
 // goes the other way: what is drawn on top takes it first.
 class Overlay final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Overlay;
   explicit Overlay(Scene& scene);
   ~Overlay() override;
   Overlay(const Overlay&) = delete;

@@ -49,9 +49,12 @@ std::string AutoplayBot::LevelResult::Json() const {
   line["level"] = level;
   line["name"] = name;
   line["seed"] = seed;
+  line["runSeed"] = runSeed;
   line["held"] = held;
   line["saved"] = saved;
   line["dead"] = dead;
+  line["thrown"] = thrown;
+  line["recaught"] = recaught;
   line["seconds"] = std::round(seconds * 100.0) / 100.0;
   line["frames"] = frames;
   line["ended"] = finished ? "finished" : "timeout";
@@ -70,6 +73,7 @@ bool AutoplayBot::Tap(const engine::GameObject* button) {
 
 AutoplayBot::LevelResult AutoplayBot::Describe() const {
   LevelResult result;
+  result.runSeed = _scene.RunSeed();
   if (const LevelController* level = LevelController::instance(_scene)) result.level = level->builtIndex;
   if (const MapManager* holder = MapManager::instance(_scene); holder && holder->nowLevel) {
     result.name = holder->nowLevel->levelname;
@@ -79,6 +83,10 @@ AutoplayBot::LevelResult AutoplayBot::Describe() const {
     result.held = std::max(ui->HeldCasualties(), 0);
     result.saved = CountOf(ui->live.Get());
     result.dead = CountOf(ui->dead.Get());
+  }
+  if (const PlayerController* runner = PlayerController::instance(_scene)) {
+    result.thrown = runner->Thrown();
+    result.recaught = runner->Recaught();
   }
   result.seconds = _scene.time().time - _startTime;
   result.frames = static_cast<long>(_scene.time().frameCount - _startFrame);
@@ -240,11 +248,15 @@ void AutoplayBot::LookAhead(const engine::Vector3& at, float halfWidth, bool car
     const InjuredPerson* person = ref.Get();
     if (!person || !person->gameObject().ActiveInHierarchy() || person->Carried()) continue;
     const engine::CharacterController* ctrl = person->ctrl.Get();
-    if (!ctrl || !ctrl->IsEnabled()) continue;  // not standing: nothing to catch yet
-    const engine::Vector3 p = person->transform().Position();
+    const bool standing = ctrl && ctrl->IsEnabled();
+    // One that a throw sent ahead is steered for where it came down, as a player would,
+    // since it gets up there; anything else lying is nothing to catch yet.
+    const bool landedAhead = !standing && person->ThrownOff() && !person->joinPlayer && person->bodyRig;
+    if (!standing && !landedAhead) continue;
+    const engine::Vector3 p = landedAhead ? person->bodyRig->transform().Position() : person->transform().Position();
     const float ahead = p.z - at.z;
     if (ahead < kMinCatchAhead || ahead > kLookAhead) continue;
-    _ahead.push_back({p.x, p.x, ahead, ahead, Sight::Seek, true});
+    _ahead.push_back({p.x, p.x, ahead, ahead, Sight::Seek, true, person->ThrownOff() ? kThrownWorth : 1.0f});
   }
 }
 
@@ -271,7 +283,7 @@ void AutoplayBot::ReadLanes(float limit) {
         if (off < kCatchReach && (clearCarrying >= kLookAhead || thing.from + kClearPastCasualty <= clearCarrying)) {
           ++lane.casualties;
           // The nearer, the more; and straight at it rather than at the edge of the reach.
-          lane.worth += 10.0f / (1.0f + thing.from * 0.1f) * (1.0f - 0.5f * off / kCatchReach);
+          lane.worth += thing.worth * 10.0f / (1.0f + thing.from * 0.1f) * (1.0f - 0.5f * off / kCatchReach);
         }
       } else if (thing.xMax > x - _sideClearance * 0.5f && thing.xMin < x + _sideClearance * 0.5f &&
                  thing.from < lane.clear) {

@@ -33,13 +33,17 @@ class AutoplayBot {
     int level = -1;
     std::string name;
     int32_t seed = 0;
+    uint32_t runSeed = 0;  // the scene load's run seed (its global random source)
     int held = 0;   // the casualties the level holds (its floors' crowds included)
     int saved = 0;  // on the stretcher at the finish
     int dead = 0;   // as the chaser counted them: the opening victim too
+    int thrown = 0;    // thrown off the stretcher by water
+    int recaught = 0;  // catches of casualties that had been thrown off
     double seconds = 0.0;  // game time from the start button to the game-over screen
     long frames = 0;       // frames in that time
     bool finished = false;  // false: the level ran out of time
-    // {"level":0,"name":"Warm-up","seed":101,"held":8,"saved":6,...,"ended":"finished"}
+    // {"level":0,"name":"Warm-up","seed":101,"runSeed":7,"held":8,"saved":6,"dead":3,
+    //  "thrown":2,"recaught":1,...,"ended":"finished"}
     std::string Json() const;
   };
 
@@ -61,6 +65,9 @@ class AutoplayBot {
   static constexpr float kDragSeconds = 0.12f;
   static constexpr float kMinCatchAhead = 1.0f;  // metres: a casualty nearer than this is passed
   static constexpr float kClearPastCasualty = 4.0f;  // metres of clear way it wants beyond one
+  // How much more a casualty that a throw sent ahead is worth than one standing where it
+  // was placed: the bot goes back for what it lost.
+  static constexpr float kThrownWorth = 2.0f;
   // Crossing to a lane, the runner passes each place on the way a little later: after the
   // bot's reaction (its decision and its drag), as the runner eases toward its target. Each
   // place must be clear for as far as the runner runs until then.
@@ -78,6 +85,7 @@ class AutoplayBot {
     float to = 0.0f;
     Sight sight = Sight::Avoid;
     bool casualty = false;
+    float worth = 1.0f;  // a casualty's: more for one a throw sent ahead, whose way is known
   };
   // How one sideways place reads: how far it is clear, the casualties and the help on it
   // before that, and its worth (higher is better).

@@ -106,6 +106,7 @@ class InjuredPerson final : public CarriedCasualty, public engine::IOperations {
   // Its root's parent is the runner's transform.
   bool Carried() const;
 
+
   void Fields(engine::FieldVisitor& v) override;
   std::span<const engine::Operation> Operations() const override;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/GlobalRandom.h"
 #include "engine/scene/Scene.h"
 
 void Skeleton::Fields(engine::FieldVisitor& v) {
@@ -17,7 +16,7 @@ void Skeleton::Start() {
   if (!animator) return;
   animator->SetFloat(Idle, 0.7f);
   // Each from its own phase, so that a crowd of them does not trot in step.
-  animator->Play(Idle, 0, engine::GlobalRandom::Range(0.0f, kMaxStartPhase));
+  animator->Play(Idle, 0, scene().random().Range(0.0f, kMaxStartPhase));
 }
 
 void Skeleton::SetTarget(engine::Transform& t, const engine::Vector3& position) {

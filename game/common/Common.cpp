@@ -197,9 +197,9 @@ Vector3 Common::ScaleTo(float min, float max, float index, float maxNum) {
 }
 
 Vector3 Common::RandomRotate(float x, float y, float z) {
-  const float rx = engine::GlobalRandom::Range(0.0f, x);
-  const float ry = engine::GlobalRandom::Range(0.0f, y);
-  const float rz = engine::GlobalRandom::Range(0.0f, z);
+  const float rx = engine::GlobalRandom::Current().Range(0.0f, x);
+  const float ry = engine::GlobalRandom::Current().Range(0.0f, y);
+  const float rz = engine::GlobalRandom::Current().Range(0.0f, z);
   return {rx, ry, rz};
 }
 
@@ -209,7 +209,7 @@ Vector3 Common::RandomNavMeshPosition(const NavMeshTriangulation& mesh) {
     Log::Error("RandomNavMeshPosition: the navigation mesh has no triangle; the origin stands in");
     return Vector3(0.0f);
   }
-  const int32_t i = engine::GlobalRandom::Range(0, count - 3);
+  const int32_t i = engine::GlobalRandom::Current().Range(0, count - 3);
   for (int32_t k = 0; k < 3; ++k) {
     const int32_t index = mesh.indices[static_cast<size_t>(i + k)];
     if (index < 0 || static_cast<size_t>(index) >= mesh.vertices.size()) {
@@ -222,8 +222,8 @@ Vector3 Common::RandomNavMeshPosition(const NavMeshTriangulation& mesh) {
   const auto corner = [&](int32_t k) {
     return mesh.vertices[static_cast<size_t>(mesh.indices[static_cast<size_t>(i + k)])];
   };
-  const float a = std::clamp(engine::GlobalRandom::Value(), 0.0f, 1.0f);
-  const float b = std::clamp(engine::GlobalRandom::Value(), 0.0f, 1.0f);
+  const float a = std::clamp(engine::GlobalRandom::Current().Value(), 0.0f, 1.0f);
+  const float b = std::clamp(engine::GlobalRandom::Current().Value(), 0.0f, 1.0f);
   const Vector3 p = glm::mix(corner(0), corner(1), a);
   return glm::mix(p, corner(2), b);
 }

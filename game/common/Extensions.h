@@ -42,7 +42,7 @@ class Extensions {
                          "); a default value stands in");
       return T{};
     }
-    return list[static_cast<size_t>(engine::GlobalRandom::Range(start, size))];
+    return list[static_cast<size_t>(engine::GlobalRandom::Current().Range(start, size))];
   }
   // Common::CompareLayer with the arguments the other way round.
   static bool CompareLayer(uint32_t layermask, int32_t layer);

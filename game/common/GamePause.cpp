@@ -6,7 +6,7 @@
 
 GamePause& GamePause::Of(engine::Scene& scene) {
   if (GamePause* pause = scene.GetSystem<GamePause>()) return *pause;
-  engine::Overlay::Of(scene);
+  engine::Overlay::Of(scene);  // the input and the overlay, whose frame state it reads
   return scene.AddSystem<GamePause>(scene);
 }
 

@@ -20,6 +20,7 @@ class Scene;
 // and the menu's clicks have run.
 class GamePause final : public engine::SceneSystem {
  public:
+  static constexpr engine::SystemStage kStage = engine::SystemStage::Controls;
   explicit GamePause(engine::Scene& scene) : _scene(scene) {}
 
   // The scene's pause, added (after the input and the overlay) on first use.

@@ -25,6 +25,7 @@ class SeededRandom;
 // knows no game type: each class names itself, so a lower layer never names a higher one.
 class GameServices final : public engine::SceneSystem {
  public:
+  static constexpr engine::SystemStage kStage = engine::SystemStage::Services;
   // The scene's set, added on first use.
   static GameServices& Of(engine::Scene& scene);
   // The published T of `scene`; null when none is (or it has gone).

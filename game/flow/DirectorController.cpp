@@ -50,11 +50,9 @@ void DirectorController::OnDestroy() {
 
 void DirectorController::GameTypeChange(bool started) {
   PlayerController* runner = PlayerController::instance(scene());
+  // The director decides when the runner runs; the runner sets its own state.
   if (!started) {
-    if (runner) {
-      runner->running = false;
-      runner->speed = 0.0f;
-    }
+    if (runner) runner->GameTypeChange(false);
     return;
   }
   if (DirectorFollower* f = follower.Get()) f->pause = false;
@@ -94,9 +92,6 @@ void DirectorController::RunNext() {
     // A game that ended meanwhile keeps its runner stopped.
     const MapManager* holder = MapManager::instance(scene());
     if (holder && !holder->running) return;
-    if (PlayerController* r = PlayerController::instance(scene())) {
-      r->running = true;
-      r->speed = r->speedForward;
-    }
+    if (PlayerController* r = PlayerController::instance(scene())) r->GameTypeChange(true);
   });
 }

@@ -18,11 +18,13 @@ void LevelController::Fields(engine::FieldVisitor& v) {
   v("deleteAll", deleteAll);
   v("loopLevel", loopLevel);
   v("passLevelOne", passLevelOne);
+  v("maxDepenetrationVelocity", maxDepenetrationVelocity, engine::Min{0.0f});
   v("map", map, engine::Required{});
   v("gameCtrl", gameCtrl);
   v("obstacleCtrl", obstacleCtrl);
   v("levelIndex", levelIndex);
   v("levelList", levelList, engine::Required{});
+  v("waterClearBeforeFinish", waterClearBeforeFinish, engine::Range{0.0f, 10000.0f});
 }
 
 void LevelController::Awake() {
@@ -37,7 +39,7 @@ void LevelController::Awake() {
   }
   engine::PhysicsWorld& world = engine::PhysicsWorld::Of(scene());
   engine::PhysicsSettings settings = world.Settings();
-  settings.defaultMaxDepenetrationVelocity = kMaxDepenetrationVelocity;
+  settings.defaultMaxDepenetrationVelocity = maxDepenetrationVelocity;
   world.SetSettings(settings);
 }
 

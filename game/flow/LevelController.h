@@ -19,18 +19,22 @@ class LevelController final : public engine::Behaviour {
  public:
   static constexpr const char* kLevelIndexKey = "levelIndex";
   static constexpr int32_t kDefaultSeed = 1319;
-  // The speed at which overlapping bodies are pushed apart, set for the whole game.
-  static constexpr float kMaxDepenetrationVelocity = 1.5f;
-
   // Clear the whole preference store at creation and play the editor-set levelIndex.
   bool deleteAll = true;
   bool loopLevel = true;     // after the last level: start over (true) or stay on it
   bool passLevelOne = true;  // starting over continues at 1: the first level is a tutorial
+  // Units per second: the fastest the physics pushes overlapping bodies apart, set on the
+  // scene's physics as the controller wakes (over the content's physics key).
+  float maxDepenetrationVelocity = 1.5f;
   engine::Ref<RunwayGenerator> map;
   engine::Ref<MapManager> gameCtrl;
   engine::Ref<ObstacleGenerator> obstacleCtrl;
   int32_t levelIndex = 0;
   std::vector<LevelItem> levelList;
+  // Metres before the finish line in which no level may place a water trap, so that the
+  // pile a trap throws comes down and gets up before the line (0: water may stand anywhere).
+  // The content check measures it on every built level.
+  float waterClearBeforeFinish = 0.0f;
   // The level's shared generator, re-seeded from the level seed at every build.
   engine::SeededRandom Rand{kDefaultSeed};
   // The index of the level the last build built (levelIndex, or the last level when

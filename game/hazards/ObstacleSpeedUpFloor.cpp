@@ -1,6 +1,5 @@
 #include "game/hazards/ObstacleSpeedUpFloor.h"
 
-#include "engine/core/GlobalRandom.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/common/DictPool.h"
@@ -27,7 +26,7 @@ void ObstacleSpeedUpFloor::ObstaclePassNumber(int32_t count, float /*distance*/,
     engine::Log::Error("ObstacleSpeedUpFloor on \"" + gameObject().Name() + "\": no aid pad to copy");
     return;
   }
-  const float u = engine::GlobalRandom::Value();
+  const float u = scene().random().Value();
   const float d = u > 0.5f ? -size : size;
   for (int32_t i = 1; i < count; ++i) {
     const Vector3 a = first->transform().LocalPosition();

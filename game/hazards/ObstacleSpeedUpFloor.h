@@ -9,7 +9,8 @@
 // A diagonal line of speed-up pads, filled when the level is built: `aid`, the first pad and
 // the floor's own child, is copied so that the floor shows `count` pads, each `size` further
 // along the track and `size` further to one side than the one before. The side is picked
-// once per floor from the unseeded global source, so it changes from run to run. Without a
+// once per floor, as the level is built, from the scene's global source (not the level's
+// seeded generator), so it changes from run to run and repeats with the run seed. Without a
 // pool in the scene the floor keeps its one pad.
 class ObstacleSpeedUpFloor final : public engine::Behaviour, public INumberObstacle {
   ENGINE_COMPONENT(ObstacleSpeedUpFloor)

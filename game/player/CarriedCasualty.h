@@ -11,4 +11,11 @@ class CarriedCasualty : public engine::Behaviour {
  public:
   // Raised by the runner's throw (a water trap): leave the stretcher and fly into the sky.
   engine::Event<> thrownToSky;
+
+  // A throw took it off the stretcher, and it has not joined it again since.
+  bool ThrownOff() const { return _thrownOff; }
+
+ private:
+  friend class PlayerController;
+  bool _thrownOff = false;
 };

@@ -77,21 +77,41 @@ void PlayerController::ShowOut() {
   speed = speedForward;
 }
 
-void PlayerController::Join(CarriedCasualty* person) { injureds.emplace_back(person); }
+void PlayerController::Join(CarriedCasualty* person) {
+  injureds.emplace_back(person);
+  if (!person) return;
+  if (person->_thrownOff) ++_recaught;
+  person->_thrownOff = false;
+  joined.Invoke(*person);
+}
 
 void PlayerController::Out(const CarriedCasualty* person) {
   const auto at = std::find_if(injureds.begin(), injureds.end(),
                                [person](const engine::Ref<CarriedCasualty>& p) { return p.Get() == person; });
-  if (at != injureds.end()) injureds.erase(at);
+  if (at == injureds.end()) return;
+  CarriedCasualty* leaving = at->Get();
+  injureds.erase(at);
+  if (leaving) left.Invoke(*leaving);
 }
 
 void PlayerController::ThrowToSky() {
+  int thrown = 0;
   while (!injureds.empty()) {
     const size_t before = injureds.size();
     // A throw takes its casualty's first entry, which is this one, off the list through Out.
-    if (CarriedCasualty* person = injureds.front().Get()) person->thrownToSky.Invoke();
-    if (injureds.size() == before) injureds.erase(injureds.begin());
+    CarriedCasualty* person = injureds.front().Get();
+    // Marked first, so that those who hear it leave hear that a throw took it.
+    if (person) person->_thrownOff = true;
+    if (person) person->thrownToSky.Invoke();
+    if (injureds.size() == before) {
+      if (person) person->_thrownOff = false;
+      injureds.erase(injureds.begin());
+    } else {
+      ++thrown;
+    }
   }
+  _thrown += thrown;
+  thrownOff.Invoke(thrown);
 }
 
 void PlayerController::GameTypeChange(bool run) {

@@ -7,6 +7,7 @@
 #include "engine/animation/StringToHash.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/tween/Tween.h"
 #include "game/player/CarriedCasualty.h"
@@ -50,6 +51,19 @@ class PlayerController final : public engine::Behaviour {
   // The scene's one PlayerController: the last to wake there publishes itself; null once it has gone.
   static PlayerController* instance(const engine::Scene& scene);
 
+  // A casualty joined the stretcher's list (a catch, as it drops onto the pile).
+  engine::Event<CarriedCasualty&> joined;
+  // A casualty left the list: it fell off, or a throw took it (a throw raises this once
+  // for each casualty it takes, then `thrownOff` once).
+  engine::Event<CarriedCasualty&> left;
+  // A throw emptied the stretcher, taking this many (0 when it carried nothing).
+  engine::Event<int> thrownOff;
+
+  // In this game: the casualties thrown off the stretcher, and those that joined it again
+  // after a throw had taken them (each once a throw).
+  int32_t Thrown() const { return _thrown; }
+  int32_t Recaught() const { return _recaught; }
+
   float SpeedForward() const { return speedForward; }
   float Speed() const { return speed; }
   int32_t InjuredCount() const { return static_cast<int32_t>(injureds.size()); }
@@ -65,6 +79,8 @@ class PlayerController final : public engine::Behaviour {
 
   // Shows the runner with its forward speed set; it does not move until `running`.
   void ShowOut();
+  // Runs at its forward speed (true) or stops (false); the opening drive calls it when it
+  // hands the game over and when the game ends.
   void GameTypeChange(bool run);
   // Driven backwards at `force` times the normal speed, back to normal after time ÷ force
   // seconds. Replaces any pending return; the speed effect of a speed-up it cuts short
@@ -94,4 +110,6 @@ class PlayerController final : public engine::Behaviour {
   void Unsubscribe();
 
   int _handKey = 0, _downKey = 0, _upKey = 0;
+  int32_t _thrown = 0;
+  int32_t _recaught = 0;
 };

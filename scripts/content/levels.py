@@ -30,8 +30,8 @@ CONTENT = ROOT / "content"
 # Name, track pieces and seed, in play order. Pieces are 7 m or 14 m of track each; the
 # lengths are chosen so that every level's track is longer than the one before.
 LEVELS = [
-    ("Warm-up", 7, 101),
-    ("First Call", 9, 206),
+    ("Warm-up", 9, 101),
+    ("First Call", 10, 206),
     ("Side Streets", 12, 301),
     ("Rush Hour", 15, 403),
     ("Night Shift", 21, 503),
@@ -43,6 +43,15 @@ LEVELS = [
 ]
 
 LANE_X = 2.33  # the side lanes' markers
+# A water trap throws the pile 20 to 35 m ahead (scripts/content/people.py), where it gets up
+# to be caught again: no level places water within this many metres before its finish line,
+# so that what a trap throws comes down and gets up before the line. The game's content
+# check measures it on every built level (LevelController.waterClearBeforeFinish).
+WATER_CLEAR = 45.0
+# For the rule above without laying the track: every piece is at least 7 m long, its marker
+# in its middle, and the finish line stands this far into the end section.
+PIECE_MIN = 7.0
+FINISH_INTO_END = 4.9
 EDGE = 3.5     # the track's edges
 REACH = 3.0    # a wall covers the track this far out from the centre on each side
 
@@ -210,6 +219,39 @@ REQUIRED = ["barriers", "water", "gate", "walking floor", "speed floor"]
 WALLS = {"barriers", "water", "mixed", "gate", "speed floor"}
 
 
+# The beats that place water.
+WATER_BEATS = {"water", "mixed"}
+
+
+def before_finish(length, k, dz):
+    """The least distance from a place on piece k (dz from its marker) to the finish line of a
+    level of `length` pieces: longer pieces only put the line further away."""
+    return (length - 1 - k) * PIECE_MIN + PIECE_MIN / 2 - dz + FINISH_INTO_END
+
+
+def clear_of_finish(beats, pieces, length):
+    """The beats with no water too close to the finish: each water beat there trades places
+    with the latest earlier beat that holds no water and may stand there (no wall beside a
+    wall after the trade), or becomes an open piece when there is none."""
+    out = list(beats)
+    walls_apart = lambda i, name: all(not (name in WALLS and out[j] in WALLS) for j in (i - 1, i + 1) if 0 <= j < len(out))
+    for i in range(len(out)):
+        if out[i] not in WATER_BEATS or before_finish(length, pieces[i], 1.5) >= WATER_CLEAR:
+            continue
+        water = out[i]
+        for j in range(i - 1, -1, -1):
+            if out[j] in WATER_BEATS or before_finish(length, pieces[j], 1.5) < WATER_CLEAR:
+                continue
+            other = out[j]
+            out[i], out[j] = other, water
+            if walls_apart(i, other) and walls_apart(j, water):
+                break
+            out[i], out[j] = water, other
+        else:
+            out[i] = "open"
+    return out
+
+
 def spaced(chosen):
     """The beats in the same order but for walls that follow walls, each swapped with the
     next beat that is no wall (or, when there is none, made an open piece)."""
@@ -226,19 +268,21 @@ def spaced(chosen):
 
 def teaching_level():
     """The first level: one of each hazard, out of the way or helping, and the casualties
-    down the middle where the runner already runs."""
+    down the middle where the runner already runs. The water comes early, so that a runner
+    who steers into it sees the pile come down ahead and has the track to catch it again."""
     lv = Level(LEVELS[0][2])
     lv.casualty(1, 0.0, -1.0, "sitting")
-    lv.casualty(2, 0.0, 0.0, "lying")
-    lv.put(HIT_BACK, 2, LANE_X, 1.5)
+    lv.casualty(2, 0.0, -1.0, "lying")
+    lv.put(WATER, 2, -LANE_X, 1.5)
     lv.items.append(counted(WALKING_FLOORS[0], 3, 3, 1.0))
     lv.people += 3
-    lv.put(WATER, 4, -LANE_X, 1.0)
+    lv.put(HIT_BACK, 4, LANE_X, 1.5)
     lv.casualty(4, 0.0, -1.0, "sitting")
     lv.items.append(counted(SPEED_FLOOR, 5, 2, 1.5, -2.5))
     lv.casualty(5, LANE_X, 0.5, "lying")
     lv.casualty(6, 0.0, -1.0, "walking")
     lv.put(SPEED_UP, 6, -LANE_X, 1.5)
+    lv.casualty(7, 0.0, 0.0, "sitting")
     return lv
 
 
@@ -249,7 +293,7 @@ def drawn_level(index, length, seed):
     names = list(BEATS)
     chosen = REQUIRED + lv.rand.choices(names, [BEATS[n][1](d) for n in names], k=len(pieces) - len(REQUIRED))
     lv.rand.shuffle(chosen)
-    for k, name in zip(pieces, spaced(chosen)):
+    for k, name in zip(pieces, clear_of_finish(spaced(chosen), pieces, length)):
         BEATS[name][0](lv, k, d)
     return lv
 
@@ -263,7 +307,14 @@ def main():
     for index, (name, length, seed) in enumerate(LEVELS):
         lv = teaching_level() if index == 0 else drawn_level(index, length, seed)
         out.append({"levelname": name, "obstacleSetting": lv.items, "map": {"length": length, "seed": seed}})
+    for index, (name, length, _) in enumerate(LEVELS):
+        for item in out[index]["obstacleSetting"]:
+            s = item["setting"]["simple"] if "simple" in item["setting"] else item["setting"]["number"]
+            if item["obj"] == WATER[0] and before_finish(length, s["index"], s["offset"][2]) < WATER_CLEAR:
+                sys.exit(f"levels.py: level {index} ({name}) places water on piece {s['index']}, within "
+                         f"{WATER_CLEAR:g} m of the finish")
     fields["levelList"] = out
+    fields["waterClearBeforeFinish"] = WATER_CLEAR
     (out_dir / "levels.json").write_text(json.dumps(doc, indent=2) + "\n")
 
 

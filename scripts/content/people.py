@@ -132,6 +132,20 @@ KINDS = {
 }
 
 
+# A water trap throws the whole pile up and forward (metres per second, on every body) so
+# that it comes down on the track 20 to 35 m ahead of the trap, well ahead of the runner,
+# and has got up before the runner gets there: a setback, not a loss. Down, a casualty
+# counts as still (and may get up) once its bodies move slower than REST_SPEED and turn
+# slower than REST_SPIN for REST_TIME, so that a thrown one that has slid to a stop stands
+# up before the runner reaches it. The levels keep the last stretch before the finish clear
+# of water (scripts/content/levels.py), so that a throw never carries the pile past it.
+THROW_UP = 10
+THROW_FORWARD = 14
+REST_SPEED = 0.4
+REST_SPIN = 3
+REST_TIME = 0.3
+
+
 def puppet_model(model_id, look, controller, get_up_root, state="Alive", can_end=True, person=None):
     """A dressed puppet humanoid on the Puppet layer (its bodies pass through the
     casualty's own controller): its puppet stands up under `get_up_root`, starts in `state`,
@@ -148,6 +162,7 @@ def puppet_model(model_id, look, controller, get_up_root, state="Alive", can_end
                 c["fields"]["state"] = state
             if person:
                 c["fields"]["onLostBalance"] = [{"target": person, "operation": "Fall"}]
+                c["fields"].update({"restSpeed": REST_SPEED, "restSpin": REST_SPIN, "restTime": REST_TIME})
         if c["type"] == "FallBehaviour":
             fields = c.setdefault("fields", {})
             if not can_end:
@@ -186,6 +201,8 @@ def casualty(kind, index, look_name):
                 "puppetRoot": tid + ".model",
                 "ctrl": tid + ".person",
                 "fallBehaviour": tid + ".model",
+                "fireUpForce": THROW_UP,
+                "fireForwardForce": THROW_FORWARD,
                 "MoveVelocity": [0, 0, speed],
             }},
         ],

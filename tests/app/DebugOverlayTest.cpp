@@ -54,7 +54,7 @@ TEST(DebugOverlay, ShowsTheFrameTheLevelAndTheBuild) {
     EXPECT_TRUE(Has(stats, "fps")) << stats;
     EXPECT_TRUE(Has(stats, "draw calls " + std::to_string(renderer.Stats().drawCalls))) << stats;
     EXPECT_TRUE(Has(stats, "awake bodies")) << stats;
-    EXPECT_TRUE(Has(stats, "level 0 \"Warm-up\"   seed 101")) << stats;
+    EXPECT_TRUE(Has(stats, "level 0 \"Warm-up\"   seed 101   run seed " + std::to_string(scene.RunSeed()))) << stats;
     const std::string about = debug.AboutText();
     for (const std::string& part : {std::string(BuildInfo::kName), std::string(BuildInfo::kIdentifier),
                                    std::string("version ") + BuildInfo::Version(), std::string("commit "),

@@ -223,14 +223,13 @@ TEST(ParticleSystem, SizeAndColourFollowTheirKeysOverTheLife) {
 }
 
 TEST(ParticleSystem, DrawsFromItsOwnGeneratorOnly) {
-  engine::GlobalRandom::Value();  // its source takes its own seed on first use
   // What a level and the rest of the game would draw, with and without effects playing.
   auto draws = [](bool effects) {
     engine::SeedSource::SetSeed(11);
-    engine::GlobalRandom::InitState(11);
     engine::SeededRandom level(2024);
     std::vector<double> seen;
     engine::Scene scene;
+    scene.random().Seed(11);
     {
       auto build = scene.Build();
       for (int i = 0; i < 3 && effects; ++i) {
@@ -245,7 +244,7 @@ TEST(ParticleSystem, DrawsFromItsOwnGeneratorOnly) {
     for (int frame = 0; frame < 30; ++frame) {
       scene.Frame(kFrame);
       seen.push_back(level.NextDouble());
-      seen.push_back(engine::GlobalRandom::Value());
+      seen.push_back(scene.random().Value());
       seen.push_back(static_cast<double>(engine::SeedSource::Next()));
     }
     if (auto* world = scene.GetSystem<engine::ParticleWorld>()) {
@@ -257,12 +256,12 @@ TEST(ParticleSystem, DrawsFromItsOwnGeneratorOnly) {
 
   // And an effect with a seed plays the same whatever else has drawn.
   auto firstSpeeds = [](int otherDraws) {
-    engine::GlobalRandom::InitState(static_cast<uint64_t>(otherDraws) + 1);
-    for (int i = 0; i < otherDraws; ++i) engine::GlobalRandom::Value();
     Effect effect([](ParticleSystem& s) {
       s.bursts = {{0.0f, 8}};
       s.startSpeed = Vector2(1.0f, 9.0f);
     });
+    effect.scene.random().Seed(static_cast<uint64_t>(otherDraws) + 1);
+    for (int i = 0; i < otherDraws; ++i) effect.scene.random().Value();
     effect.scene.Frame(kFrame);
     std::vector<float> speeds;
     for (const engine::Particle& p : effect.system->Particles()) speeds.push_back(glm::length(p.velocity));

@@ -145,6 +145,26 @@ TEST(Interpolation, APlacedObjectDoesNotSlideFromWhereItWasMade) {
   EXPECT_FLOAT_EQ(glm::length(Vector3(m[1])), 3.0f);
 }
 
+// The same, when it was drawn once where it was made (a scene reloaded at the end of a
+// frame is drawn in that frame, and lays its level in the next): the next draw reports the
+// change, since the renderer sends only the matrices that changed and would keep showing it
+// where it was made.
+TEST(Interpolation, AnObjectDrawnWhereItWasMadeThenPlacedIsReportedMoved) {
+  engine::Scene scene;
+  PoseInterpolator& poses = PoseInterpolator::Of(scene);
+  engine::GameObject& object = scene.CreateObject("Finish Arch");
+  const auto handle = poses.Track(object.transform());
+  bool changed = false;
+  EXPECT_FLOAT_EQ(poses.DrawnMatrix(handle, &changed)[3][0], 0.0f);
+  EXPECT_TRUE(changed) << "a first draw";
+  object.transform().SetPosition(Vector3(10.0f, 0.0f, 0.0f));
+  for (int i = 0; i < 3; ++i) {
+    scene.Frame(engine::Time::kFixedDeltaTime);
+    EXPECT_FLOAT_EQ(poses.DrawnMatrix(handle, &changed)[3][0], 10.0f) << "frame " << i;
+    EXPECT_EQ(changed, i == 0) << "frame " << i;
+  }
+}
+
 // A camera target asked for by pose is tracked while asked for, and drawn between steps.
 TEST(Interpolation, DrawnPoseFollowsATargetMovedInSteps) {
   engine::Scene scene;

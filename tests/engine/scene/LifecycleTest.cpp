@@ -202,6 +202,59 @@ TEST(Lifecycle, ReloadDiscardsEverythingButThePreferences) {
   EXPECT_EQ(scene.prefs().GetInt("levelIndex"), 3);
 }
 
+// A load starts from nothing of the one before: the global source seeded from the run seed
+// before anything wakes, the clock at 0, and no part of a physics step left over, so the
+// steps fall on the same frames of a level whatever was played before it.
+TEST(Lifecycle, EachLoadStartsFromItsRunSeedWithTheClockAtZero) {
+  struct Start {
+    float drawnAtWake = -1.0f;
+    double clockAtWake = -1.0;
+    std::vector<int> stepsPerFrame;
+    bool operator==(const Start&) const = default;
+  };
+  Scene scene;
+  scene.SetRunSeed(5);
+  std::vector<Start> starts(3);
+  Start* current = &starts[0];
+  scene.Load([&](Scene& s) {
+    auto& probe = s.CreateObject("probe").AddComponent<testing_support::Scripted>();
+    probe.onAwake = [&](testing_support::Scripted&) {
+      current->drawnAtWake = GlobalRandom::Current().Value();
+      current->clockAtWake = scene.time().time;
+    };
+    probe.onFixedUpdate = [&](testing_support::Scripted&) {
+      if (!current->stepsPerFrame.empty()) ++current->stepsPerFrame.back();  // not the reload's frame
+    };
+  });
+  // Frames of 0.015 s leave part of a 0.02 s step over, a different part each frame.
+  const auto play = [&](Start& start) {
+    for (int i = 0; i < 7; ++i) {
+      start.stepsPerFrame.push_back(0);
+      scene.Frame(0.015);
+    }
+  };
+  play(starts[0]);
+  for (size_t i = 1; i < starts.size(); ++i) {
+    current = &starts[i];
+    scene.RequestReload();
+    scene.Frame(0.015 * static_cast<double>(i));  // the reload's frame; the next load starts after it
+    play(starts[i]);
+    EXPECT_EQ(starts[i], starts[0]) << "load " << i;
+    EXPECT_DOUBLE_EQ(scene.time().time, 7 * 0.015);
+  }
+  EXPECT_EQ(scene.RunSeed(), 5u);
+  EXPECT_GE(scene.time().totalTime, 3 * 7 * 0.015) << "the total time goes on over the loads";
+
+  // Without a run seed of its own, each load takes a fresh one.
+  scene.SetRunSeed(std::nullopt);
+  scene.RequestReload();
+  scene.Frame(0.0);
+  const uint32_t first = scene.RunSeed();
+  scene.RequestReload();
+  scene.Frame(0.0);
+  EXPECT_NE(scene.RunSeed(), first);
+}
+
 TEST(Lifecycle, TemplatesGetNoHooks) {
   std::vector<std::string> log;  // outlives the scene, whose teardown still logs
   Scene scene;

@@ -38,6 +38,7 @@ class Counter final : public Behaviour {
 // A system that logs which of its steps the frame calls.
 class StepLog final : public SceneSystem {
  public:
+  static constexpr SystemStage kStage = SystemStage::Physics;
   std::vector<std::string> steps;
   void BeginFrame(float dt) override { steps.push_back("begin " + std::to_string(dt)); }
   void FixedStep(float) override { steps.push_back("fixed"); }

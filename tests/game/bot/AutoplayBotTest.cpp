@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <set>
 #include <utility>
@@ -10,9 +11,11 @@
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
 #include "game/casualties/InjuredPerson.h"
+#include "game/flow/GameEnd.h"
 #include "game/flow/LevelController.h"
 #include "game/generation/ObstacleGenerator.h"
 #include "game/bot/AutoplayBot.h"
+#include "game/hazards/ObstacleSwitchToSky.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/content/DefaultContent.h"
 #include "tests/game/player/RunnerHits.h"
@@ -136,4 +139,131 @@ TEST(AutoplayBot, PlaysEveryDefaultLevelSavingSomeAndLosingSomeOutOfHarmsWay) {
   std::set<std::pair<int, int>> distinct;
   for (const auto& r : results) distinct.insert({r.saved, r.dead});
   EXPECT_GT(distinct.size(), levels / 2) << "most levels end with results of their own";
+}
+
+namespace {
+
+// The default game on level `index`, as a player who left off there would find it.
+void StartOn(testing_support::PlayedGame& g, int index) {
+  g.scene.prefs().SetInt(LevelController::kLevelIndexKey, index);
+  g.scene.RequestReload();
+  // The reload comes at the end of this frame, the build in the next one.
+  g.scene.Frame(kFrame);
+  g.scene.Frame(kFrame);
+  ASSERT_EQ(LevelController::instance(g.scene)->builtIndex, index);
+}
+
+// The water trap the runner stands in now: the nearest along the track.
+float TrapZ(engine::Scene& scene, const PlayerController& runner) {
+  std::vector<ObstacleSwitchToSky*> traps;
+  scene.FindObjectOfType<ObstacleGenerator>()->gameObject().GetComponentsInChildren(traps, false);
+  const float z = runner.transform().Position().z;
+  float nearest = std::numeric_limits<float>::infinity();
+  for (const ObstacleSwitchToSky* trap : traps) {
+    const float at = trap->transform().Position().z;
+    if (std::abs(at - z) < std::abs(nearest - z)) nearest = at;
+  }
+  return nearest;
+}
+
+}  // namespace
+
+// How far ahead of the trap a thrown casualty first touches the track: the throw's tuning
+// (the casualties' fireUpForce and fireForwardForce) sends it 20 to 35 m, and the levels
+// keep water out of the last LevelController.waterClearBeforeFinish metres (more than this
+// and 5 m), so what a trap throws comes down before the finish line.
+constexpr float kLandingDistance = 35.0f;
+
+// A pile that runs into water on a default level (the careless player runs into one on
+// level 4 with a few on the stretcher), with catching turned off from the throw on: each
+// thrown body first touches the floor on the track, 0 to kLandingDistance ahead of the trap
+// and before the finish line.
+TEST(ThrownPile, ComesDownOnTheTrackAheadOfTheTrapAndBeforeTheFinish) {
+  testing_support::PlayedGame g;
+  StartOn(g, 4);
+  const LevelController& level = *LevelController::instance(g.scene);
+  EXPECT_GE(level.waterClearBeforeFinish, kLandingDistance + 5.0f);
+  AutoplayBot bot(g.scene, 200.0);
+  bot.steer = false;
+  bot.restart = false;
+  std::vector<InjuredPerson*> thrown;
+  float trapZ = 0.0f;
+  PlayerController& runner = *PlayerController::instance(g.scene);
+  runner.left.Add([&](CarriedCasualty& p) {
+    if (auto* person = dynamic_cast<InjuredPerson*>(&p); person && p.ThrownOff()) thrown.push_back(person);
+  });
+  runner.thrownOff.Add([&](int count) {
+    // The first throw of a few: what an earlier one took is left alone.
+    if (count < 3) {
+      thrown.clear();
+      return;
+    }
+    trapZ = TrapZ(g.scene, runner);
+    std::vector<InjuredPerson*> everyone;
+    for (engine::Transform* root : g.scene.Roots()) root->gameObject().GetComponentsInChildren(everyone, true);
+    for (InjuredPerson* p : everyone) p->catchLayer = {};
+  });
+  for (int frame = 0; frame < 60 * 40 && thrown.size() < 3; ++frame) {
+    g.scene.Frame(kFrame);
+    bot.AfterFrame();
+  }
+  ASSERT_GE(thrown.size(), 3u) << "the careless runner carried no pile into water";
+  const float finish = g.scene.FindObjectOfType<GameEnd>()->transform().Position().z;
+  const float halfWidth = runner.TrackWidth() * 0.5f;
+  std::vector<std::optional<engine::Vector3>> touched(thrown.size());
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    g.scene.Frame(kFrame);
+    for (size_t i = 0; i < thrown.size(); ++i) {
+      // The first touch of the floor after a throw takes the casualty off the list it
+      // joined as it dropped onto the stretcher.
+      if (!touched[i] && !thrown[i]->joinPlayer) touched[i] = thrown[i]->bodyRig->transform().Position();
+    }
+  }
+  for (size_t i = 0; i < thrown.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(touched[i]) << "never came down on the track";
+    EXPECT_GE(touched[i]->z - trapZ, 0.0f);
+    EXPECT_LE(touched[i]->z - trapZ, kLandingDistance);
+    EXPECT_LT(touched[i]->z, finish);
+    EXPECT_LE(std::abs(touched[i]->x), halfWidth);
+  }
+}
+
+// Piles thrown ahead (as water throws them: a few on the stretcher, three times a level) come
+// down on the track in front of the runner and get up there, and the bot steers for them
+// and catches some again; its lines count both.
+TEST(AutoplayBot, CatchesAgainSomeOfAPileThrownAhead) {
+  constexpr int kPile = 4;
+  constexpr int kThrows = 3;
+  int recaught = 0;
+  for (int levelIndex : {3, 5, 7}) {
+    SCOPED_TRACE(levelIndex);
+    testing_support::PlayedGame g;
+    StartOn(g, levelIndex);
+    AutoplayBot bot(g.scene, 200.0);
+    bot.restart = false;
+    std::optional<AutoplayBot::LevelResult> result;
+    int throws = 0;
+    int thrown = 0;
+    for (int frame = 0; frame < 60 * 120 && !result; ++frame) {
+      g.scene.Frame(kFrame);
+      result = bot.AfterFrame();
+      PlayerController* runner = PlayerController::instance(g.scene);
+      if (throws < kThrows && runner && runner->InjuredCount() >= kPile) {
+        ++throws;
+        thrown += runner->InjuredCount();
+        runner->ThrowToSky();
+      }
+    }
+    ASSERT_TRUE(result && result->finished);
+    EXPECT_EQ(throws, kThrows);
+    // A casualty caught just before a throw drops onto the stretcher just after it.
+    EXPECT_GE(result->thrown, thrown);
+    EXPECT_NE(result->Json().find("\"thrown\":" + std::to_string(result->thrown) + ",\"recaught\":" +
+                                  std::to_string(result->recaught)),
+              std::string::npos)
+        << result->Json();
+    recaught += result->recaught;
+  }
+  EXPECT_GE(recaught, 2);
 }

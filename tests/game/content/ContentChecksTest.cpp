@@ -76,10 +76,10 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
   }
   const Case cases[] = {
       {"an obstacle on the piece after the last",
-       [](ContentTexts& t) { Levels(t)[0]["obstacleSetting"][0]["setting"]["simple"]["index"] = 7; },
+       [](ContentTexts& t) { Levels(t)[0]["obstacleSetting"][0]["setting"]["simple"]["index"] = 9; },
        level + "levelList[0].obstacleSetting[0].setting.simple.index",
        "level 0 (\"Warm-up\"), obstacle 0 (\"" + firstPlaced +
-           "\"): piece 7 is not laid; the level lays 7 pieces, numbered 0 to 6"},
+           "\"): piece 9 is not laid; the level lays 9 pieces, numbered 0 to 8"},
       {"an obstacle before the first piece",
        [](ContentTexts& t) { Levels(t)[1]["obstacleSetting"][2]["setting"]["simple"]["index"] = -1; },
        level + "levelList[1].obstacleSetting[2].setting.simple.index",
@@ -115,7 +115,16 @@ TEST(ContentChecks, FindWhatTheBuildWouldTripOver) {
        pieces + "runwayEnd", "needs a direct child \"start\""},
       {"no pieces for levels that lay some",
        [](ContentTexts& t) { Runway(t)["allRunwayItems"] = Json::array(); },
-       pieces + "allRunwayItems", "no track pieces, but level 0 (\"Warm-up\") lays 7"},
+       pieces + "allRunwayItems", "no track pieces, but level 0 (\"Warm-up\") lays 9"},
+      {"water on the last stretch before the finish",
+       [](ContentTexts& t) {
+         for (Json& item : Levels(t)[0]["obstacleSetting"]) {
+           if (item["obj"] == "hazard.switchToSky") item["setting"]["simple"]["index"] = 8;
+         }
+       },
+       level + "levelList[0].obstacleSetting",
+       "level 0 (\"Warm-up\"): a water trap stands at z 61.0, 7.3 m from the finish line, inside the last 45 m "
+       "(waterClearBeforeFinish)"},
       {"a first level past the list",
        [](ContentTexts& t) {
          Json& fields = Fields(t.File("levels.json"), "levels");
@@ -243,6 +252,8 @@ TEST(ContentChecks, FindWhatOnlyBuildingOrWakingShows) {
        "the template holds the ObstacleGenerator itself"},
       {"a level too big to build",
        [](ContentTexts& t) {
+         // The new piece changes every level's track: what stands where is not in question.
+         Fields(t.File("levels.json"), "levels")["waterClearBeforeFinish"] = 0;
          AddWideTemplate(t, "piece.wide", 200);
          Runway(t)["allRunwayItems"].push_back({{"obj", "piece.wide"}});
          Levels(t)[9]["map"]["length"] = 1000;
@@ -321,6 +332,8 @@ TEST(ContentChecks, AComponentThatRefusesAValueInALevelsBuildIsReportedOnceAtIts
 TEST(ContentChecks, WarnOfTurningPiecesInAPlayedRunway) {
   EXPECT_TRUE(GameContent::FromTexts(ContentTexts::Default().Dumped()).Warnings().empty());
   ContentTexts texts = ContentTexts::Default();
+  // The turn bends every level's track: what stands how far from the finish is not in question.
+  Fields(texts.File("levels.json"), "levels")["waterClearBeforeFinish"] = 0;
   Json& items = Runway(texts)["allRunwayItems"];
   items.push_back({{"obj", "piece.turnRight"}, {"rotation", {0, 90, 0}}});
   items.push_back({{"obj", "piece.straight"}, {"rotation", {0, 360, 0}}});  // a whole turn is straight

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,7 +74,8 @@ struct CheckedContent {
 
 // A game of the default content (or of changed texts) as it is played: loaded into a scene
 // over a preference store of its own, on a phone's 720 × 1280 screen, before its first
-// frame. Content that fails its checks fails the test.
+// frame; with a run seed, every load of the scene takes it. Content that fails its checks
+// fails the test.
 struct PlayedGame {
   GameContent content;
   engine::PrefStore prefs;
@@ -81,10 +83,13 @@ struct PlayedGame {
   ScreenSize size{scene, 720, 1280};
 
   PlayedGame() : PlayedGame(GameContent::Load(SourceDir() / "content")) {}
+  explicit PlayedGame(std::optional<uint32_t> runSeed)
+      : PlayedGame(GameContent::Load(SourceDir() / "content"), runSeed) {}
   explicit PlayedGame(const ContentTexts& texts) : PlayedGame(GameContent::FromTexts(texts.Dumped())) {}
-  explicit PlayedGame(GameContent loaded) : content(std::move(loaded)) {
+  explicit PlayedGame(GameContent loaded, std::optional<uint32_t> runSeed = std::nullopt) : content(std::move(loaded)) {
     EXPECT_TRUE(content.Ok()) << content.ProblemText();
     content.ApplyLayers(scene);
+    scene.SetRunSeed(runSeed);
     scene.Load(content.Builder());
   }
 };

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/generation/RunwayGenerator.h"
+#include "tests/game/content/DefaultContent.h"
 #include "tests/support/TempDir.h"
 
 using engine::PrefStore;
@@ -217,4 +220,25 @@ TEST(LevelController, WhatTheBuildKeptOutlivesAChangeOfTheLevelList) {
   EXPECT_EQ(level.holder->nowLevel->levelname, "Last");
   EXPECT_EQ(level.holder->nowLevel->map.seed, 102);
   EXPECT_EQ(controller.map->currentRunway.seed, 102);
+}
+
+// The push-out limit is content's: the controller's field (1.5 when content leaves it out)
+// replaces whatever the content's physics key says as the controller wakes.
+TEST(LevelController, SetsThePushOutLimitFromItsContentAsItWakes) {
+  const struct {
+    const char* name;
+    std::optional<float> field;
+    float expected;
+  } cases[] = {{"left out", std::nullopt, 1.5f}, {"given", 0.75f, 0.75f}};
+  for (const auto& c : cases) {
+    testing_support::ContentTexts texts = testing_support::ContentTexts::Default();
+    texts.File("scene.json")["physics"]["defaultMaxDepenetrationVelocity"] = 4.0f;
+    engine::Json& fields = texts.File("levels.json")["objects"][0]["components"][0]["fields"];
+    ASSERT_EQ(texts.File("levels.json")["objects"][0]["components"][0]["type"], "LevelController");
+    fields.erase("maxDepenetrationVelocity");
+    if (c.field) fields["maxDepenetrationVelocity"] = *c.field;
+    testing_support::PlayedGame game(texts);
+    EXPECT_FLOAT_EQ(engine::PhysicsWorld::Of(game.scene).Settings().defaultMaxDepenetrationVelocity, c.expected)
+        << c.name;
+  }
 }

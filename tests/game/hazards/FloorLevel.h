@@ -28,7 +28,10 @@ struct FloorLevel {
         if (component["type"] == "RunwayGenerator") component["fields"]["runWayWide"] = width;
       }
     }
-    engine::Json& first = texts.File("levels.json")["objects"][0]["components"][0]["fields"]["levelList"][0];
+    engine::Json& levels = texts.File("levels.json")["objects"][0]["components"][0]["fields"];
+    // A narrower track has shorter pieces: the levels' water comes nearer their finish.
+    levels["waterClearBeforeFinish"] = 0;
+    engine::Json& first = levels["levelList"][0];
     seed = first["map"]["seed"].get<int32_t>();
     first["obstacleSetting"] = engine::Json::array(
         {{{"obj", obstacle},

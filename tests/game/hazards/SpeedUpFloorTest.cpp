@@ -3,7 +3,6 @@
 #include <set>
 #include <vector>
 
-#include "engine/core/GlobalRandom.h"
 #include "engine/scene/Scene.h"
 #include "game/generation/ObstacleSettingNumber.h"
 #include "game/hazards/ObstacleSpeedUp.h"
@@ -30,7 +29,7 @@ std::vector<Vector3> Pads(const GameObject& floor) {
 
 // The level's floor shows `count` pads on a diagonal, each 1.5 further along the track and
 // 1.5 further to the one side the floor picked; a count of 0 or 1 keeps the first pad alone.
-// The side comes from the unseeded global source, so both turn up over a few runs.
+// The side comes from the scene's global source, so both turn up over a few run seeds.
 TEST(ObstacleSpeedUpFloor, LaysItsPadsOnADiagonalToOneSide) {
   const struct {
     int count;
@@ -40,9 +39,9 @@ TEST(ObstacleSpeedUpFloor, LaysItsPadsOnADiagonalToOneSide) {
   for (const auto& c : cases) {
     for (uint64_t run = 0; run < 4; ++run) {
       SCOPED_TRACE("count " + std::to_string(c.count) + ", run " + std::to_string(run));
-      engine::GlobalRandom::InitState(run);
       FloorLevel level("floor.speedUp", c.count, 7.0f);
       ASSERT_TRUE(level.checked->problems.empty()) << level.checked->ProblemText();
+      level.scene->random().Seed(run);
       level.Build();
       const GameObject* floor = level.Placed();
       ASSERT_TRUE(floor);
