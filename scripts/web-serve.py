@@ -10,8 +10,10 @@ port. Prints "serving http://ADDRESS:PORT/" once it listens (and, on 0.0.0.0, th
 addresses a phone on the network reaches it at). Files go out with their
 right types (application/wasm for .wasm, which browsers need to compile it while it
 downloads), gzip-compressed when the browser takes it (.wasm, .data, .js, .html and the
-rest but the PNGs), and with "no-cache", so that a new build is never hidden behind an
-old copy (the page's service worker keeps the offline one). Folders are not listed.
+rest but the PNGs), and with "no-cache" and an ETag of the file's size and modification
+time to the nanosecond (Last-Modified has whole seconds, so a file changed within the
+current second goes out without one), so that a new build is never hidden behind an old
+copy (the page's service worker keeps the offline one). Folders are not listed.
 
 It is open to a network with --lan, so it holds to what it serves and what it spends:
 only files whose real path (every link resolved) lies inside the folder; a 400 for a
@@ -27,9 +29,11 @@ import email.utils
 import gzip
 import http.server
 import os
+import stat
 import subprocess
 import sys
 import threading
+import time
 import urllib.parse
 
 TYPES = {
@@ -86,6 +90,9 @@ class ZippedCopies:
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES)
     quiet = False
+    _etag = None  # the version of the file being answered, for its ETag
+    _fresh = False  # it changed within the current second: no Last-Modified
+    _code = None
     timeout = READ_TIMEOUT  # on the socket: a read that waits longer ends the connection
     zipped = ZippedCopies(ZIPPED_BYTES)
 
@@ -116,9 +123,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         self.send_header('Cache-Control', 'no-cache')
         self.send_header('X-Content-Type-Options', 'nosniff')
+        if self._etag and isinstance(self._code, int) and self._code in (200, 304):
+            self.send_header('ETag', self._etag)
         super().end_headers()
 
+    def send_header(self, keyword, value):
+        # A file changed within the current second could change again within it, and
+        # Last-Modified has whole seconds (a service worker's check for a new build asks by
+        # it alone): such a file goes out without one, checked by its ETag instead.
+        if keyword.lower() != 'last-modified' or not self._fresh:
+            super().send_header(keyword, value)
+
     def send_head(self):
+        self._etag = None
+        self._fresh = False
         path = self.translate_path(self.path)
         if not self.inside(path):
             self.send_error(404, 'File not found')
@@ -128,12 +146,24 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if not self.path.split('?', 1)[0].endswith('/') or not os.path.isfile(index):
                 return super().send_head()  # the redirect to the folder with its slash, or a 404
             path = index
-        extension = os.path.splitext(path)[1]
-        accepts = self.headers.get('Accept-Encoding', '')
-        if extension not in COMPRESSED or 'gzip' not in accepts or not os.path.isfile(path):
-            return super().send_head()
         try:
             info = os.stat(path)
+        except OSError:
+            return super().send_head()  # its 404
+        extension = os.path.splitext(path)[1]
+        zipped = (extension in COMPRESSED and 'gzip' in self.headers.get('Accept-Encoding', '')
+                  and stat.S_ISREG(info.st_mode))
+        # The file's version: its size and modification time to the nanosecond.
+        self._etag = '"%x-%x%s"' % (info.st_size, info.st_mtime_ns, '-gzip' if zipped else '')
+        self._fresh = int(info.st_mtime) >= int(time.time())
+        asked = self.headers.get('If-None-Match')
+        if asked is not None and (asked.strip() == '*' or self._etag in [t.strip() for t in asked.split(',')]):
+            self.send_response(304)
+            self.end_headers()
+            return None
+        if not zipped:
+            return super().send_head()
+        try:
             if self._unchanged_since_asked(info):
                 self.send_response(304)
                 self.end_headers()
@@ -155,8 +185,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return None
 
     def _unchanged_since_asked(self, info):
-        """A conditional request (If-Modified-Since) for a file not changed since: the
-        browser's copy is good (its service worker revalidates every file this way)."""
+        """A conditional request (If-Modified-Since, without If-None-Match) for a file not
+        changed since: the browser's copy is good."""
         asked = self.headers.get('If-Modified-Since')
         if not asked or self.headers.get('If-None-Match'):
             return False
@@ -172,12 +202,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     # One line a request once its answer is sent, with the bytes of its body (compressed
     # as sent): what a visit downloads can be read off the log.
     def do_GET(self):
-        self._code, self._sent = None, 0
+        self._code, self._sent, self._etag = None, 0, None
         super().do_GET()
         self._log_sent()
 
     def do_HEAD(self):
-        self._code, self._sent = None, 0
+        self._code, self._sent, self._etag = None, 0, None
         super().do_HEAD()
         self._log_sent()
 

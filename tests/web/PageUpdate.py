@@ -8,7 +8,8 @@ with one byte of the packed content changed (the first level's name, "Warm-up" t
 writes it. The player visits the first build, which the service worker keeps; the server
 then serves the second; each later visit opens a new tab, waits for the game's ready line
 (which names the level) and for the page's check for a new version, and stays until the
-service worker has nothing left to install.
+service worker has nothing left to install. The first build's files are dated as just
+built, as on a machine that builds and visits at once.
 
     PageUpdate.py PAGE_FOLDER WORK_FOLDER CMAKE WEB_SOURCE WRITE_PAGE_SCRIPT
 
@@ -55,6 +56,14 @@ def visit(browser, url, number):
         tab.close()
 
 
+def as_just_built(site):
+    """The copy's files dated now, as a build the player visits at once has them."""
+    for name in os.listdir(site):
+        path = os.path.join(site, name)
+        if os.path.isfile(path):
+            os.utime(path)
+
+
 def second_build(site, cmake, web_source, write_page):
     """The site's build with one content byte changed and its service worker written again."""
     data_path = os.path.join(site, 'stretcher-run.data')
@@ -79,6 +88,7 @@ def main():
     devtools.prepare(page, work)
     site = os.path.join(work, 'site')
     shutil.copytree(page, site)
+    as_just_built(site)
     server = devtools.Server(site, os.path.join(work, 'server.log'))
     browser = None
     try:

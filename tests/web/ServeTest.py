@@ -93,17 +93,34 @@ class ServeTest(unittest.TestCase):
                 if body is not None:
                     self.assertEqual(data, body)
 
-    def test_a_copy_checked_again_is_not_sent_again(self):
-        for path, zipped in (('/game.wasm', True), ('/game.wasm', False), ('/icons/icon.png', False)):
-            with self.subTest(path=path, gzip=zipped):
+    def test_a_copy_checked_again_is_sent_again_only_when_it_changed(self):
+        # Each version of a file has its own ETag, to the nanosecond of its modification.
+        # Last-Modified has whole seconds, so it goes out only for a file last changed in an
+        # earlier second than the answer's, which no later version can share: a service
+        # worker's check for a new build asks by it alone.
+        now = time.time_ns()
+        for name, zipped in (('sw.js', True), ('sw.js', False), ('icons/icon.png', False)):
+            with self.subTest(name=name, gzip=zipped):
                 headers = {'Accept-Encoding': 'gzip'} if zipped else {}
-                first, _ = self.get(path, **headers)
-                modified = first.getheader('Last-Modified')
-                again, data = self.get(path, **dict(headers, **{'If-Modified-Since': modified}))
-                self.assertEqual((again.status, data), (304, b''))
-                older = 'Thu, 01 Jan 1998 00:00:00 GMT'
-                changed, data = self.get(path, **dict(headers, **{'If-Modified-Since': older}))
+                path = os.path.join(self.folder, name)
+                with open(path, 'wb') as f:
+                    f.write(b'version one')
+                os.utime(path, ns=(now - 10**10, now - 10**10))  # ten seconds ago
+                first, _ = self.get('/' + name, **headers)
+                tag, modified = first.getheader('ETag'), first.getheader('Last-Modified')
+                self.assertTrue(tag and modified)
+                for asked in ({'If-None-Match': tag}, {'If-Modified-Since': modified}):
+                    again, data = self.get('/' + name, **dict(headers, **asked))
+                    self.assertEqual((again.status, data), (304, b''), asked)
+                with open(path, 'wb') as f:
+                    f.write(b'version two')  # the same size, changed this second
+                changed, data = self.get('/' + name, **dict(headers, **{'If-None-Match': tag}))
                 self.assertEqual(changed.status, 200)
+                self.assertEqual(gzip.decompress(data) if zipped else data, b'version two')
+                self.assertNotEqual(changed.getheader('ETag'), tag)
+                self.assertIsNone(changed.getheader('Last-Modified'), 'changed within this second')
+                by_date, _ = self.get('/' + name, **dict(headers, **{'If-Modified-Since': modified}))
+                self.assertEqual(by_date.status, 200)
 
     def test_lists_no_folder_and_serves_nothing_outside_it(self):
         for path in ('/empty/', '/icons/', '/../outside.txt', '/%2e%2e/outside.txt',
