@@ -12,6 +12,9 @@ struct AppOptions {
   std::optional<std::filesystem::path> prefsFile;  // --prefs, default: the user's data folder
   // play and autoplay
   std::optional<uint32_t> runSeed;  // --run-seed: every level's run seed; default: fresh each load
+  // play, autoplay: --audio-out, the mix rendered from game time into this WAV file (a
+  // windowed run then opens no sound device)
+  std::optional<std::filesystem::path> audioOut;
   // autoplay
   double seconds = 180.0;                 // --max-seconds (or --seconds): game time a level may take
   std::optional<int> autoplayLevel;       // --level: the first level, instead of the stored one

@@ -23,6 +23,7 @@ int RunAutoplay(const AppOptions& options) {
   engine::Scene scene(prefs.get());
   scene.SetRunSeed(options.runSeed);
   content.ApplyLayers(scene);
+  if (!AttachAudio(scene, options, false)) return kExitUsage;
   scene.Load(content.Builder());
 
   if (options.autoplayLevel && !ChooseLevel(scene, options.autoplayLevel, "autoplay", false)) return kExitUsage;

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "engine/render/Window.h"
+#include "engine/audio/AudioCapture.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
 
 bool ContentUsable(const GameContent& content, const AppOptions& options) {
@@ -52,4 +57,26 @@ bool PictureFits(const engine::Window& window) {
   std::fprintf(stderr, "stretcher-run: a picture of %dx%d pixels is more than this graphics driver draws "
                        "(at most %d a side); ask for a smaller size\n", width, height, side);
   return false;
+}
+
+bool AttachAudio(engine::Scene& scene, const AppOptions& options, bool windowed) {
+  engine::AudioSystem& audio = engine::AudioSystem::Of(scene);
+  if (options.audioOut) {
+    auto capture = std::make_unique<engine::AudioCapture>(*options.audioOut);
+    if (!capture->Ok()) {
+      std::fprintf(stderr, "stretcher-run: --audio-out: %s\n", capture->Error().c_str());
+      return false;
+    }
+    audio.SetOutput(std::move(capture));
+    return true;
+  }
+  if (!windowed) return true;
+  std::string error;
+  std::unique_ptr<engine::AudioOutput> device = engine::OpenAudioDevice(error);
+  if (!device) {
+    std::fprintf(stderr, "stretcher-run: %s; playing without it\n", error.c_str());
+    return true;
+  }
+  audio.SetOutput(std::move(device));
+  return true;
 }

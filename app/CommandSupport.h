@@ -29,3 +29,8 @@ LevelController* ChooseLevel(engine::Scene& scene, std::optional<int> level, std
 // be twice as many pixels on a high-DPI screen), and no more pixels than the limit. False
 // after a line on stderr.
 bool PictureFits(const engine::Window& window);
+// Gives the scene its sound before the content is loaded into it (so that the sounds are
+// made as the banks wake): the --audio-out capture when one is asked for, else in a window
+// the sound device (none is a line on stderr and a silent game), else nothing (headless runs
+// cost nothing). False, after a line on stderr, when the capture's file cannot be written.
+bool AttachAudio(engine::Scene& scene, const AppOptions& options, bool windowed);

@@ -64,6 +64,10 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   session->_pause = &GamePause::Of(scene);
   session->_pause->autoPause = options.autoPause;
   scene.SetRunSeed(options.runSeed);
+  if (!AttachAudio(scene, options, true)) {
+    status = kExitUsage;
+    return nullptr;
+  }
   scene.Load(session->_content.Builder());
 
   if (options.playLevel && !ChooseLevel(scene, options.playLevel, "play", false)) {

@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
                  "Let the bot play in the window (to watch it, or for --screenshot)");
   play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
       ->check(gameSeconds);
+  std::string audioOut;
+  play->add_option("--audio-out", audioOut,
+                   "Render the mix from game time into this WAV file instead of playing it");
   play->add_option("--screenshot", shotFiles, "Save the frame as a PNG at the --at that follows")
       ->take_all();
   play->add_option("--at", shotTimes, "Game time in seconds of the --screenshot before it")
@@ -81,6 +84,7 @@ int main(int argc, char** argv) {
       ->transform(runSeedText);
   autoplay->add_option("--levels", autoplayLevels, "Play K levels (default: up to the last one)")
       ->transform(levelCount);
+  autoplay->add_option("--audio-out", audioOut, "Render the mix from game time into this WAV file");
   autoplay->add_option("--max-seconds,--seconds", options.seconds,
                        "Game time a level may take before the bot gives up on it (up to 1000000)")
       ->check(gameSeconds);
@@ -128,6 +132,7 @@ int main(int argc, char** argv) {
   }
   if (!prefs.empty()) options.prefsFile = prefs;
   if (!runSeed.empty()) options.runSeed = static_cast<uint32_t>(std::stoull(runSeed));
+  if (!audioOut.empty()) options.audioOut = audioOut;
 #ifndef __EMSCRIPTEN__
   // The schema stands without content; every other command needs it.
   if (app.get_option("--content")->count() == 0 && !*schema && !std::filesystem::is_directory(options.contentDir)) {

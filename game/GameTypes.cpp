@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/animation/AnimationTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/path/PathTypes.h"
 #include "engine/particles/ParticlesTypes.h"
@@ -53,6 +54,7 @@
 #include "game/presentation/CloudMove.h"
 #include "game/presentation/OnlyShow.h"
 #include "game/presentation/RotateSelf.h"
+#include "game/presentation/GameSounds.h"
 #include "game/presentation/RunHud.h"
 #include "game/presentation/UiLookAtCamera.h"
 
@@ -75,6 +77,7 @@ void GameTypes::RegisterAll(engine::ContentRegistry& registry) {
   engine::RegisterAnimationTypes(registry);
   engine::RegisterParticlesTypes(registry);
   engine::RegisterRagdollTypes(registry);
+  engine::RegisterAudioTypes(registry);
   Register(registry);
 }
 
@@ -118,6 +121,7 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<OnlyShow>();
   registry.AddComponent<UiLookAtCamera>();
   registry.AddComponent<RunHud>();
+  registry.AddComponent<GameSounds>();
   // Shared utilities
   registry.AddComponent<DictPool>();
 

@@ -61,8 +61,12 @@ void FieldReader::ReportUnknownKeys() {
 
 template <class ReadValue>
 void FieldReader::Simple(std::string_view name, ReadValue&& read) {
+  const bool required = Rule().required;
   Found found = Lookup(name);
-  if (!found.value) return;
+  if (!found.value) {
+    if (required) FailMissing(name, "this field is required: give it a value");
+    return;
+  }
   std::string why;
   if (!read(*found.value, why)) Fail(found, std::move(why));
 }

@@ -60,21 +60,21 @@ void SchemaBuilder::Put(std::string_view name, Json schema, bool mustBeGiven) {
 }
 
 void SchemaBuilder::Bool(std::string_view name, bool& value) {
-  Put(name, Json{{"type", "boolean"}, {"default", value}});
+  Put(name, Json{{"type", "boolean"}, {"default", value}}, Rule().required);
 }
 
 void SchemaBuilder::Int(std::string_view name, int32_t& value) {
   Json schema{{"type", "integer"}};
   Bound(schema, NumberRule(), -2147483648.0, 2147483647.0);
   schema["default"] = value;
-  Put(name, std::move(schema));
+  Put(name, std::move(schema), Rule().required);
 }
 
 void SchemaBuilder::Float(std::string_view name, float& value) {
   Json schema{{"type", "number"}};
   Bound(schema, NumberRule(), -kInfinity, kInfinity);
   schema["default"] = value;
-  Put(name, std::move(schema));
+  Put(name, std::move(schema), Rule().required);
 }
 
 void SchemaBuilder::String(std::string_view name, std::string& value) {
@@ -102,7 +102,7 @@ void SchemaBuilder::Enum(std::string_view name, int32_t& value, std::span<const 
     schema["enum"].push_back(std::string(entry.name));
     if (entry.value == value) schema["default"] = std::string(entry.name);
   }
-  Put(name, std::move(schema));
+  Put(name, std::move(schema), Rule().required);
 }
 
 void SchemaBuilder::Reference(std::string_view name, RefAccess& ref) {

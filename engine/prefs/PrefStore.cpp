@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -143,25 +145,88 @@ std::filesystem::path PrefStore::DefaultPath() {
   return base / "stretcher-run" / "prefs.json";
 }
 
-int32_t PrefStore::GetInt(std::string_view key, int32_t defaultValue) const {
+const PrefStore::Value* PrefStore::Typed(std::string_view key, const char* type,
+                                         bool (*wanted)(const Value&)) const {
   const auto found = _values.find(key);
-  return found != _values.end() ? found->second : defaultValue;
+  if (found == _values.end()) return nullptr;
+  if (wanted(found->second)) return &found->second;
+  if (_warned.emplace(std::string(key), true).second) {
+    const Value& v = found->second;
+    std::string shown = v.kind == Value::Kind::Int      ? std::to_string(v.integer)
+                        : v.kind == Value::Kind::Number ? nlohmann::json(v.number).dump()
+                        : v.kind == Value::Kind::String ? nlohmann::json(v.text).dump()
+                                                        : v.text;
+    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    Log::Error("preferences file " + Quoted(_path) + ": key \"" + std::string(key) + "\": value " + shown +
+               " is not " + type + "; the default is used and the value kept");
+  }
+  return nullptr;
+}
+
+int32_t PrefStore::GetInt(std::string_view key, int32_t defaultValue) const {
+  const Value* v = Typed(key, "a 32-bit integer", [](const Value& x) { return x.kind == Value::Kind::Int; });
+  return v ? v->integer : defaultValue;
+}
+
+float PrefStore::GetFloat(std::string_view key, float defaultValue) const {
+  const Value* v = Typed(key, "a number", [](const Value& x) {
+    return x.kind == Value::Kind::Int || (x.kind == Value::Kind::Number && std::isfinite(static_cast<float>(x.number)));
+  });
+  if (!v) return defaultValue;
+  return v->kind == Value::Kind::Int ? static_cast<float>(v->integer) : static_cast<float>(v->number);
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  const Value* v = Typed(key, "a string", [](const Value& x) { return x.kind == Value::Kind::String; });
+  return v ? v->text : std::string(defaultValue);
+}
+
+void PrefStore::Set(std::string_view key, Value value) {
+  _warned.erase(std::string(key));
+  const auto found = _values.find(key);
+  if (found != _values.end()) {
+    found->second = std::move(value);
+  } else {
+    _values.emplace(std::string(key), std::move(value));
+  }
+  Save();
 }
 
 void PrefStore::SetInt(std::string_view key, int32_t value) {
-  const auto found = _values.find(key);
-  if (found != _values.end()) {
-    found->second = value;
-  } else {
-    _values.emplace(std::string(key), value);
+  Value v;
+  v.integer = value;
+  Set(key, std::move(v));
+}
+
+void PrefStore::SetFloat(std::string_view key, float value) {
+  Value v;
+  v.kind = Value::Kind::Number;
+  // Kept as the shortest decimal that reads back as this float, so the file says 0.8 and
+  // not 0.800000011920929.
+  v.number = 0.0;
+  if (std::isfinite(value)) {
+    char text[32];
+    for (int digits = 6; digits <= 9; ++digits) {
+      std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+      if (std::strtof(text, nullptr) == value) break;
+    }
+    v.number = std::strtod(text, nullptr);
   }
-  Save();
+  Set(key, std::move(v));
+}
+
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+  Value v;
+  v.kind = Value::Kind::String;
+  v.text = std::string(value);
+  Set(key, std::move(v));
 }
 
 bool PrefStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
 
 void PrefStore::DeleteAll() {
   _values.clear();
+  _warned.clear();
   Save();
 }
 
@@ -233,24 +298,24 @@ void PrefStore::Load() {
   constexpr auto kMin = std::numeric_limits<int32_t>::min();
   constexpr auto kMax = std::numeric_limits<int32_t>::max();
   for (const auto& [key, value] : document.items()) {
-    // Only JSON integers count: 3.0 or "3" would have been written by something else.
-    bool fits = false;
-    if (value.is_number_unsigned()) {
-      fits = value.get<uint64_t>() <= static_cast<uint64_t>(kMax);
-    } else if (value.is_number_integer()) {
-      const int64_t number = value.get<int64_t>();
-      fits = number >= kMin && number <= kMax;
+    // A JSON integer that fits is what the game reads as one; 3.0 or "3" is kept as written.
+    Value v;
+    if (value.is_number_unsigned() && value.get<uint64_t>() <= static_cast<uint64_t>(kMax)) {
+      v.integer = value.get<int32_t>();
+    } else if (value.is_number_integer() && !value.is_number_unsigned() && value.get<int64_t>() >= kMin &&
+               value.get<int64_t>() <= kMax) {
+      v.integer = value.get<int32_t>();
+    } else if (value.is_number_float()) {
+      v.kind = Value::Kind::Number;
+      v.number = value.get<double>();
+    } else if (value.is_string()) {
+      v.kind = Value::Kind::String;
+      v.text = value.get<std::string>();
+    } else {
+      v.kind = Value::Kind::Other;  // kept as it was: a newer version's, or another tool's
+      v.text = value.dump();
     }
-    if (fits) {
-      _values.emplace(key, value.get<int32_t>());
-      continue;
-    }
-    std::string shown = value.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    const char* why = value.is_number_integer() ? "is outside the 32-bit range"
-                                                : "is not a 32-bit integer";
-    Log::Error("preferences file " + Quoted(_path) + ": key \"" + key + "\": value " + shown +
-               " " + why + "; the key is ignored");
+    _values.emplace(key, std::move(v));
   }
 }
 
@@ -259,7 +324,15 @@ void PrefStore::Save() const {
 
   std::string text;
   try {
-    const nlohmann::json document(_values);
+    nlohmann::json document = nlohmann::json::object();
+    for (const auto& [key, v] : _values) {
+      switch (v.kind) {
+        case Value::Kind::Int: document[key] = v.integer; break;
+        case Value::Kind::Number: document[key] = v.number; break;
+        case Value::Kind::String: document[key] = v.text; break;
+        case Value::Kind::Other: document[key] = nlohmann::json::parse(v.text); break;
+      }
+    }
     text = document.dump(2) + "\n";
   } catch (const nlohmann::json::exception& e) {
     // Only a key that is not valid UTF-8 gets here.

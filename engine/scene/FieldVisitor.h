@@ -51,7 +51,8 @@ concept FieldEnum = std::is_enum_v<T> && requires { EnumNames<T>::entries; };
 //   v("obj", obj, Required{}, Template{});             // rules combine
 // A range bounds a number, each number of a vector, and every number inside a list or a
 // record that has no range of its own. Required asks for a reference that is set, a list
-// or a string that is not empty. Template marks a reference to an object the component
+// or a string that is not empty; on a number, a flag or an enumeration, that content writes
+// the field (a sound's wave, which no default would suit). Template marks a reference to an object the component
 // copies: it may not be the component's own object or hold it, since every copy would copy
 // the component and all it made so far. The content loader refuses values that break a
 // rule (file, line, field), the schema writes ranges as minimum and maximum, and
@@ -246,8 +247,10 @@ void FieldVisitor::operator()(std::string_view name, T& value, const Rules&... r
   static_assert(!bounds || detail::kHoldsNumbers<T>,
                 "Range, Min and Max bound numbers, vectors, or lists and records of numbers");
   static_assert(!(std::is_same_v<Rules, Required> || ...) || detail::IsRef<T>::value ||
-                    detail::IsVector<T>::value || std::is_same_v<T, std::string>,
-                "Required asks for a set reference, a non-empty list or a non-empty string");
+                    detail::IsVector<T>::value || std::is_same_v<T, std::string> ||
+                    std::is_arithmetic_v<T> || FieldEnum<T>,
+                "Required asks for a set reference, a non-empty list or a non-empty string, or for "
+                "a number, a flag or an enumeration to be written");
   static_assert(!(std::is_same_v<Rules, Template> || ...) || detail::IsRef<T>::value,
                 "Template is a rule of reference fields");
   FieldRule rule;

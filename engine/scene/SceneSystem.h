@@ -11,6 +11,8 @@ enum class SystemStage {
   Input,      // takes the frame's pointer, keys and focus first: everything after reads them
   Overlay,    // lays out the screens and clicks their buttons, from the input's state
   Controls,   // the game's answers to the frame's keys and clicks (the pause)
+  Audio,      // mixes what its output asks for, after the clicks and the pause, so that a
+              // button's tap starts in this frame's mix
   Physics,    // the world steps, writes the bodies' poses and reports the contacts
   Poses,      // records what the step moved (the drawn poses), once the world has written it
   Animation,  // animators pose their rigs and raise their marks

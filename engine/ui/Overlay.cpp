@@ -143,7 +143,11 @@ void Overlay::BeginFrame(float dt) {
     const bool click = armed && HitButton(in.ReleasePosition()) == armed;
     Disarm();
     // Last: a listener may destroy anything, the overlay's nodes included.
-    if (click) armed->onClick.Invoke();
+    if (click) {
+      const Ref<UiButton> clickedButton(armed);
+      armed->onClick.Invoke();
+      if (UiButton* still = clickedButton.Get()) clicked.Invoke(*still);
+    }
   }
 }
 

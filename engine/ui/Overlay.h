@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneSystem.h"
 #include "engine/ui/Font.h"
@@ -66,6 +67,9 @@ class Overlay final : public SceneSystem {
   Font* TextFont();
   // Uses another font from now on (a build that packs its own).
   void SetFont(std::unique_ptr<Font> font);
+
+  // Every click of any button, after the button's own listeners (a button's tap sound).
+  Event<UiButton&> clicked;
 
   // Shown screens, in the order they were shown.
   const std::vector<UiScreen*>& Screens() const { return _screens; }

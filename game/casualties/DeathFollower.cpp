@@ -132,4 +132,5 @@ void DeathFollower::CreateSkeleton(const engine::Vector3& bornPosition) {
     }
   }
   ++DeathCount;
+  died.Invoke(bornPosition);
 }

@@ -7,6 +7,7 @@
 #include "engine/animation/StringToHash.h"
 #include "engine/ragdoll/Puppet.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/IOperations.h"
 #include "engine/tween/Tween.h"
 
@@ -66,6 +67,8 @@ class DeathFollower final : public engine::Behaviour, public engine::IOperations
   // Leaves a skeleton at `bornPosition`'s x and z (world space), following this chaser,
   // and counts a death.
   void CreateSkeleton(const engine::Vector3& bornPosition);
+  // Each death counted, where it died.
+  engine::Event<engine::Vector3> died;
 
   void Fields(engine::FieldVisitor& v) override;
   std::span<const engine::Operation> Operations() const override;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/tween/Tween.h"
 
 // On the runner's own object: the casualties caught in the current burst, in catch order,
@@ -24,6 +25,10 @@ class InjuredController final : public engine::Behaviour {
 
   // A casualty caught: its slot, the place of its first entry in the burst.
   int32_t Join(engine::Transform* injured);
+
+  // Each catch, with the height of the pile it lands on top of (1 for the first on an
+  // empty stretcher): the catch's sound and feel.
+  engine::Event<int32_t> caught;
   // A casualty dropped onto the stack: the burst ends a while later unless another catch
   // comes first. `injured` is not used.
   void Remove(engine::Transform* injured);

@@ -232,6 +232,7 @@ void InjuredPerson::Catch(engine::Transform& parent) {
   const engine::Vector3 lp = root->LocalPosition();
   const PlayerController* runner = PlayerController::instance(scene());
   const int32_t n = runner ? runner->InjuredCount() : 0;
+  if (burst) burst->caught.Invoke(n + slot + 1);
   if (engine::Puppet* doll = puppet.Get()) doll->SetMode(engine::PuppetMode::Disabled);
   AniLayer(InjuredAni::Fly);
   const float h = kStackStep * static_cast<float>(n) + fallingHeight + faillngDistance * static_cast<float>(slot);

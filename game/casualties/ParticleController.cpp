@@ -23,6 +23,7 @@ void ParticleController::CallWater(const engine::Vector3& position) {
     splash->SetActive(true);
   }
   Helper::Common::Invoke(*this, kShowSeconds, [this] { CloseWater(); });
+  splashed.Invoke(position);
 }
 
 void ParticleController::CloseWater() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/tween/Tween.h"
 
 // The scene's one water splash, shown where a switch-to-sky hazard throws the stack: every
@@ -23,6 +24,8 @@ class ParticleController final : public engine::Behaviour {
   // Shows the splash at `position` (world space); the close is not cancelled by a later
   // call, so each call's close hides whatever shows then.
   void CallWater(const engine::Vector3& position);
+  // Each splash, at its point.
+  engine::Event<engine::Vector3> splashed;
   void CloseWater();
 
   void Fields(engine::FieldVisitor& v) override;

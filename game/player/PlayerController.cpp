@@ -170,6 +170,7 @@ void PlayerController::HitBack(float force, float time) {
   }
   cacheInvoke.Kill();
   speed = -(speedForward * force);
+  hitBack.Invoke();
   // A hit-back during a speed-up cancels the speed-up's return, which would have stopped
   // its effect: this return stops it instead, so the speed lines end with the push.
   cacheInvoke = Helper::Common::Invoke(*this, time / force, [this] {
@@ -182,6 +183,7 @@ void PlayerController::SpeedUp(float force, float time) {
   speed = speedForward * force;
   cacheInvoke.Kill();
   if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Play();
+  spedUp.Invoke();
   cacheInvoke = Helper::Common::Invoke(*this, time, [this] {
     if (engine::ParticleSystem* effect = particleSystem.Get()) effect->Stop();
     speed = speedForward;

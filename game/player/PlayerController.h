@@ -9,6 +9,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/tween/Tween.h"
 #include "game/player/CarriedCasualty.h"
 
@@ -67,6 +68,10 @@ class PlayerController final : public engine::Behaviour {
   float SpeedForward() const { return speedForward; }
   float Speed() const { return speed; }
   int32_t InjuredCount() const { return static_cast<int32_t>(injureds.size()); }
+
+  // Raised as the runner is knocked back and sped up: for its sounds and feel.
+  engine::Event<> hitBack;
+  engine::Event<> spedUp;
 
   // A casualty joins the stretcher's list (again, if it is there already).
   void Join(CarriedCasualty* person);

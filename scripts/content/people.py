@@ -146,13 +146,15 @@ REST_SPIN = 3
 REST_TIME = 0.3
 
 
-def puppet_model(model_id, look, controller, get_up_root, state="Alive", can_end=True, person=None):
+def puppet_model(model_id, look, controller, get_up_root, state="Alive", can_end=True, person=None,
+                 on_died=None):
     """A dressed puppet humanoid on the Puppet layer (its bodies pass through the
     casualty's own controller): its puppet stands up under `get_up_root`, starts in `state`,
     and its fall may end when `can_end`. With `person`, the hips tell that casualty when
     they touch the track, and the puppet's events reach it: losing its balance calls Fall;
     the end of a fall calls PuppetEvt (the get-up, picked before the puppet rises) and Fall
-    (which brings a body that lay limp back to life)."""
+    (which brings a body that lay limp back to life), and its hips knock when they land (the
+    louder the faster). `on_died` are the handlers of the puppet's death."""
     model = body(model_id, look, controller, layer="Puppet", base=PUPPET)
     for c in model["components"]:
         if c["type"] == "Puppet":
@@ -163,6 +165,8 @@ def puppet_model(model_id, look, controller, get_up_root, state="Alive", can_end
             if person:
                 c["fields"]["onLostBalance"] = [{"target": person, "operation": "Fall"}]
                 c["fields"].update({"restSpeed": REST_SPEED, "restSpin": REST_SPIN, "restTime": REST_TIME})
+            if on_died:
+                c["fields"]["onDied"] = on_died
         if c["type"] == "FallBehaviour":
             fields = c.setdefault("fields", {})
             if not can_end:
@@ -171,8 +175,9 @@ def puppet_model(model_id, look, controller, get_up_root, state="Alive", can_end
                 fields["onEnded"] = [{"target": person, "operation": "PuppetEvt"},
                                      {"target": person, "operation": "Fall"}]
     if person:
-        model["children"][0].setdefault("components", []).append(
-            {"type": "InjuredBody", "fields": {"floor": ["Track"], "injuredPerson": person}})
+        model["children"][0].setdefault("components", []).extend([
+            {"type": "InjuredBody", "fields": {"floor": ["Track"], "injuredPerson": person}},
+            {"type": "ImpactSound", "fields": {"sound": {"sound": "land", "volumeAt": 6}, "minSpeed": 1.5}}])
     return model
 
 
@@ -339,8 +344,12 @@ def chaser():
 def victim():
     look = {"shirt": rgb(0.24, 0.6, 0.86), "trousers": rgb(0.26, 0.24, 0.22), "skin": rgb(0.94, 0.77, 0.63),
             "hair": rgb(0.3, 0.18, 0.1), "shoes": rgb(0.9, 0.9, 0.9), "size": 1.0}
+    # The chaser's blow and the victim's cry, as the victim goes down.
+    sounds = [{"id": "victim." + name, "name": name.capitalize() + " Sound",
+               "components": [{"type": "SoundSource", "fields": {"sound": name}}]} for name in ("strike", "cry")]
+    on_died = [{"target": "victim." + name, "operation": "Play"} for name in ("strike", "cry")]
     return {"id": "victim", "name": "Opening Victim", "position": [1.6, 0, 8.1], "rotation": [0, 165, 0],
-            "children": [puppet_model("victim.model", look, "controller.casualty", "victim")]}
+            "children": [puppet_model("victim.model", look, "controller.casualty", "victim", on_died=on_died)] + sounds}
 
 
 # The folder written may be given (a check that the script still writes what is there).

@@ -1,6 +1,8 @@
 #include "engine/prefs/PrefStore.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -133,29 +135,57 @@ TEST(PrefStore, UnreadableFileReadsAsEmptyWithOneErrorAndIsLeftUntouched) {
   }
 }
 
-TEST(PrefStore, KeysThatAreNotThirtyTwoBitIntegersAreSkippedOneErrorEach) {
+// A newer version's keys, of any kind, survive an older build's save as they were; a key
+// read as a type it does not hold is one error line and the default, and stays.
+TEST(PrefStore, KeepsWhatItDoesNotKnowAndWarnsOfAKeyReadAsTheWrongType) {
   TempDir dir;
   const fs::path file = dir.File("prefs.json");
-  WriteFile(file, R"({
+  const std::string unknown = R"({
     "levelIndex": 3, "lowest": -2147483648, "highest": 2147483647,
     "fraction": 1.5, "wholeFloat": 2.0, "text": "3", "flag": true, "nothing": null,
-    "list": [1], "tooBig": 2147483648, "tooSmall": -2147483649, "huge": 18446744073709551615
-  })");
+    "list": [1, "two", {"three": 3}], "object": {"a": [], "b": {"c": false}},
+    "tooBig": 2147483648, "tooSmall": -2147483649, "huge": 18446744073709551615
+  })";
+  WriteFile(file, unknown);
   LogCapture log;
   PrefStore store(file);
   EXPECT_EQ(store.GetInt("levelIndex"), 3);
   EXPECT_EQ(store.GetInt("lowest"), -2147483647 - 1);
   EXPECT_EQ(store.GetInt("highest"), 2147483647);
-  const char* skipped[] = {"fraction", "wholeFloat", "text", "flag", "nothing",
-                           "list", "tooBig", "tooSmall", "huge"};
-  for (const char* key : skipped) {
-    EXPECT_FALSE(store.HasKey(key)) << key;
-    EXPECT_TRUE(log.HasError("\"" + std::string(key) + "\"")) << key;
+  EXPECT_EQ(store.GetFloat("fraction"), 1.5f);
+  EXPECT_EQ(store.GetFloat("levelIndex"), 3.0f);  // an integer is a number too
+  EXPECT_EQ(store.GetString("text"), "3");
+  EXPECT_TRUE(log.ErrorLines().empty());
+
+  struct Wrong {
+    const char* key;
+    int32_t (*read)(const PrefStore&);
+  };
+  const Wrong wrong[] = {
+      {"fraction", [](const PrefStore& s) { return s.GetInt("fraction", -7); }},
+      {"text", [](const PrefStore& s) { return s.GetInt("text", -7); }},
+      {"tooBig", [](const PrefStore& s) { return s.GetInt("tooBig", -7); }},
+      {"list", [](const PrefStore& s) { return static_cast<int32_t>(s.GetFloat("list", -7.0f)); }},
+      {"flag", [](const PrefStore& s) { return s.GetString("flag", "x") == "x" ? -7 : 0; }},
+  };
+  for (const Wrong& w : wrong) {
+    EXPECT_EQ(w.read(store), -7) << w.key;
+    EXPECT_EQ(w.read(store), -7) << w.key;
+    EXPECT_TRUE(log.HasError("\"" + std::string(w.key) + "\"")) << w.key;
   }
-  ASSERT_EQ(log.ErrorLines().size(), std::size(skipped));
-  for (const auto& line : log.ErrorLines()) {
-    EXPECT_NE(line.find(file.string()), std::string::npos) << line;
-  }
+  EXPECT_EQ(log.ErrorLines().size(), std::size(wrong));  // once a key
+
+  store.SetInt("levelIndex", 4);
+  store.SetFloat("volume", 0.8f);
+  store.SetString("quality", "low");
+  nlohmann::json expected = nlohmann::json::parse(unknown);
+  expected["levelIndex"] = 4;
+  expected["volume"] = 0.8;
+  expected["quality"] = "low";
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(file)), expected);
+  PrefStore again(file);
+  EXPECT_EQ(again.GetFloat("volume"), 0.8f);
+  EXPECT_EQ(again.GetString("quality"), "low");
 }
 
 TEST(PrefStore, AFolderInTheFilesPlaceIsLeftAloneAndTheValueKeptInMemory) {

@@ -1,0 +1,134 @@
+#include "game/presentation/GameSounds.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Overlay.h"
+#include "game/casualties/DeathFollower.h"
+#include "game/casualties/InjuredController.h"
+#include "game/casualties/ParticleController.h"
+#include "game/common/Common.h"
+#include "game/common/GamePause.h"
+#include "game/flow/MapManager.h"
+#include "game/flow/UiController.h"
+#include "game/player/PlayerController.h"
+
+namespace {
+
+constexpr engine::Operation kOperations[] = {engine::Operation::Of<&GameSounds::Footstep>("Footstep")};
+
+}  // namespace
+
+void GameSounds::Fields(engine::FieldVisitor& v) {
+  v("menuMusic", menuMusic);
+  v("runMusic", runMusic);
+  v("musicFade", musicFade, engine::Range{0, 10});
+  v("ambulance", ambulance);
+  v("catchSound", catchSound);
+  v("hitBackSound", hitBackSound);
+  v("speedUpSound", speedUpSound);
+  v("splashSound", splashSound);
+  v("lostSound", lostSound);
+  v("deathSound", deathSound);
+  v("footstepSound", footstepSound);
+  v("sirenSound", sirenSound);
+  v("engineSound", engineSound);
+  v("tapSound", tapSound);
+  v("finishSound", finishSound);
+  v("starSound", starSound);
+  v("starDelay", starDelay, engine::Range{0, 10});
+  v("starInterval", starInterval, engine::Range{0, 10});
+}
+
+std::span<const engine::Operation> GameSounds::Operations() const { return kOperations; }
+
+void GameSounds::Start() {
+  engine::Scene& s = scene();
+  engine::AudioSystem::Of(s).PlayMusic(menuMusic, musicFade);
+  _holder = MapManager::instance(s);
+  _runner = PlayerController::instance(s);
+  _splash = ParticleController::instance(s);
+  _chaser = DeathFollower::instance(s);
+  if (PlayerController* runner = _runner.Get()) {
+    _catcher = runner->gameObject().GetComponent<InjuredController>();
+    _keys[1] = runner->hitBack.Add([this] { hitBackSound.Play(scene(), &_runner->transform()); });
+    _keys[2] = runner->spedUp.Add([this] { speedUpSound.Play(scene(), &_runner->transform()); });
+    _keys[3] = runner->left.Add([this](CarriedCasualty&) { lostSound.Play(scene(), &_runner->transform()); });
+  }
+  if (MapManager* holder = _holder.Get()) _keys[0] = holder->gameType.Add([this](bool on) { GameTypeChange(on); });
+  if (InjuredController* catcher = _catcher.Get()) {
+    _keys[4] = catcher->caught.Add([this](int32_t pile) {
+      // The pitch climbs an octave at most, however high the pile.
+      catchSound.Play(scene(), &_catcher->transform(), static_cast<float>(std::min(pile - 1, 12)));
+    });
+  }
+  if (ParticleController* splash = _splash.Get()) {
+    _keys[5] = splash->splashed.Add([this](engine::Vector3 at) {
+      // At the splash's point, which nothing follows.
+      engine::AudioSystem* audio = scene().GetSystem<engine::AudioSystem>();
+      if (!audio) return;
+      if (!splashSound.vibrate.empty()) audio->Vibrate(splashSound.vibrate);
+      engine::AudioSystem::PlayOptions options;
+      options.volume = splashSound.volume;
+      options.pitch = splashSound.pitch;
+      if (splashSound.placed) options.position = at;
+      if (!splashSound.sound.empty()) audio->Play(splashSound.sound, options);
+    });
+  }
+  if (DeathFollower* chaser = _chaser.Get()) {
+    _keys[6] = chaser->died.Add([this](engine::Vector3) { deathSound.Play(scene(), &_chaser->transform()); });
+  }
+  _keys[7] = engine::Overlay::Of(s).clicked.Add([this](engine::UiButton&) { tapSound.Play(scene(), nullptr); });
+  // The pause holds the effects and brings the music down; resuming brings both back.
+  _keys[8] = GamePause::Of(s).changed.Add([this](bool paused) { engine::AudioSystem::Of(scene()).SetPaused(paused); });
+  _subscribed = true;
+}
+
+void GameSounds::OnDestroy() {
+  if (!_subscribed) return;
+  // The overlay outlives the scene's objects; the others go with them, and may have gone.
+  engine::Overlay::Of(scene()).clicked.Remove(_keys[7]);
+  GamePause::Of(scene()).changed.Remove(_keys[8]);
+  if (MapManager* holder = _holder.Get()) holder->gameType.Remove(_keys[0]);
+  if (PlayerController* runner = _runner.Get()) {
+    runner->hitBack.Remove(_keys[1]);
+    runner->spedUp.Remove(_keys[2]);
+    runner->left.Remove(_keys[3]);
+  }
+  if (InjuredController* catcher = _catcher.Get()) catcher->caught.Remove(_keys[4]);
+  if (ParticleController* splash = _splash.Get()) splash->splashed.Remove(_keys[5]);
+  if (DeathFollower* chaser = _chaser.Get()) chaser->died.Remove(_keys[6]);
+}
+
+void GameSounds::Footstep() {
+  PlayerController* runner = _runner.Get();
+  if (!runner || !runner->running || runner->Speed() <= 0.0f) return;
+  footstepSound.Play(scene(), &runner->transform());
+}
+
+void GameSounds::GameTypeChange(bool running) {
+  engine::Scene& s = scene();
+  engine::AudioSystem& audio = engine::AudioSystem::Of(s);
+  if (running) {
+    audio.PlayMusic(runMusic, musicFade);
+    const MapManager* holder = _holder.Get();
+    // The drive is skipped in the holder's debug mode: no ambulance to hear.
+    if (holder && !holder->debug) {
+      sirenSound.Play(s, ambulance.Get());
+      engineSound.Play(s, ambulance.Get());
+    }
+    return;
+  }
+  finishSound.Play(s, nullptr);
+  audio.PlayMusic(menuMusic, musicFade);
+  const PlayerController* runner = _runner.Get();
+  const UiController* screens = s.FindObjectOfType<UiController>();
+  const int saved = runner ? runner->InjuredCount() : 0;
+  const int earned = screens ? UiController::Stars(saved, std::max(screens->HeldCasualties(), 0)) : 0;
+  for (int i = 0; i < earned; ++i) {
+    Helper::Common::Invoke(*this, starDelay + starInterval * static_cast<float>(i),
+                           [this, i] { starSound.Play(scene(), nullptr, static_cast<float>(i)); });
+  }
+}
