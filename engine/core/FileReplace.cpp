@@ -159,7 +159,8 @@ bool ReplaceFile(const fs::path& file, std::string_view bytes, std::string& prob
       return false;
     }
     // The link's final target, which may not exist yet (a link to a new file), followed
-    // link by link as the system would.
+    // link by link; a relative one is taken from the link's folder, and its ".." left for
+    // the system to resolve, since that folder may itself be reached through a link.
     for (int hops = 0; exists && S_ISLNK(info.st_mode); ++hops) {
       std::error_code error;
       const fs::path next = fs::read_symlink(target, error);
@@ -167,7 +168,7 @@ bool ReplaceFile(const fs::path& file, std::string_view bytes, std::string& prob
         problem = "cannot follow the link (" + (error ? error.message() : "too many links") + ")";
         return false;
       }
-      target = (next.is_absolute() ? next : target.parent_path() / next).lexically_normal();
+      target = next.is_absolute() ? next : target.parent_path() / next;
       exists = ::lstat(target.c_str(), &info) == 0;
       if (!exists && errno != ENOENT) {
         problem = "cannot inspect the link's target " + Quoted(target) + " (" + ErrnoText(errno) + ")";
