@@ -12,6 +12,7 @@ struct AppOptions {
   std::optional<std::filesystem::path> prefsFile;  // --prefs, default: the user's data folder
   // play and autoplay
   std::optional<uint32_t> runSeed;  // --run-seed: every level's run seed; default: fresh each load
+  std::optional<std::filesystem::path> recordFile;  // --record FILE: each level's replay, FILE-<level>
   // play, autoplay: --audio-out, the mix rendered from game time into this WAV file (a
   // windowed run then opens no sound device)
   std::optional<std::filesystem::path> audioOut;
@@ -47,6 +48,11 @@ struct AppOptions {
   std::optional<std::filesystem::path> previewOut;  // --out: draw offscreen into this PNG
   int previewWidth = 720;                           // --size WxH, pixels
   int previewHeight = 1280;
+
+  // replay
+  std::filesystem::path replayFile;  // FILE
+  bool replayWindow = false;         // --window: shown in a window at real speed
+  double replaySpeed = 1.0;          // --speed K: K times real speed in the window
 
   // showcase
   std::vector<Screenshot> showcaseShots;  // --out FILE --at SECONDS: offscreen pictures

@@ -5,6 +5,7 @@
 #include "app/CommandSupport.h"
 #include "app/Commands.h"
 #include "app/GameContent.h"
+#include "app/RunRecording.h"
 #include "engine/core/StopSignal.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
@@ -24,6 +25,7 @@ int RunAutoplay(const AppOptions& options) {
   scene.SetRunSeed(options.runSeed);
   content.ApplyLayers(scene);
   if (!AttachAudio(scene, options, false)) return kExitUsage;
+  RunRecording recording(scene, content, options);
   scene.Load(content.Builder());
 
   if (options.autoplayLevel && !ChooseLevel(scene, options.autoplayLevel, "autoplay", false)) return kExitUsage;
@@ -42,17 +44,23 @@ int RunAutoplay(const AppOptions& options) {
   bot.steer = !options.autoplayCareless;
   int played = 0;
   int finished = 0;
+  bool timedOut = false;
   for (long frame = 0; frame < frameBudget && played < levels; ++frame) {
     if (const int stop = engine::StopSignal::ExitStatus()) return stop;
-    scene.Frame(frameDelta);
+    FrameOrEvidence(scene, frameDelta);
     if (const std::optional<AutoplayBot::LevelResult> result = bot.AfterFrame()) {
       std::printf("%s\n", result->Json().c_str());
       std::fflush(stdout);
       ++played;
       finished += result->finished ? 1 : 0;
       bot.restart = played < levels;
+      timedOut = !result->finished;
+      if (timedOut) recording.MarkTimeout();
     }
   }
+  // A level the bot gave up on ends with the reload it asked for, as every other one does.
+  if (timedOut && played == levels) FrameOrEvidence(scene, frameDelta);
+  recording.Finish();
   if (played < levels) {
     std::fprintf(stderr, "stretcher-run: the bot played %d of %d levels before its time ran out\n", played, levels);
   }

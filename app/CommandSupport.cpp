@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/audio/AudioCapture.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/InternalError.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
 
@@ -79,4 +81,13 @@ bool AttachAudio(engine::Scene& scene, const AppOptions& options, bool windowed)
   }
   audio.SetOutput(std::move(device));
   return true;
+}
+
+void FrameOrEvidence(engine::Scene& scene, double deltaTime) {
+  try {
+    scene.Frame(deltaTime);
+  } catch (const std::exception& e) {
+    engine::InternalError::Report(e.what());
+    throw;
+  }
 }

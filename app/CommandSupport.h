@@ -34,3 +34,7 @@ bool PictureFits(const engine::Window& window);
 // the sound device (none is a line on stderr and a silent game), else nothing (headless runs
 // cost nothing). False, after a line on stderr, when the capture's file cannot be written.
 bool AttachAudio(engine::Scene& scene, const AppOptions& options, bool windowed);
+
+// Runs a frame of the scene; an exception out of it is an internal error, whose handler
+// leaves the run's replay, and then goes on up.
+void FrameOrEvidence(engine::Scene& scene, double deltaTime);

@@ -10,3 +10,4 @@ int RunSchema(const AppOptions& options);
 int RunDumpLevel(const AppOptions& options);
 int RunPreview(const AppOptions& options);
 int RunShowcase(const AppOptions& options);
+int RunReplay(const AppOptions& options);

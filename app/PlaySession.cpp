@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include "app/CommandSupport.h"
 #include "app/Screenshots.h"
@@ -12,7 +17,10 @@
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Overlay.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiScreen.h"
 #include "game/common/GamePause.h"
+#include "game/common/PlaySettings.h"
 #include "game/flow/LevelController.h"
 
 namespace {
@@ -25,7 +33,39 @@ engine::CameraView FallbackView() {
   return view;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's session, for what the page asks of it (the browser test reads the buttons).
+engine::Scene* g_pageScene = nullptr;
+std::string g_buttons;
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The buttons of the shown screens, as JSON: [name, left, top, width, height] in the
+// picture's pixels from its top-left, for the page's test to measure them in CSS pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* stretcher_buttons() {
+  g_buttons = "[";
+  if (engine::Scene* scene = g_pageScene) {
+    engine::Overlay& overlay = engine::Overlay::Of(*scene);
+    const int height = scene->screen().height;
+    for (engine::UiScreen* screen : overlay.Screens()) {
+      std::vector<engine::UiButton*> buttons;
+      screen->gameObject().GetComponentsInChildren(buttons);
+      for (engine::UiButton* button : buttons) {
+        const std::optional<engine::PixelRect> r = overlay.RectOf(button->gameObject());
+        if (!r) continue;
+        if (g_buttons.size() > 1) g_buttons += ",";
+        g_buttons += "[\"" + button->gameObject().Name() + "\"," + std::to_string(r->min.x) + "," +
+                     std::to_string(height - r->max.y) + "," + std::to_string(r->max.x - r->min.x) + "," +
+                     std::to_string(r->max.y - r->min.y) + "]";
+      }
+    }
+  }
+  g_buttons += "]";
+  return g_buttons.c_str();
+}
+#endif
 
 PlaySession::PlaySession(const AppOptions& options, GameContent content,
                          std::unique_ptr<engine::Window> window)
@@ -39,7 +79,13 @@ PlaySession::PlaySession(const AppOptions& options, GameContent content,
                    [](const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; });
 }
 
-PlaySession::~PlaySession() = default;
+PlaySession::~PlaySession() {
+  // The level under way ends here, with the scene still standing.
+  if (_recording) _recording->Finish();
+#ifdef __EMSCRIPTEN__
+  if (g_pageScene == &_scene) g_pageScene = nullptr;
+#endif
+}
 
 std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameContent content,
                                                std::unique_ptr<engine::Window> window, int& status) {
@@ -62,12 +108,13 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
     return nullptr;
   }
   session->_pause = &GamePause::Of(scene);
-  session->_pause->autoPause = options.autoPause;
+  PlaySettings::Of(scene).Set(PlaySettings::kAutoPause, options.autoPause ? 1.0 : 0.0);
   scene.SetRunSeed(options.runSeed);
   if (!AttachAudio(scene, options, true)) {
     status = kExitUsage;
     return nullptr;
   }
+  session->_recording = std::make_unique<RunRecording>(scene, session->_content, options);
   scene.Load(session->_content.Builder());
 
   if (options.playLevel && !ChooseLevel(scene, options.playLevel, "play", false)) {
@@ -75,7 +122,13 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
     return nullptr;
   }
   session->_debug = std::make_unique<DebugOverlay>(scene, *session->_window);
-  if (options.playAutoplay) session->_bot.emplace(scene, options.seconds);
+#ifdef __EMSCRIPTEN__
+  g_pageScene = &scene;
+#endif
+  if (options.playAutoplay) {
+    session->_bot.emplace(scene, options.seconds);
+    session->_bot->steer = !options.autoplayCareless;
+  }
   status = kExitDone;
   return session;
 }
@@ -95,13 +148,18 @@ std::optional<int> PlaySession::Step() {
   engine::Input& input = engine::Input::Of(_scene);
   // The screen the overlay lays out for and the pointer is measured in: the picture's,
   // which follows the window (and in a page, the canvas and the device's pixel ratio).
-  _scene.screen() = {_window->DrawableWidth(), _window->DrawableHeight()};
+  _scene.screen() = {_window->DrawableWidth(), _window->DrawableHeight(),
+                     _window->Width() > 0 ? static_cast<float>(_window->DrawableWidth()) / static_cast<float>(_window->Width())
+                                          : 1.0f};
   const engine::WindowEvents events = _window->Poll(&input);
   if (events.quit && canQuit) return kExitDone;
   const int load = _scene.LoadCount();
-  _scene.Frame(_frameSeconds);
+  FrameOrEvidence(_scene, _frameSeconds);
   _reloaded = _scene.LoadCount() != load;
-  if (_bot) _bot->AfterFrame();
+  if (_bot) {
+    const std::optional<AutoplayBot::LevelResult> result = _bot->AfterFrame();
+    if (result && !result->finished) _recording->MarkTimeout();
+  }
 
   // Escape pauses and resumes a game; on the start and game-over screens it quits.
   if (input.KeyPressed(engine::Key::Escape) && !_pause->TookEscape() && canQuit) return kExitDone;

@@ -7,6 +7,7 @@
 #include "app/AppOptions.h"
 #include "app/DebugOverlay.h"
 #include "app/FrameClock.h"
+#include "app/RunRecording.h"
 #include "app/GameContent.h"
 #include "game/bot/AutoplayBot.h"
 #include "engine/prefs/PrefStore.h"
@@ -60,6 +61,7 @@ class PlaySession {
   GamePause* _pause = nullptr;            // owned by the scene
   std::unique_ptr<DebugOverlay> _debug;
   std::optional<AutoplayBot> _bot;  // --autoplay: the bot plays in the window
+  std::unique_ptr<RunRecording> _recording;  // made before the scene's first load
 
   std::vector<AppOptions::Screenshot> _shots;  // by game time
   size_t _nextShot = 0;

@@ -61,8 +61,11 @@ int main(int argc, char** argv) {
                  "Do not pause when the window loses the focus (a display without a window manager)");
   play->add_option("--run-seed", runSeed, "Seed every level's run with S, so that the same inputs play the same game")
       ->transform(runSeedText);
+  std::string recordFile;
+  play->add_option("--record", recordFile, "Record each level's run into FILE with -<level> before its extension");
   play->add_flag("--autoplay", options.playAutoplay,
                  "Let the bot play in the window (to watch it, or for --screenshot)");
+  play->add_flag("--careless", options.autoplayCareless, "With --autoplay: the bot never steers");
   play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
       ->check(gameSeconds);
   std::string audioOut;
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
                      "The bot never steers: the runner runs down the middle of the track");
   autoplay->add_option("--run-seed", runSeed, "Seed every level's run with S, so that runs repeat")
       ->transform(runSeedText);
+  autoplay->add_option("--record", recordFile, "Record each level's run into FILE with -<level> before its extension");
   autoplay->add_option("--levels", autoplayLevels, "Play K levels (default: up to the last one)")
       ->transform(levelCount);
   autoplay->add_option("--audio-out", audioOut, "Render the mix from game time into this WAV file");
@@ -107,9 +111,26 @@ int main(int argc, char** argv) {
   showcase->add_option("--at", showcaseAt, "Seconds into the showcase of the --out before it (default 4)")
       ->take_all()->check(showcaseTime);
   showcase->add_option("--size", showcaseSize, "Picture size in pixels, WxH (default 1280x720)");
+  auto* replay = app.add_subcommand(
+      "replay", "Play a recorded run back headless and check it reaches the recorded states (or show it in a window)");
+  std::string replayFile;
+  replay->add_option("FILE", replayFile, "A replay that play or autoplay recorded")->required();
+  replay->add_flag("--window", options.replayWindow, "Show it in a window at the recorded speed");
+  replay->add_option("--speed", options.replaySpeed, "In the window, K times the recorded speed (up to 100)")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            // Written so that NaN fails too.
+            if (end == text.c_str() || *end != '\0' || !(value >= 0.01 && value <= 100.0)) {
+              return "expected a speed from 0.01 to 100, got " + text;
+            }
+            return {};
+          },
+          "K"));
   app.require_subcommand(0, 1);
   // --content and --prefs may also come after the command.
-  for (CLI::App* sub : {play, autoplay, check, schema, dump, preview, showcase}) sub->fallthrough();
+  for (CLI::App* sub : {play, autoplay, check, schema, dump, preview, showcase, replay}) sub->fallthrough();
 
   const auto usage = [](const std::string& message) {
     std::fprintf(stderr, "stretcher-run: %s\n", message.c_str());
@@ -132,6 +153,8 @@ int main(int argc, char** argv) {
   }
   if (!prefs.empty()) options.prefsFile = prefs;
   if (!runSeed.empty()) options.runSeed = static_cast<uint32_t>(std::stoull(runSeed));
+  if (!recordFile.empty()) options.recordFile = recordFile;
+  options.replayFile = replayFile;
   if (!audioOut.empty()) options.audioOut = audioOut;
 #ifndef __EMSCRIPTEN__
   // The schema stands without content; every other command needs it.
@@ -187,6 +210,7 @@ int main(int argc, char** argv) {
     if (*dump) return RunDumpLevel(options);
     if (*preview) return RunPreview(options);
     if (*showcase) return RunShowcase(options);
+    if (*replay) return RunReplay(options);
     return RunPlay(options);
   } catch (const std::bad_alloc&) {
     // The content's own budgets keep it from here; say it plainly if it happens anyway.

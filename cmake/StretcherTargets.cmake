@@ -137,6 +137,8 @@ endif()
 # A Google Benchmark executable; not registered with ctest; native only. A WEB one
 # times itself instead (no Google Benchmark) and is built for the web too, to run
 # under node against the native one; it finds the checkout in STRETCHER_SOURCE_DIR.
+# Every one finds the content as the executable does: the checkout's content/, or the
+# folder after --content (bench/support/BenchArguments.h).
 function(stretcher_bench name)
   cmake_parse_arguments(ARG "WEB" "" "SOURCES;DEPS" ${ARGN})
   if(EMSCRIPTEN AND NOT ARG_WEB)
@@ -147,6 +149,7 @@ function(stretcher_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${STRETCHER_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE STRETCHER_DEFAULT_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
   if(ARG_WEB)
     target_compile_definitions(${name} PRIVATE STRETCHER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/animation/AnimationChecks.h"
+#include "engine/audio/AudioChecks.h"
 #include "engine/content/ValueReader.h"
 #include "engine/content/WakeReport.h"
 #include "engine/core/Log.h"
@@ -462,7 +463,8 @@ ContentProblems ContentChecks::Run(engine::Scene& scene, const ContentOrigins& o
   // The engine's own content (clips, animators, effects, puppets) is checked with the game's.
   for (ContentProblems more : {engine::AnimationChecks::Run(scene, origins),
                                engine::ParticleChecks::Run(scene, origins),
-                               engine::RagdollChecks::Run(scene, origins)}) {
+                               engine::RagdollChecks::Run(scene, origins),
+                               engine::AudioChecks::Run(scene, origins)}) {
     problems.insert(problems.end(), more.begin(), more.end());
   }
   return problems;

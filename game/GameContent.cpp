@@ -109,3 +109,17 @@ engine::Scene::Builder GameContent::Builder() const {
 void GameContent::ApplyLayers(engine::Scene& scene) const {
   if (_content) engine::PhysicsWorld::Of(scene).SetLayers(_content->Layers().Collisions());
 }
+
+uint64_t GameContent::Hash() const {
+  uint64_t h = 14695981039346656037ull;
+  const auto add = [&](std::string_view bytes) {
+    for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    h = (h ^ 0xffu) * 1099511628211ull;  // ends each part, so that parts cannot run together
+  };
+  if (!_content) return h;
+  for (const auto& document : _content->Documents()) {
+    add(std::filesystem::path(document->DisplayName()).filename().string());
+    add(document->Root().dump());
+  }
+  return h;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -42,6 +43,9 @@ class GameContent {
   engine::Scene::Builder Builder() const;
   // Gives a scene's physics the content's layer collision matrix (the builder does too).
   void ApplyLayers(engine::Scene& scene) const;
+  // A hash of what the content says (each file's name within the folder and its values, not
+  // its layout or whitespace), to tell whether a replay was recorded on this content.
+  uint64_t Hash() const;
 
  private:
   void Check(const std::string& folder);

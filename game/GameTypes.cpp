@@ -26,6 +26,8 @@
 #include "game/flow/MapManager.h"
 #include "game/flow/PathManager.h"
 #include "game/flow/PauseMenu.h"
+#include "game/flow/FinishCelebration.h"
+#include "game/flow/SettingsMenu.h"
 #include "game/flow/UiController.h"
 #include "game/generation/IslandGenerator.h"
 #include "game/generation/IslandInfo.h"
@@ -54,6 +56,8 @@
 #include "game/presentation/CloudMove.h"
 #include "game/presentation/OnlyShow.h"
 #include "game/presentation/RotateSelf.h"
+#include "game/presentation/CameraFraming.h"
+#include "game/presentation/CarriedCounter.h"
 #include "game/presentation/GameSounds.h"
 #include "game/presentation/RunHud.h"
 #include "game/presentation/UiLookAtCamera.h"
@@ -91,6 +95,8 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<DirectorFollower>();
   registry.AddComponent<DirectorCreator>();
   registry.AddComponent<UiController>();
+  registry.AddComponent<FinishCelebration>();
+  registry.AddComponent<SettingsMenu>();
   registry.AddComponent<PauseMenu>();
   // Level generation
   registry.AddComponent<RunwayGenerator>();
@@ -121,6 +127,8 @@ void GameTypes::Register(engine::ContentRegistry& registry) {
   registry.AddComponent<OnlyShow>();
   registry.AddComponent<UiLookAtCamera>();
   registry.AddComponent<RunHud>();
+  registry.AddComponent<CarriedCounter>();
+  registry.AddComponent<CameraFraming>();
   registry.AddComponent<GameSounds>();
   // Shared utilities
   registry.AddComponent<DictPool>();

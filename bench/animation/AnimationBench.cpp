@@ -10,8 +10,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/support/BenchArguments.h"
+#include "bench/support/BenchFigures.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/AnimationWorld.h"
 #include "engine/animation/Animator.h"
@@ -27,7 +32,7 @@ using engine::Animator;
 
 constexpr int kRigs = 1000;
 constexpr int kFrames = 600;
-constexpr int kRuns = 3;
+const int kRuns = bench_support::Runs(3);
 constexpr float kDt = 1.0f / 60.0f;
 
 const int32_t kIdle = Animator::StringToHash("Idle");
@@ -41,16 +46,17 @@ struct Result {
   uint64_t hash = 0;
 };
 
-Result Run(Mode mode) {
-  testing_support::BuiltContent content({testing_support::BuiltContent::File("characters.json")},
+Result Run(const std::pair<std::string, std::string>& characters, Mode mode) {
+  testing_support::BuiltContent content({characters},
                                         [](engine::ContentRegistry& r) {
                                           engine::RegisterAnimationTypes(r);
                                           engine::RegisterRenderTypes(r);
                                         });
   engine::GameObject* humanoid = content.Template("Humanoid");
   if (!humanoid || !content.problems.empty()) {
-    std::fprintf(stderr, "%s", testing_support::BuiltContent::Text(content.problems).c_str());
-    return {};
+    std::fprintf(stderr, "bench_animation: the content does not build%s\n%s", humanoid ? "" : " a \"Humanoid\"",
+                 testing_support::BuiltContent::Text(content.problems).c_str());
+    std::exit(2);
   }
   engine::Scene& scene = *content.scene;
   std::vector<Animator*> animators;
@@ -71,7 +77,8 @@ Result Run(Mode mode) {
   engine::AnimationWorld& world = engine::AnimationWorld::Of(scene);
 
   const auto start = Clock::now();
-  for (int frame = 0; frame < kFrames; ++frame) {
+  const char* what = mode == Mode::Animate ? "animate" : mode == Mode::SampleOnly ? "sample and blend" : "write a rest pose";
+  bench_support::MeasuredFrames(what, kFrames, [&](int frame) {
     // Every fourth rig gets up once a second and is reset half a second later.
     if (frame % 60 == 0 || frame % 60 == 30) {
       for (size_t i = 0; i < animators.size(); i += 4) {
@@ -93,7 +100,7 @@ Result Run(Mode mode) {
     } else {
       world.LateFrame(kDt);
     }
-  }
+  });
   Result result;
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   result.hash = testing_support::PoseHash(scene);
@@ -108,12 +115,18 @@ double PerRig(const Result& r) { return r.seconds * 1e6 / (static_cast<double>(k
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bench_support::BenchArguments args = bench_support::ParseArguments(argc, argv, "bench_animation", "");
+  if (!args.positional.empty()) {
+    std::fprintf(stderr, "usage: bench_animation [--content DIR]\n");
+    return 2;
+  }
+  const auto characters = bench_support::ContentFile(args, "characters.json", "bench_animation");
   Result animate, sample, rest;
   for (int run = 0; run < kRuns; ++run) {  // interleaved, so all see the same machine
-    Keep(animate, Run(Mode::Animate));
-    Keep(sample, Run(Mode::SampleOnly));
-    Keep(rest, Run(Mode::RestPoseOnly));
+    Keep(animate, Run(characters, Mode::Animate));
+    Keep(sample, Run(characters, Mode::SampleOnly));
+    Keep(rest, Run(characters, Mode::RestPoseOnly));
   }
   std::printf("%d humanoids with the casualty's five layers, %d frames (best of %d):\n", kRigs,
               kFrames, kRuns);

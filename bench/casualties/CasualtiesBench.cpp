@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchArguments.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/RunningGame.h"
 #include "engine/core/Log.h"
@@ -45,14 +46,9 @@ struct Figure {
 };
 
 // The default game on its longest level, started by the bot's tap, the runner running.
-Figure Crowd(int count) {
-  const GameContent content = GameContent::Load(STRETCHER_SOURCE_DIR "/content");
-  if (!content.Ok()) {
-    content.PrintProblems(stderr);
-    std::exit(2);
-  }
+Figure Crowd(const GameContent& content, int count) {
   Figure best;
-  for (int run = 0; run < kRuns; ++run) {
+  for (int run = 0; run < bench_support::Runs(kRuns); ++run) {
     engine::Scene scene;
     PlayerController* runner = &bench_support::StartRunning(scene, content, kLongestLevel, "bench_casualties");
     // Mid-run: the chaser has set off behind the runner. The level's own obstacles and
@@ -71,7 +67,8 @@ Figure Crowd(int count) {
     }
     for (int i = 0; i < kWarmFrames; ++i) scene.Frame(kFrame);
     const auto start = Clock::now();
-    for (int i = 0; i < kMeasuredFrames; ++i) scene.Frame(kFrame);
+    const std::string what = "casualties " + std::to_string(count);
+    bench_support::MeasuredFrames(what.c_str(), kMeasuredFrames, [&](int) { scene.Frame(kFrame); });
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kMeasuredFrames;
     uint64_t hash = 1469598103934665603ull;
     int alive = 0;
@@ -93,14 +90,20 @@ Figure Crowd(int count) {
 
 int main(int argc, char** argv) {
   engine::LogCapture quiet;  // the game's own log lines stay out of the figures
+  const bench_support::BenchArguments args = bench_support::ParseArguments(argc, argv, "bench_casualties", "[COUNT]");
+  const GameContent content = GameContent::Load(args.contentDir);
+  if (!content.Ok()) {
+    content.PrintProblems(stderr);
+    return 2;
+  }
   const int usable = bench_support::UsableCores();
   std::printf("# %d of %u cores; ms a frame, best of %d runs of %d frames\n", usable,
-              std::thread::hardware_concurrency(), kRuns, kMeasuredFrames);
+              std::thread::hardware_concurrency(), bench_support::Runs(kRuns), kMeasuredFrames);
   std::vector<int> counts = {10, 50, 200};
-  if (argc > 1) counts = {std::atoi(argv[1])};
+  if (!args.positional.empty()) counts = {std::atoi(args.positional[0].c_str())};
   double at50 = 0.0, at200 = 0.0;
   for (const int n : counts) {
-    const Figure f = Crowd(n);
+    const Figure f = Crowd(content, n);
     std::printf("casualties %-4d %8.3f ms   %3d alive at the end   hash %016llx\n", n, f.ms, f.alive,
                 static_cast<unsigned long long>(f.hash));
     if (n == 50) at50 = f.ms;

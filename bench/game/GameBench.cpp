@@ -7,19 +7,26 @@
 //             a frame (the scene's frame and the bot's turn), on average and the worst one,
 //             which is a level's build after a restart;
 //   window    the windowed frame mid-run at 540 × 960 (run it under Xvfb): frames a second,
-//             the scene's frame and the drawing; goal at least 60.
+//             the scene's frame and the drawing; goal at least 60;
+//   autoplay-once [record] [FIRST] [LEVELS]
+//             one autoplay run of LEVELS levels from FIRST (default: all) with run seed 7, for
+//             callgrind (bench/replay/run.sh): only its frames are instrumented; with `record`
+//             the run is recorded as play and autoplay record it. Prints the frames played.
 // Each figure is the best of a few runs, printed beside a hash of where the runner ended,
 // so that a faster run that played something else shows.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "bench/support/BenchArguments.h"
 #include "bench/support/BenchFigures.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
@@ -34,12 +41,20 @@
 #include "game/flow/MapManager.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
+#include "game/replay/ReplayRecorder.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kRuns = 5;
+const int kRuns = bench_support::Runs(5);
 constexpr int kMidRunFrames = 240;  // four seconds of the first level's seven
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -57,8 +72,10 @@ uint64_t RunnerHash(const engine::Scene& scene) {
 
 // The default game in a scene of its own, over a memory-only preference store (the first
 // level every run), driven by the bot until the runner has run `settle` seconds.
+std::filesystem::path contentDir = STRETCHER_DEFAULT_CONTENT_DIR;
+
 struct Game {
-  GameContent content = GameContent::Load(STRETCHER_SOURCE_DIR "/content");
+  GameContent content = GameContent::Load(contentDir);
   engine::Scene scene;
   std::unique_ptr<AutoplayBot> bot;
 
@@ -111,19 +128,21 @@ Figure FrameMidRun() {
     game.Load();
     game.RunUntilMidRun(1.0);
     const auto start = Clock::now();
-    for (int i = 0; i < kMidRunFrames; ++i) game.scene.Frame(kFrame);
+    bench_support::MeasuredFrames("frame mid-run", kMidRunFrames, [&](int) { game.scene.Frame(kFrame); });
     const double ms = Seconds(start) * 1e3 / kMidRunFrames;
     if (ms < best.value) best = {ms, RunnerHash(game.scene), {}};
   }
   return best;
 }
 
-Figure AutoplayEveryLevel(FrameTimes& times) {
+// The bot through the first `most` levels (every level when 0).
+Figure AutoplayEveryLevel(FrameTimes& times, int most) {
   Figure best{0.0, 0, {}};
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < bench_support::Runs(3); ++run) {
     Game game;
     game.Load();
-    const int levels = static_cast<int>(LevelController::instance(game.scene)->levelList.size());
+    int levels = static_cast<int>(LevelController::instance(game.scene)->levelList.size());
+    if (most > 0) levels = std::min(levels, most);
     int played = 0;
     uint64_t hash = 1469598103934665603ull;
     FrameTimes runTimes;
@@ -131,6 +150,7 @@ Figure AutoplayEveryLevel(FrameTimes& times) {
     bool reloadedBefore = true;  // the first frame builds the first level
     const double before = game.scene.time().time;
     const auto start = Clock::now();
+    bench_support::BeginCount();
     for (long frame = 0; frame < 60L * 60 * 20 && played < levels; ++frame) {
       const int load = game.scene.LoadCount();
       const auto frameStart = Clock::now();
@@ -155,6 +175,7 @@ Figure AutoplayEveryLevel(FrameTimes& times) {
         game.bot->restart = played < levels;
       }
     }
+    bench_support::EndCount("autoplay", runTimes.frames);
     const double ratio = (game.scene.time().time - before) / Seconds(start);
     runTimes.averageMs = total / std::max(runTimes.frames, 1L);
     if (played == levels && ratio > best.value) {
@@ -178,7 +199,7 @@ Figure WindowMidRun() {
     std::exit(2);
   }
   Figure best{0.0, 0, {}};
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < bench_support::Runs(3); ++run) {
     Game game;
     game.scene.screen() = {window->DrawableWidth(), window->DrawableHeight()};
     engine::Renderer& renderer = engine::Renderer::Attach(game.scene, *window);
@@ -210,8 +231,53 @@ void Print(const char* what, const Figure& f, const char* unit, const char* goal
 
 }  // namespace
 
+// One run for an instruction count: the same levels, run seed and frames with or without a
+// recorder, so that the difference is the recording's.
+int AutoplayOnce(bool record, int first, int levels) {
+  Game game;
+  game.scene.SetRunSeed(7);
+  ReplayRecorder* recorder = record ? &ReplayRecorder::Attach(game.scene, game.content.Hash()) : nullptr;
+  size_t recorded = 0;
+  if (recorder) recorder->onRecorded = [&](const Replay&) { ++recorded; };
+  game.Load();
+  LevelController* controller = LevelController::instance(game.scene);
+  const int count = static_cast<int>(controller->levelList.size());
+  controller->levelIndex = std::clamp(first, 0, count - 1);
+  if (levels <= 0) levels = count - controller->levelIndex;
+  int played = 0;
+  long frames = 0;
+  uint64_t hash = 1469598103934665603ull;
+  CALLGRIND_START_INSTRUMENTATION;
+  for (; frames < 60L * 60 * 20 && played < levels; ++frames) {
+    game.scene.Frame(kFrame);
+    if (const auto result = game.bot->AfterFrame()) {
+      ++played;
+      hash = Hash(Hash(hash, result->saved), result->dead);
+      game.bot->restart = played < levels;
+    }
+  }
+  if (recorder) recorder->Finish(Replay::End::Stop);
+  CALLGRIND_STOP_INSTRUMENTATION;
+  std::printf("autoplay-once %s: %d levels, %ld frames, hash %016llx%s\n", record ? "recorded" : "unrecorded", played,
+              frames, static_cast<unsigned long long>(hash), record ? (", " + std::to_string(recorded) + " replays").c_str() : "");
+  return played == levels ? 0 : 2;
+}
+
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "headless";
+  const bench_support::BenchArguments args = bench_support::ParseArguments(
+      argc, argv, "bench_game", "[frame|autoplay [LEVELS]|window|headless|autoplay-once [record] [FIRST] [LEVELS]]");
+  contentDir = args.contentDir;
+  const std::string mode = args.positional.empty() ? "headless" : args.positional[0];
+  const int levels = args.positional.size() > 1 ? std::atoi(args.positional[1].c_str()) : 0;
+  if (mode == "autoplay-once") {
+    size_t arg = 1;
+    const bool record = args.positional.size() > arg && args.positional[arg] == "record";
+    if (record) ++arg;
+    const int first = args.positional.size() > arg ? std::atoi(args.positional[arg].c_str()) : 0;
+    const int count = args.positional.size() > arg + 1 ? std::atoi(args.positional[arg + 1].c_str()) : 0;
+    engine::LogCapture quiet;
+    return AutoplayOnce(record, first, count);
+  }
   engine::LogCapture quiet;  // the game's own log lines stay out of the figures
   const int usable = bench_support::UsableCores();
   std::printf("# %d of %u cores; best of a few runs\n", usable, std::thread::hardware_concurrency());
@@ -221,7 +287,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "autoplay" || mode == "headless") {
     FrameTimes times;
-    const Figure f = AutoplayEveryLevel(times);
+    const Figure f = AutoplayEveryLevel(times, levels);
     Print("autoplay", f, "x", ">= 10", f.value >= 10.0);
     const std::string worstAt = times.worstLevel < 0 ? "the first frame, which loads the game"
                                 : "level " + std::to_string(times.worstLevel) +
@@ -236,7 +302,7 @@ int main(int argc, char** argv) {
                 f.stats.triangles, f.stats.instances);
   }
   if (mode != "frame" && mode != "autoplay" && mode != "window" && mode != "headless") {
-    std::fprintf(stderr, "usage: bench_game [frame|autoplay|window|headless]\n");
+    std::fprintf(stderr, "usage: bench_game [frame|autoplay [LEVELS]|window|headless|autoplay-once [record] [FIRST] [LEVELS]] [--content DIR]\n");
     return 2;
   }
   return 0;

@@ -21,8 +21,10 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/support/BenchFigures.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -37,7 +39,7 @@ using testing_support::PileBody;
 
 constexpr int kBodies = 1000;
 constexpr int kSteps = 500;
-constexpr int kRuns = 3;
+const int kRuns = bench_support::Runs(3);
 constexpr float kDt = 0.02f;
 
 double Seconds(Clock::time_point from) {
@@ -61,7 +63,9 @@ EngineRun StepEnginePile(int substeps = 1, int iterations = 10) {
   std::vector<engine::Rigidbody*> bodies = testing_support::BuildBodyPile(scene, kBodies);
   engine::PhysicsWorld::Of(scene).SyncTransforms();  // Bullet's objects built, as raw's are
   const auto start = Clock::now();
-  for (int i = 0; i < kSteps; ++i) scene.Frame(kDt);
+  const std::string what =
+      "engine pile, substeps " + std::to_string(substeps) + ", iterations " + std::to_string(iterations);
+  bench_support::MeasuredFrames(what.c_str(), kSteps, [&](int) { scene.Frame(kDt); });
   EngineRun run;
   run.seconds = Seconds(start);
   run.hash = testing_support::kHashSeed;
@@ -124,7 +128,8 @@ EngineRun StepRawPile(bool engineSettings) {
     bodies.push_back(&raw.Add(std::move(shape), 1.0f, pose));
   }
   const auto start = Clock::now();
-  for (int i = 0; i < kSteps; ++i) raw.world.stepSimulation(kDt, 0, kDt);
+  bench_support::MeasuredFrames(engineSettings ? "raw pile, engine settings" : "raw pile, Bullet defaults", kSteps,
+                                [&](int) { raw.world.stepSimulation(kDt, 0, kDt); });
   EngineRun run;
   run.seconds = Seconds(start);
   run.hash = testing_support::kHashSeed;
@@ -163,14 +168,14 @@ ControllerRunResult RunControllers() {
   engine::PhysicsWorld::Of(scene).SyncTransforms();
   ControllerRunResult result;
   const engine::Vector3 step(0.0f, 0.0f, 5.0f * kDt);
-  for (int i = 0; i < kSteps; ++i) {
+  bench_support::MeasuredFrames("200 controllers through 200 triggers", kSteps, [&](int) {
     const auto moves = Clock::now();
     for (engine::CharacterController* c : run.controllers) c->Move(step);
     result.moveSeconds += Seconds(moves);
     const auto frame = Clock::now();
     scene.Frame(kDt);
     result.stepSeconds += Seconds(frame);
-  }
+  });
   result.entries = EntryCounter::entries;
   result.hash = testing_support::PoseHash(scene);
   return result;
@@ -195,14 +200,15 @@ EngineRun StepChains(int chains, float strength) {
   testing_support::LimbChains built = testing_support::BuildLimbChains(scene, chains, strength);
   engine::PhysicsWorld::Of(scene).SyncTransforms();
   const auto start = Clock::now();
-  for (int i = 0; i < kSteps; ++i) {
+  const std::string what = std::to_string(chains) + " chains, " + (strength > 0.0f ? "motors" : "limp");
+  bench_support::MeasuredFrames(what.c_str(), kSteps, [&](int i) {
     // The roots sway as a walking body's hips would, so the chains never come to rest.
     const float sway = 0.02f * std::sin(static_cast<float>(i) * 0.1f);
     for (engine::Rigidbody* root : built.roots) {
       root->transform().SetPosition(root->transform().Position() + engine::Vector3(sway, 0, 0));
     }
     scene.Frame(kDt);
-  }
+  });
   EngineRun run;
   run.seconds = Seconds(start);
   run.hash = testing_support::kHashSeed;

@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/support/BenchArguments.h"
+#include "bench/support/BenchFigures.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/BoxCollider.h"
@@ -39,7 +41,7 @@ using testing_support::BuiltContent;
 
 constexpr int kWarmUp = 100;  // steps before timing: into the pose, the dead to rest
 constexpr int kSteps = 250;
-constexpr int kRuns = 3;
+const int kRuns = bench_support::Runs(3);
 constexpr float kDt = 0.02f;
 constexpr float kFarDistance = 20.0f;
 
@@ -51,14 +53,33 @@ struct Result {
   size_t withBodies = 0;
 };
 
-std::pair<std::string, std::string> GamePhysics() {
-  const auto scene = BuiltContent::File("scene.json");
-  const nlohmann::json physics = nlohmann::json::parse(scene.second).at("physics");
-  return {scene.first, nlohmann::json{{"physics", physics}}.dump()};
+using ContentFiles = std::vector<std::pair<std::string, std::string>>;
+
+// The game's physics settings (scene.json's "physics"), the characters and the puppets.
+ContentFiles Files(const bench_support::BenchArguments& args) {
+  const auto scene = bench_support::ContentFile(args, "scene.json", "bench_ragdoll");
+  const nlohmann::json parsed = nlohmann::json::parse(scene.second, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("physics")) {
+    std::fprintf(stderr, "bench_ragdoll: %s has no \"physics\" settings\n", scene.first.c_str());
+    std::exit(2);
+  }
+  return {{scene.first, nlohmann::json{{"physics", parsed.at("physics")}}.dump()},
+          bench_support::ContentFile(args, "characters.json", "bench_ragdoll"),
+          bench_support::ContentFile(args, "puppets.json", "bench_ragdoll")};
 }
 
-Result Run(int count, Kind kind) {
-  BuiltContent content({GamePhysics(), BuiltContent::File("characters.json"), BuiltContent::File("puppets.json")},
+const char* Name(Kind kind) {
+  switch (kind) {
+    case Kind::Active: return "active";
+    case Kind::FarOnAnimation: return "far on animation only";
+    case Kind::Disabled: return "disabled";
+    case Kind::DeadAtRest: return "dead and at rest";
+  }
+  return "";
+}
+
+Result Run(const ContentFiles& files, int count, Kind kind) {
+  BuiltContent content(files,
                        [](engine::ContentRegistry& r) {
                          engine::RegisterAnimationTypes(r);
                          engine::RegisterPhysicsTypes(r);
@@ -67,8 +88,9 @@ Result Run(int count, Kind kind) {
                        });
   engine::GameObject* original = content.Template("Puppet Humanoid");
   if (!original || !content.problems.empty()) {
-    std::fprintf(stderr, "%s", BuiltContent::Text(content.problems).c_str());
-    return {};
+    std::fprintf(stderr, "bench_ragdoll: the content does not build%s\n%s",
+                 original ? "" : " a \"Puppet Humanoid\"", BuiltContent::Text(content.problems).c_str());
+    std::exit(2);
   }
   engine::Scene& scene = *content.scene;
   const float length = static_cast<float>(count / 3 + 1) * 3.0f;
@@ -94,7 +116,8 @@ Result Run(int count, Kind kind) {
   }
   for (int i = 0; i < kWarmUp; ++i) scene.Frame(kDt);
   const auto start = Clock::now();
-  for (int i = 0; i < kSteps; ++i) scene.Frame(kDt);
+  const std::string what = std::to_string(count) + " puppets, " + Name(kind);
+  bench_support::MeasuredFrames(what.c_str(), kSteps, [&](int) { scene.Frame(kDt); });
   Result result;
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   result.hash = testing_support::PoseHash(scene);
@@ -104,22 +127,15 @@ Result Run(int count, Kind kind) {
 
 double PerStepMs(const Result& r) { return r.seconds * 1e3 / kSteps; }
 
-const char* Name(Kind kind) {
-  switch (kind) {
-    case Kind::Active: return "active";
-    case Kind::FarOnAnimation: return "far on animation only";
-    case Kind::Disabled: return "disabled";
-    case Kind::DeadAtRest: return "dead and at rest";
-  }
-  return "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {  // one crowd, active, for a profiler: bench_ragdoll COUNT
-    const Result r = Run(std::atoi(argv[1]), Kind::Active);
-    std::printf("%d active: %.3f ms a step\n", std::atoi(argv[1]), PerStepMs(r));
+  const bench_support::BenchArguments args = bench_support::ParseArguments(argc, argv, "bench_ragdoll", "[COUNT]");
+  const ContentFiles files = Files(args);
+  if (!args.positional.empty()) {  // one crowd, active, for a profiler: bench_ragdoll COUNT
+    const int count = std::atoi(args.positional[0].c_str());
+    const Result r = Run(files, count, Kind::Active);
+    std::printf("%d active: %.3f ms a step\n", count, PerStepMs(r));
     return 0;
   }
   const int counts[] = {10, 50, 200};
@@ -128,7 +144,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < kRuns; ++run) {  // interleaved, so that all see the same machine
     for (int c = 0; c < 3; ++c) {
       for (int k = 0; k < 4; ++k) {
-        const Result r = Run(counts[c], kinds[k]);
+        const Result r = Run(files, counts[c], kinds[k]);
         if (r.seconds < best[c][k].seconds) best[c][k] = r;
       }
     }

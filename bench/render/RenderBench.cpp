@@ -22,6 +22,8 @@
 
 #include "bench/support/BenchFigures.h"
 #include "game/GameContent.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -188,7 +190,8 @@ void Phone() {
 }
 
 // What `play` does up to its first frame: load and check the content, open the window,
-// make the renderer, build the scene, run and draw the first frame, show it.
+// make the renderer, open the sound device, build the scene (its sounds made as the banks
+// wake), run and draw the first frame, show it.
 void Startup() {
   const GameContent content = GameContent::Load(ContentFolder());
   const double loaded = Seconds(kProcessStart);
@@ -198,6 +201,8 @@ void Startup() {
   scene.screen() = {window->DrawableWidth(), window->DrawableHeight()};
   content.ApplyLayers(scene);
   engine::Renderer& renderer = engine::Renderer::Attach(scene, *window, RenderSettings());
+  std::string noSound;
+  engine::AudioSystem::Of(scene).SetOutput(engine::OpenAudioDevice(noSound));
   scene.Load(content.Builder());
   scene.Frame(1.0f / 60.0f);
   engine::Camera* camera = engine::Camera::Main(scene);

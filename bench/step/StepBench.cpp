@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bench/support/BenchFigures.h"
 #include "engine/content/ContentBuilder.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
@@ -26,7 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 5;
+const int kRuns = bench_support::Runs(5);
 
 struct Result {
   double seconds = 1e30;  // of all the frames
@@ -41,7 +42,7 @@ Result StepPile() {
   testing_support::BuildBodyPile(scene, kBodies);
   engine::PhysicsWorld::Of(scene).SyncTransforms();  // Bullet's objects are built before timing
   const auto start = Clock::now();
-  for (int i = 0; i < kFrames; ++i) scene.Frame(0.02f);
+  bench_support::MeasuredFrames("pile", kFrames, [&](int) { scene.Frame(0.02f); });
   Result result;
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   result.frames = kFrames;
@@ -62,7 +63,7 @@ Result PlayLevel(const engine::Content& content) {
   scene.Frame(1.0f / 60.0f);  // the level is built on the first frame
   if (MapManager* holder = MapManager::instance(scene)) holder->GameStart();
   const auto start = Clock::now();
-  for (int i = 0; i < kFrames; ++i) scene.Frame(1.0f / 60.0f);
+  bench_support::MeasuredFrames("level", kFrames, [&](int) { scene.Frame(1.0f / 60.0f); });
   Result result;
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   result.frames = kFrames;

@@ -17,10 +17,8 @@
 namespace bench_support {
 
 // Loads `content` into `scene` on level `level` and lets the bot tap START and sit through
-// the opening drive at 60 frames a second; the runner, running. A game whose runner never
-// runs ends the benchmark `name` with status 2.
-inline PlayerController& StartRunning(engine::Scene& scene, const GameContent& content, int level,
-                                      const char* name) {
+// the opening drive at 60 frames a second; the runner, running, or null when it never ran.
+inline PlayerController* TryStartRunning(engine::Scene& scene, const GameContent& content, int level) {
   constexpr double kFrame = 1.0 / 60.0;
   content.ApplyLayers(scene);
   scene.Load(content.Builder());
@@ -33,7 +31,14 @@ inline PlayerController& StartRunning(engine::Scene& scene, const GameContent& c
     if (runner && runner->running) break;
   }
   PlayerController* runner = PlayerController::instance(scene);
-  if (!runner || !runner->running) {
+  return runner && runner->running ? runner : nullptr;
+}
+
+// The same; a game whose runner never runs ends the benchmark `name` with status 2.
+inline PlayerController& StartRunning(engine::Scene& scene, const GameContent& content, int level,
+                                      const char* name) {
+  PlayerController* runner = TryStartRunning(scene, content, level);
+  if (!runner) {
     std::fprintf(stderr, "%s: the runner never ran\n", name);
     std::exit(2);
   }

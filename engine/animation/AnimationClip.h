@@ -6,7 +6,6 @@
 #include "engine/animation/BoneTrack.h"
 #include "engine/animation/ClipData.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 
 namespace engine {
 

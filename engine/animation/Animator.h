@@ -14,7 +14,6 @@
 #include "engine/animation/StringToHash.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
-#include "engine/scene/FieldVisitor.h"
 
 namespace engine {
 

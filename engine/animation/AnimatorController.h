@@ -7,7 +7,6 @@
 #include "engine/animation/AnimatorParameter.h"
 #include "engine/animation/ControllerData.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 
 namespace engine {
 

@@ -6,7 +6,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorEventBinding.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 
 namespace engine {
 

@@ -8,7 +8,6 @@
 #include "engine/animation/FieldIssues.h"
 #include "engine/animation/RigBone.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 
 namespace engine {
 

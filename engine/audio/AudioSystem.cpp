@@ -68,12 +68,14 @@ void AudioSystem::SetOutput(std::unique_ptr<AudioOutput> output) {
 
 void AudioSystem::Make(Sound& sound) {
   if (sound.made) return;
+  if (sound.key.empty()) sound.key = KeyOf(sound.def);
   sound.samples = SoundSynth::Render(sound.def, SeedOf(sound.def.name));
   sound.made = true;
 }
 
 void AudioSystem::Make(Music& music) {
   if (music.made) return;
+  if (music.key.empty()) music.key = KeyOf(music.def);
   std::vector<std::string> problems;  // the bank reported them when it woke
   music.score = MusicScore::Sequence(music.def, problems);
   music.samples.assign(music.score.sounds.size(), {});
@@ -109,6 +111,13 @@ void AudioSystem::MakeAhead(uint64_t budget) {
 
 void AudioSystem::AddSounds(std::span<const SoundDef> sounds) {
   for (const SoundDef& def : sounds) {
+    if (!_output) {
+      // Silent: kept to be made if an output comes, and not compared, which costs a dump.
+      auto& slot = _sounds[def.name];
+      slot = std::make_unique<Sound>();
+      slot->def = def;
+      continue;
+    }
     std::string key = KeyOf(def);
     auto& slot = _sounds[def.name];
     if (slot && slot->key == key) continue;
@@ -127,6 +136,17 @@ void AudioSystem::AddSounds(std::span<const SoundDef> sounds) {
 
 void AudioSystem::AddMusic(std::span<const MusicTrack> tracks) {
   for (const MusicTrack& def : tracks) {
+    if (!_output) {
+      auto& slot = _music[def.name];
+      auto fresh = std::make_unique<Music>();
+      fresh->def = def;
+      // A track chosen meanwhile stays chosen (nothing of it was made or played).
+      for (TrackPlay& play : _tracks) {
+        if (slot && play.music == slot.get()) play.music = fresh.get();
+      }
+      slot = std::move(fresh);
+      continue;
+    }
     std::string key = KeyOf(def);
     auto& slot = _music[def.name];
     if (slot && slot->key == key) continue;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/FieldVisitor.h"
 
 namespace engine {
@@ -40,6 +41,11 @@ struct SoundCue {
   // Plays it in `scene` (nothing when the sound is empty or the scene is silent; nothing
   // either when the measure makes it all but silent), and vibrates.
   void Play(Scene& scene, Transform* at, float count = 0.0f, float measure = 0.0f) const;
+  // The same at a point of the world that nothing follows (a splash).
+  void PlayAt(Scene& scene, const Vector3& position) const;
+
+ private:
+  void Play(Scene& scene, Transform* at, const Vector3* position, float count, float measure) const;
 };
 
 }  // namespace engine

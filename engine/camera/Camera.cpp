@@ -5,6 +5,7 @@
 #include "engine/camera/CameraSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/PoseInterpolator.h"
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 

@@ -15,4 +15,11 @@ constexpr uint32_t LayerBit(int layer) { return uint32_t{1} << FoldLayer(layer);
 
 constexpr bool MaskContains(uint32_t mask, int layer) { return (mask & LayerBit(layer)) != 0; }
 
+// A set of layers, as fields hold it (content writes it as a list of layer names).
+struct LayerMask {
+  uint32_t bits = 0;
+  bool Contains(int layer) const { return MaskContains(bits, layer); }
+  friend bool operator==(LayerMask, LayerMask) = default;
+};
+
 }  // namespace engine

@@ -8,6 +8,9 @@ namespace engine {
 struct Screen {
   int width = 720;
   int height = 1280;
+  // Pixels a screen unit (a point; a CSS pixel in a browser) takes: 2 on a high-density
+  // screen. What must keep a size for a finger (a button) is measured in units.
+  float pixelsPerUnit = 1.0f;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@ struct Time {
 
   float deltaTime = 0.0f;  // seconds; inside a physics step it is the step length
   float unscaledFrameDelta = 0.0f;  // the frame's delta after the cap
+  double askedDelta = 0.0;  // what the frame was asked to run, before the cap (paused ones too)
   double time = 0.0;  // game time in seconds since the scene was last loaded
   double totalTime = 0.0;  // game time in seconds since the scene was made, over all its loads
   double fixedTime = 0.0;  // game time of the current or last physics step

@@ -38,11 +38,21 @@ bool Input::Accepts(PointerDevice device) const {
   return !_script || device.kind == PointerDevice::Kind::Script;
 }
 
+void Input::QueuePointer(EventKind kind, Vector2 position) {
+  _queue.push_back({kind, position});
+  _queuedPosition = position;
+  InputEvent heard;
+  heard.kind = kind == EventKind::Down ? InputEvent::Kind::PointerDown
+               : kind == EventKind::Up ? InputEvent::Kind::PointerUp
+                                       : InputEvent::Kind::PointerMove;
+  heard.position = position;
+  Heard(heard);
+}
+
 void Input::PushPointerDown(PointerDevice device, Vector2 position) {
   if (!Accepts(device) || _holder) return;
   _holder = device;
-  _queue.push_back({EventKind::Down, position});
-  _queuedPosition = position;
+  QueuePointer(EventKind::Down, position);
 }
 
 void Input::PushPointerMove(PointerDevice device, Vector2 position) {
@@ -51,33 +61,84 @@ void Input::PushPointerMove(PointerDevice device, Vector2 position) {
     // Another device holds the pointer, or a finger that is not the pointer moves.
     return;
   }
-  _queue.push_back({EventKind::Move, position});
-  _queuedPosition = position;
+  QueuePointer(EventKind::Move, position);
 }
 
 void Input::PushPointerUp(PointerDevice device, Vector2 position) {
   if (!Accepts(device) || !_holder || !(*_holder == device)) return;
   _holder.reset();
-  _queue.push_back({EventKind::Up, position});
-  _queuedPosition = position;
+  QueuePointer(EventKind::Up, position);
 }
 
-void Input::PushWheel(float notches) { _pendingWheel += notches; }
+void Input::PushWheel(float notches) {
+  _pendingWheel += notches;
+  InputEvent heard;
+  heard.kind = InputEvent::Kind::Wheel;
+  heard.wheel = notches;
+  Heard(heard);
+}
 
 void Input::PushKeyDown(Key key) {
   _pendingKeysPressed |= 1u << Bit(key);
   _pendingKeysHeld |= 1u << Bit(key);
+  InputEvent heard;
+  heard.kind = InputEvent::Kind::KeyDown;
+  heard.key = key;
+  Heard(heard);
 }
 
-void Input::PushKeyUp(Key key) { _pendingKeysHeld &= ~(1u << Bit(key)); }
+void Input::PushKeyUp(Key key) {
+  _pendingKeysHeld &= ~(1u << Bit(key));
+  InputEvent heard;
+  heard.kind = InputEvent::Kind::KeyUp;
+  heard.key = key;
+  Heard(heard);
+}
 
 void Input::PushFocusLost() {
   if (_holder) {
     _holder.reset();
-    _queue.push_back({EventKind::Up, _queuedPosition});
+    QueuePointer(EventKind::Up, _queuedPosition);
   }
   _pendingKeysHeld = 0;
   _pendingFocusLost = true;
+  InputEvent heard;
+  heard.kind = InputEvent::Kind::FocusLost;
+  Heard(heard);
+}
+
+void Input::Inject(const InputEvent& event) {
+  // The events come as they were taken in, the pointer's already chosen: one device holds
+  // the pointer from each press to its release, and nothing else is refused.
+  switch (event.kind) {
+    case InputEvent::Kind::PointerDown:
+      _holder = PointerDevice::Mouse();
+      QueuePointer(EventKind::Down, event.position);
+      break;
+    case InputEvent::Kind::PointerMove:
+      QueuePointer(EventKind::Move, event.position);
+      break;
+    case InputEvent::Kind::PointerUp:
+      _holder.reset();
+      QueuePointer(EventKind::Up, event.position);
+      break;
+    case InputEvent::Kind::Wheel:
+      PushWheel(event.wheel);
+      break;
+    case InputEvent::Kind::KeyDown:
+      PushKeyDown(event.key);
+      break;
+    case InputEvent::Kind::KeyUp:
+      PushKeyUp(event.key);
+      break;
+    case InputEvent::Kind::FocusLost:
+      // The release it made of a held pointer came before it.
+      _holder.reset();
+      _pendingKeysHeld = 0;
+      _pendingFocusLost = true;
+      Heard(event);
+      break;
+  }
 }
 
 void Input::Play(PointerScript script) {
@@ -85,7 +146,7 @@ void Input::Play(PointerScript script) {
   // Whatever another device holds is let go: the script takes the pointer from here on.
   if (_holder) {
     _holder.reset();
-    _queue.push_back({EventKind::Up, _queuedPosition});
+    QueuePointer(EventKind::Up, _queuedPosition);
   }
   PlayingScript playing;
   playing.script = std::move(script);
@@ -99,7 +160,7 @@ void Input::StopScript() {
   _script.reset();
   if (_holder && _holder->kind == PointerDevice::Kind::Script) {
     _holder.reset();
-    _queue.push_back({EventKind::Up, _queuedPosition});
+    QueuePointer(EventKind::Up, _queuedPosition);
   }
 }
 
@@ -182,6 +243,7 @@ void Input::BeginFrame(float dt) {
   _pendingKeysPressed = 0;
   _frame.focusLost = _pendingFocusLost;
   _pendingFocusLost = false;
+  ++_framesMade;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/InputEvent.h"
 #include "engine/input/Key.h"
 #include "engine/input/PointerDevice.h"
 #include "engine/input/PointerScript.h"
@@ -101,6 +102,14 @@ class Input final : public SceneSystem {
   // A script has steps left, or holds the pointer down.
   bool IsScriptPlaying() const { return _script.has_value(); }
 
+  // Hears every event taken in from now on (a recording); null for none. Not owned.
+  void SetListener(InputListener* listener) { _listener = listener; }
+  // Takes in an event as a listener heard it, as it was taken in then: a replay gives the
+  // same events before the same frames, and the frames read the same.
+  void Inject(const InputEvent& event);
+  // The frames whose state the input has made (its BeginFrames).
+  int64_t FramesMade() const { return _framesMade; }
+
  private:
   enum class EventKind : uint8_t { Down, Move, Up };
   struct PointerEvent {
@@ -132,6 +141,10 @@ class Input final : public SceneSystem {
   bool Accepts(PointerDevice device) const;
   void AdvanceScript(double now);
   void ApplyQueue();
+  void QueuePointer(EventKind kind, Vector2 position);
+  void Heard(const InputEvent& event) {
+    if (_listener) _listener->OnInputEvent(event, _framesMade);
+  }
 
   Scene& _scene;
   FrameState _frame;
@@ -146,6 +159,8 @@ class Input final : public SceneSystem {
   bool _pendingFocusLost = false;
 
   std::optional<PlayingScript> _script;
+  InputListener* _listener = nullptr;
+  int64_t _framesMade = 0;
   std::vector<std::string> _unknownAxes;  // reported once each
 };
 

@@ -14,7 +14,6 @@
 #include "engine/particles/ParticleShape.h"
 #include "engine/particles/ParticleSizeKey.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 
 namespace engine {
 

@@ -158,22 +158,27 @@ Vector3 Rigidbody::WorldCenterOfMass() const {
 }
 
 Vector3 Rigidbody::Velocity() const {
-  if (const btRigidBody* body = BodyOf(_slot)) return detail::ToVec(body->getLinearVelocity());
+  // A riding body is at rest on what carries it.
+  if (const btRigidBody* body = BodyOf(_slot)) {
+    return detail::Riding(*body) ? Vector3(0.0f) : detail::ToVec(body->getLinearVelocity());
+  }
   return _velocity;
 }
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
   if (_isKinematic || !detail::AcceptFinite(kType, gameObject(), "SetVelocity", velocity, Velocity())) return;
   if (btRigidBody* body = BodyOf(_slot)) {
+    detail::Wake(*body);
     body->setLinearVelocity(detail::ToBt(Filter(velocity, Constraints())));
-    body->activate();
   } else {
     _velocity = Filter(velocity, Constraints());
   }
 }
 
 Vector3 Rigidbody::AngularVelocity() const {
-  if (const btRigidBody* body = BodyOf(_slot)) return detail::ToVec(body->getAngularVelocity());
+  if (const btRigidBody* body = BodyOf(_slot)) {
+    return detail::Riding(*body) ? Vector3(0.0f) : detail::ToVec(body->getAngularVelocity());
+  }
   return _angularVelocity;
 }
 
@@ -183,8 +188,8 @@ void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
     return;
   }
   if (btRigidBody* body = BodyOf(_slot)) {
+    detail::Wake(*body);
     body->setAngularVelocity(detail::ToBt(FilterAngular(velocity, Constraints())));
-    body->activate();
   } else {
     _angularVelocity = FilterAngular(velocity, Constraints());
   }
@@ -209,6 +214,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     _velocity = Filter(_velocity, Constraints());
     return;
   }
+  detail::Wake(*body);
   const btVector3 f = detail::ToBt(force);
   switch (mode) {
     case ForceMode::Force: body->applyCentralForce(f); break;
@@ -218,7 +224,6 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
       body->setLinearVelocity(body->getLinearVelocity() + f * body->getLinearFactor());
       break;
   }
-  body->activate();
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
@@ -233,6 +238,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
     AddForce(force, mode);  // out of the world it has no turn to take
     return;
   }
+  detail::Wake(*body);
   const btVector3 arm = detail::ToBt(position) - body->getCenterOfMassPosition();
   const btVector3 f = detail::ToBt(force);
   switch (mode) {
@@ -241,7 +247,6 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
     case ForceMode::Impulse: body->applyImpulse(f, arm); break;
     case ForceMode::VelocityChange: body->applyImpulse(f * _mass, arm); break;
   }
-  body->activate();
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
@@ -258,6 +263,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     _angularVelocity = FilterAngular(_angularVelocity, Constraints());
     return;
   }
+  detail::Wake(*body);
   const btVector3 t = detail::ToBt(torque);
   switch (mode) {
     case ForceMode::Force: body->applyTorque(t); break;
@@ -272,7 +278,6 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
       body->setAngularVelocity(body->getAngularVelocity() + t * body->getAngularFactor());
       break;
   }
-  body->activate();
 }
 
 void Rigidbody::MovePosition(const Vector3& position) {
@@ -321,7 +326,7 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-  if (btRigidBody* body = BodyOf(_slot)) body->activate(true);
+  if (btRigidBody* body = BodyOf(_slot)) detail::Wake(*body, true);
 }
 
 void Rigidbody::Sleep() {

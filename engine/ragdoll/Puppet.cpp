@@ -67,6 +67,7 @@ void Puppet::Fields(FieldVisitor& visitor) {
   visitor("activeDistance", activeDistance, Min{0});
   visitor("restSpeed", restSpeed, Min{0});
   visitor("restSpin", restSpin, Min{0});
+  visitor("restDistance", restDistance, Min{0});
   visitor("restTime", restTime, Range{0, 60});
   visitor("onLostBalance", onLostBalance);
   visitor("onRegainedBalance", onRegainedBalance);
@@ -392,6 +393,7 @@ void Puppet::FixedUpdate() {
 void Puppet::UpdateRest(float dt) {
   if (_bodies != Bodies::Dynamic || IsBalanced()) {
     _stillTime = 0.0f;
+    _restAnchors.clear();
     return;
   }
   bool still = true;
@@ -402,6 +404,25 @@ void Puppet::UpdateRest(float dt) {
       still = false;
       break;
     }
+  }
+  if (!still && restDistance > 0.0f) {
+    // Trembling in place counts as still: every body within restDistance of its anchor.
+    const Transform& frame = transform();
+    bool near = _restAnchors.size() == muscles.size();
+    for (size_t i = 0; near && i < muscles.size(); ++i) {
+      const Rigidbody* body = muscles[i].rigidbody.Get();
+      if (body && glm::length(frame.InverseTransformPoint(body->Position()) - _restAnchors[i]) > restDistance) {
+        near = false;
+      }
+    }
+    if (!near) {
+      _restAnchors.resize(muscles.size());
+      for (size_t i = 0; i < muscles.size(); ++i) {
+        const Rigidbody* body = muscles[i].rigidbody.Get();
+        _restAnchors[i] = body ? frame.InverseTransformPoint(body->Position()) : Vector3(0.0f);
+      }
+    }
+    still = still || near;
   }
   _stillTime = still ? _stillTime + dt : 0.0f;
   if (!IsResting()) return;

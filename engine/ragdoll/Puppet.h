@@ -97,10 +97,14 @@ class Puppet final : public Behaviour, public IOperations {
   float regainTime = 0.6f;        // seconds over which getting up brings the strength back
   float activeDistance = 0.0f;    // metres from the focus beyond which it runs on animation only; 0: never
   // Down (dead or fallen), the body rests once every body has moved slower than restSpeed
-  // and turned slower than restSpin for restTime; its bodies are then put to sleep.
-  float restSpeed = 0.15f;  // metres per second
-  float restSpin = 2.0f;    // radians per second
-  float restTime = 0.5f;    // seconds
+  // and turned slower than restSpin for restTime, or has stayed within restDistance of
+  // where it was (in the puppet's own frame, so a pile carried on a stretcher counts its
+  // moves on the stretcher) for restTime: a ragdoll at its joints' limits on a pile
+  // trembles in place faster than restSpeed. Its bodies are then put to sleep.
+  float restSpeed = 0.15f;    // metres per second
+  float restSpin = 2.0f;      // radians per second
+  float restDistance = 0.05f;  // metres; 0: speeds alone
+  float restTime = 0.5f;      // seconds
 
   std::vector<EventHandler> onLostBalance;
   std::vector<EventHandler> onRegainedBalance;
@@ -162,7 +166,7 @@ class Puppet final : public Behaviour, public IOperations {
 
   // "animator", "rig", "muscles", "getUpRoot", "state", "mode", "muscleStrength",
   // "pinStrength", "pinFrequency", "knockOutDistance", "fallenStrength",
-  // "regainTime", "activeDistance", "restSpeed", "restSpin", "restTime", "onLostBalance",
+  // "regainTime", "activeDistance", "restSpeed", "restSpin", "restDistance", "restTime", "onLostBalance",
   // "onRegainedBalance", "onDied".
   void Fields(FieldVisitor& visitor) override;
 
@@ -236,6 +240,9 @@ class Puppet final : public Behaviour, public IOperations {
   // during which no knock counts; negative once it is there.
   float _reachTime = -1.0f;
   float _stillTime = 0.0f;  // seconds down and still
+  // Where each muscle's body was (in the puppet's frame) when it last moved more than
+  // restDistance; empty when not down.
+  std::vector<Vector3> _restAnchors;
   float _totalMass = 0.0f;
   mutable std::vector<Target> _targets;  // per rig bone
   mutable std::vector<Pose> _poses;      // per muscle

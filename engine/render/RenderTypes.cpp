@@ -1,6 +1,7 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/scene/ContentRegistry.h"
+#include "engine/render/ClearView.h"
 #include "engine/render/Clouds.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Environment.h"
@@ -15,6 +16,7 @@ void RegisterRenderTypes(ContentRegistry& registry) {
   registry.AddComponent<Environment>();
   registry.AddComponent<WorldText>();
   registry.AddComponent<Clouds>();
+  registry.AddComponent<ClearView>();
 }
 
 }  // namespace engine

@@ -6,11 +6,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Billboard.h"
+#include "engine/render/ClearView.h"
 #include "engine/render/Clouds.h"
 #include "engine/render/ColorSpace.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Environment.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ViewFade.h"
 #include "engine/render/Window.h"
 #include "engine/render/WorldText.h"
 #include "engine/render/detail/FrameInput.h"
@@ -61,6 +63,7 @@ Renderer& Renderer::Attach(Scene& scene, Window& window, const Settings& setting
         else if (auto* light = dynamic_cast<DirectionalLight*>(component.get())) renderer.Add(*light);
         else if (auto* air = dynamic_cast<Environment*>(component.get())) renderer.Add(*air);
         else if (auto* text = dynamic_cast<WorldText*>(component.get())) renderer.Add(*text);
+        else if (auto* clear = dynamic_cast<ClearView*>(component.get())) renderer.Add(*clear);
         else if (auto* clouds = dynamic_cast<Clouds*>(component.get())) {
           renderer.Add(clouds->_set);
           clouds->_joined = true;
@@ -98,11 +101,11 @@ int Renderer::BucketOf(const MeshRenderer& renderer) {
   return 2 * static_cast<int>(renderer.Mesh()) + (renderer.CastsShadows() ? 0 : 1);
 }
 
-void Renderer::WriteStyle(const MeshRenderer& renderer, detail::MeshInstance& instance) const {
+void Renderer::WriteStyle(const MeshRenderer& renderer, detail::MeshInstance& instance, float fade) const {
   float flags = 0.0f;
   if (renderer.ReceivesShadows()) flags += detail::MeshInstance::kReceivesShadows;
   if (renderer.Unlit()) flags += detail::MeshInstance::kUnlit;
-  instance.color = glm::vec4(SrgbToLinear(renderer.Color()), flags);
+  instance.color = glm::vec4(SrgbToLinear(renderer.Color()), view_fade::PackFlags(flags, fade));
 }
 
 void Renderer::Add(MeshRenderer& renderer) {
@@ -117,6 +120,7 @@ void Renderer::Add(MeshRenderer& renderer) {
   detail::MeshInstance instance{};
   WriteStyle(renderer, instance);
   bucket.instances.push_back(instance);
+  bucket.fades.push_back(0.0f);
   _layoutChanged = true;
 }
 
@@ -129,9 +133,11 @@ void Renderer::Remove(MeshRenderer& renderer) {
   MeshRenderer* last = bucket.owners.back();
   bucket.owners[slot] = last;
   bucket.instances[slot] = bucket.instances.back();
+  bucket.fades[slot] = bucket.fades.back();
   last->_slot = slot;
   bucket.owners.pop_back();
   bucket.instances.pop_back();
+  bucket.fades.pop_back();
   _poses.Release(renderer._pose);
   renderer._pose = {};
   renderer._renderer = nullptr;
@@ -147,7 +153,7 @@ void Renderer::Restyle(MeshRenderer& renderer) {
     return;
   }
   Bucket& bucket = _buckets[static_cast<size_t>(renderer._bucket)];
-  WriteStyle(renderer, bucket.instances[renderer._slot]);
+  WriteStyle(renderer, bucket.instances[renderer._slot], bucket.fades[renderer._slot]);
   bucket.MarkDirty(renderer._slot);
 }
 
@@ -176,6 +182,15 @@ void Renderer::Remove(WorldText& text) {
   text._renderer = nullptr;
   Erase(_texts, &text);
 }
+void Renderer::Add(ClearView& view) {
+  Erase(_clearViews, &view);
+  _clearViews.push_back(&view);
+  view._renderer = this;
+}
+void Renderer::Remove(ClearView& view) {
+  Erase(_clearViews, &view);
+  view._renderer = nullptr;
+}
 
 size_t Renderer::MeshCount() const {
   size_t count = 0;
@@ -183,10 +198,22 @@ size_t Renderer::MeshCount() const {
   return count;
 }
 
-void Renderer::GatherMeshes(std::vector<detail::MeshDraw>& draws) {
+void Renderer::GatherMeshes(std::vector<detail::MeshDraw>& draws, const CameraView& view) {
   size_t total = 0;
   for (const Bucket& bucket : _buckets) total += bucket.owners.size();
   if (_gl->ReserveInstances(total)) _layoutChanged = true;
+
+  for (Bucket& bucket : _buckets) {
+    for (size_t i = 0; i < bucket.owners.size(); ++i) {
+      bool changed = false;
+      const Matrix4& m = _poses.DrawnMatrix(bucket.owners[i]->_pose, &changed);
+      if (!changed) continue;
+      detail::MeshInstance& instance = bucket.instances[i];
+      for (int r = 0; r < 3; ++r) instance.rows[r] = glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
+      bucket.MarkDirty(i);
+    }
+  }
+  FadeInTheWay(view);
 
   size_t offset = 0;
   for (int p = 0; p < kPrimitiveCount; ++p) {
@@ -195,14 +222,6 @@ void Renderer::GatherMeshes(std::vector<detail::MeshDraw>& draws) {
     draw.first = static_cast<uint32_t>(offset);
     for (int casts = 0; casts < 2; ++casts) {
       Bucket& bucket = _buckets[static_cast<size_t>(2 * p + casts)];
-      for (size_t i = 0; i < bucket.owners.size(); ++i) {
-        bool changed = false;
-        const Matrix4& m = _poses.DrawnMatrix(bucket.owners[i]->_pose, &changed);
-        if (!changed) continue;
-        detail::MeshInstance& instance = bucket.instances[i];
-        for (int r = 0; r < 3; ++r) instance.rows[r] = glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
-        bucket.MarkDirty(i);
-      }
       if (_layoutChanged) {
         _gl->UploadInstances(offset, bucket.instances);
       } else if (bucket.dirtyEnd > bucket.dirtyBegin) {
@@ -218,6 +237,42 @@ void Renderer::GatherMeshes(std::vector<detail::MeshDraw>& draws) {
     if (draw.count > 0) draws.push_back(draw);
   }
   _layoutChanged = false;
+}
+
+void Renderer::FadeInTheWay(const CameraView& view) {
+  // One clear view counts: the last enabled (a scene has its runner).
+  const ClearView* clear = _clearViews.empty() ? nullptr : _clearViews.back();
+  view_fade::Box focus = view_fade::Box::None();
+  if (clear) {
+    _focusMeshes.clear();
+    clear->gameObject().GetComponentsInChildren(_focusMeshes, /*includeInactive*/ false);
+    for (const MeshRenderer* mesh : _focusMeshes) {
+      if (mesh->_renderer != this) continue;
+      const Bucket& bucket = _buckets[static_cast<size_t>(mesh->_bucket)];
+      focus.Grow(view_fade::InstanceBox(mesh->Mesh(), bucket.instances[mesh->_slot].rows));
+    }
+  }
+  const float dt = _scene.time().unscaledFrameDelta;
+  const float step = clear && clear->seconds > 0.0f ? dt / clear->seconds : 1.0f;
+  const Transform* own = clear ? &clear->transform() : nullptr;
+  for (Bucket& bucket : _buckets) {
+    for (size_t i = 0; i < bucket.owners.size(); ++i) {
+      float goal = 0.0f;
+      if (own && !focus.Empty()) {
+        const MeshRenderer& mesh = *bucket.owners[i];
+        const view_fade::Box box = view_fade::InstanceBox(mesh.Mesh(), bucket.instances[i].rows);
+        if (view_fade::StandsBetween(box, view.position, focus, clear->radius, clear->margin) &&
+            !mesh.transform().IsChildOf(*own)) {
+          goal = clear->fade;
+        }
+      }
+      float& fade = bucket.fades[i];
+      if (fade == goal) continue;
+      fade = goal > fade ? std::min(goal, fade + step) : std::max(goal, fade - step);
+      WriteStyle(*bucket.owners[i], bucket.instances[i], fade);
+      bucket.MarkDirty(i);
+    }
+  }
 }
 
 void Renderer::UseAtlas(const FontAtlas& atlas) {
@@ -362,7 +417,7 @@ void Renderer::Draw(const CameraView& view, const UiDrawList* overlay) {
 
   std::vector<detail::MeshDraw> draws;
   draws.reserve(kPrimitiveCount);
-  GatherMeshes(draws);
+  GatherMeshes(draws, view);
   GatherSprites(view);
   _overlay.clear();
   if (overlay) GatherOverlay(*overlay);

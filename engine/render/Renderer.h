@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class ClearView;
 class DirectionalLight;
 class Environment;
 class Font;
@@ -87,6 +88,8 @@ class Renderer final : public SceneSystem {
   void Remove(BillboardSet& set);
   void Add(WorldText& text);
   void Remove(WorldText& text);
+  void Add(ClearView& view);
+  void Remove(ClearView& view);
 
   size_t MeshCount() const;
 
@@ -94,13 +97,17 @@ class Renderer final : public SceneSystem {
   struct Bucket {
     std::vector<MeshRenderer*> owners;
     std::vector<detail::MeshInstance> instances;
+    std::vector<float> fades;  // each instance's fade now (0 whole), eased toward its goal
     size_t dirtyBegin = 0, dirtyEnd = 0;  // instances to send again, [begin, end)
     void MarkDirty(size_t index);
   };
   static constexpr int kBucketCount = 2 * kPrimitiveCount;
   static int BucketOf(const MeshRenderer& renderer);
-  void WriteStyle(const MeshRenderer& renderer, detail::MeshInstance& instance) const;
-  void GatherMeshes(std::vector<detail::MeshDraw>& draws);
+  void WriteStyle(const MeshRenderer& renderer, detail::MeshInstance& instance, float fade = 0.0f) const;
+  void GatherMeshes(std::vector<detail::MeshDraw>& draws, const CameraView& view);
+  // Fades what stands between the eye and each clear view's meshes (ViewFade), easing each
+  // instance's fade toward its goal; the instances whose fade moved are marked to send.
+  void FadeInTheWay(const CameraView& view);
   void GatherSprites(const CameraView& view);
   void GatherText(const CameraView& view, Font& font);
   void GatherOverlay(const UiDrawList& overlay);
@@ -116,6 +123,8 @@ class Renderer final : public SceneSystem {
   std::vector<Environment*> _environments;
   std::vector<BillboardSet*> _billboards;
   std::vector<WorldText*> _texts;
+  std::vector<ClearView*> _clearViews;
+  std::vector<MeshRenderer*> _focusMeshes;  // reused by FadeInTheWay
   std::vector<detail::OverlayInstance> _overlay;
   const FontAtlas* _atlas = nullptr;  // the one on the GPU, and its version there
   uint32_t _atlasVersion = 0;

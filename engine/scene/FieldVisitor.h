@@ -10,6 +10,7 @@
 
 #include "engine/core/LayerBits.h"
 #include "engine/core/Math.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -20,12 +21,6 @@ class Transform;
 class Component;
 
 // A 32-bit mask of physics layers: bit n stands for layer n.
-struct LayerMask {
-  uint32_t bits = 0;
-  bool Contains(int layer) const { return MaskContains(bits, layer); }
-  friend bool operator==(LayerMask, LayerMask) = default;
-};
-
 // One name of an enumeration as content writes it.
 struct EnumEntry {
   std::string_view name;
@@ -321,5 +316,48 @@ void detail::VectorAccess<T>::VisitElement(FieldVisitor& visitor, size_t index) 
     visitor("", _v[index]);
   }
 }
+
+
+// Reference fields: an id written in content names an object; a field that wants its
+// transform or one of its components takes that.
+namespace detail {
+
+template <class T>
+bool RefAccessFor<T>::Set(Object* target) {
+  if (!target) {
+    _ref = nullptr;
+    return true;
+  }
+  GameObject* owner = nullptr;
+  if (auto* go = dynamic_cast<GameObject*>(target)) owner = go;
+  else if (auto* tf = dynamic_cast<Transform*>(target)) owner = &tf->gameObject();
+  else if (auto* comp = dynamic_cast<Component*>(target)) owner = &comp->gameObject();
+
+  if constexpr (std::is_same_v<T, GameObject>) {
+    _ref = owner;
+    return owner != nullptr;
+  } else if constexpr (std::is_same_v<T, Transform>) {
+    _ref = owner ? &owner->transform() : nullptr;
+    return owner != nullptr;
+  } else {
+    if (auto* direct = dynamic_cast<T*>(target)) {
+      _ref = direct;
+      return true;
+    }
+    T* found = owner ? owner->GetComponent<T>() : nullptr;
+    _ref = found;
+    return found != nullptr;
+  }
+}
+
+template <class T>
+std::string_view RefAccessFor<T>::TargetTypeName() const {
+  if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
+  else if constexpr (std::is_same_v<T, Transform>) return "Transform";
+  else if constexpr (requires { T::kTypeName; }) return T::kTypeName;
+  else return "Component";
+}
+
+}  // namespace detail
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LayerBits.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -139,45 +139,4 @@ T* GameObject::GetComponentInParent() const {
 inline Transform& Component::transform() const { return _gameObject->transform(); }
 inline Scene& Component::scene() const { return _gameObject->scene(); }
 
-// Reference fields: an id written in content names an object; a field that wants its
-// transform or one of its components takes that.
-namespace detail {
-
-template <class T>
-bool RefAccessFor<T>::Set(Object* target) {
-  if (!target) {
-    _ref = nullptr;
-    return true;
-  }
-  GameObject* owner = nullptr;
-  if (auto* go = dynamic_cast<GameObject*>(target)) owner = go;
-  else if (auto* tf = dynamic_cast<Transform*>(target)) owner = &tf->gameObject();
-  else if (auto* comp = dynamic_cast<Component*>(target)) owner = &comp->gameObject();
-
-  if constexpr (std::is_same_v<T, GameObject>) {
-    _ref = owner;
-    return owner != nullptr;
-  } else if constexpr (std::is_same_v<T, Transform>) {
-    _ref = owner ? &owner->transform() : nullptr;
-    return owner != nullptr;
-  } else {
-    if (auto* direct = dynamic_cast<T*>(target)) {
-      _ref = direct;
-      return true;
-    }
-    T* found = owner ? owner->GetComponent<T>() : nullptr;
-    _ref = found;
-    return found != nullptr;
-  }
-}
-
-template <class T>
-std::string_view RefAccessFor<T>::TargetTypeName() const {
-  if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
-  else if constexpr (std::is_same_v<T, Transform>) return "Transform";
-  else if constexpr (requires { T::kTypeName; }) return T::kTypeName;
-  else return "Component";
-}
-
-}  // namespace detail
 }  // namespace engine

@@ -279,6 +279,7 @@ void Scene::DestroyNow(GameObject& object) {
   assert(at != siblings.rend() && "an object is listed under its parent");
   if (at != siblings.rend()) siblings.erase(std::next(at).base());
   root._parent = nullptr;
+  root.MarkWorldStale();
 
   for (GameObject* go : doomed) {
     for (auto& c : go->_components) c->MarkDead();
@@ -439,6 +440,7 @@ void Scene::RunUpdates() {
 
 void Scene::Frame(double deltaTime) {
   CurrentScope current(*this);
+  _time.askedDelta = deltaTime;
   if (_paused) {
     // The clock keeps its time and frame count, so routines, tweens and the drawn poses
     // between physics steps pick up exactly where they stopped.
@@ -478,6 +480,7 @@ void Scene::Frame(double deltaTime) {
 void Scene::RunRequestedReload() {
   if (_reloadRequested) {
     _reloadRequested = false;
+    EachSystem([](SceneSystem& system) { system.OnSceneClearing(); });
     ClearAll();
     EachSystem([](SceneSystem& system) { system.OnSceneCleared(); });
     if (_builder) RunBuilder();

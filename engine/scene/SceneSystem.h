@@ -3,10 +3,10 @@
 namespace engine {
 
 // Where a system's hooks run among the other systems': at each point of the frame
-// (BeginFrame, every FixedStep, LateFrame, and OnSceneCleared) the scene runs its systems
-// stage by stage in this order, and those of one stage in the order they were added. Every
-// system names its stage (`static constexpr SystemStage kStage`), so the order is stated
-// here once and holds whichever system a scene happens to make first.
+// (BeginFrame, every FixedStep, LateFrame, OnSceneClearing and OnSceneCleared) the scene
+// runs its systems stage by stage in this order, and those of one stage in the order they
+// were added. Every system names its stage (`static constexpr SystemStage kStage`), so the
+// order is stated here once and holds whichever system a scene happens to make first.
 enum class SystemStage {
   Input,      // takes the frame's pointer, keys and focus first: everything after reads them
   Overlay,    // lays out the screens and clicks their buttons, from the input's state
@@ -17,7 +17,8 @@ enum class SystemStage {
   Poses,      // records what the step moved (the drawn poses), once the world has written it
   Animation,  // animators pose their rigs and raise their marks
   Particles,  // particles step after the animators, from where the posed objects now stand
-  Camera,     // the camera last, once everything it follows and frames has moved
+  Camera,     // the camera, once everything it follows and frames has moved
+  Record,     // a recording of the run last of all, once the frame's state is what it is
   Services,   // no frame work of their own (the renderer, the puppets' rests, the game's
               // published objects): kept by the scene for the others
 };
@@ -34,6 +35,8 @@ class SceneSystem {
   virtual void FixedStep(float dt) { (void)dt; }
   // Once per frame after the tweens (animators, particles).
   virtual void LateFrame(float dt) { (void)dt; }
+  // When a reload is about to destroy every object: the last look at the load that ends.
+  virtual void OnSceneClearing() {}
   // After a reload has destroyed every object, before the scene is built again; the clock
   // still reads the last load's time here and restarts at 0 after.
   virtual void OnSceneCleared() {}

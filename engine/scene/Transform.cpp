@@ -19,6 +19,33 @@ Transform::Transform(GameObject& owner, std::shared_ptr<Lifetime> life)
 void Transform::Changed() {
   ++_version;
   ++_gameObject->scene()._changeCount;
+  MarkWorldStale();
+}
+
+void Transform::MarkWorldStale() {
+  if (_worldStale) return;
+  _worldStale = true;
+  for (Transform* child : _children) child->MarkWorldStale();
+}
+
+void Transform::UpdateWorld() const {
+  // The same arithmetic, in the same order, as composing the chain on every read.
+  const Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                        glm::scale(Matrix4(1.0f), _localScale);
+  if (_parent) {
+    const Transform& up = _parent->World();
+    _matrix = up._matrix * local;
+    _position = Vector3(up._matrix * glm::vec4(_localPosition, 1.0f));
+    _rotation = glm::normalize(up._rotation * _localRotation);
+    _scale = up._scale * _localScale;
+  } else {
+    _matrix = local;
+    _position = _localPosition;
+    _rotation = _localRotation;
+    _scale = _localScale;
+  }
+  _worldStale = false;
+  _inverseStale = true;
 }
 
 void Transform::SetLocalPosition(const Vector3& position) {
@@ -42,27 +69,16 @@ void Transform::SetLocalEulerAngles(const Vector3& degrees) {
   SetLocalRotation(math::FromEuler(degrees));
 }
 
-Matrix4 Transform::LocalToWorldMatrix() const {
-  Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                  glm::scale(Matrix4(1.0f), _localScale);
-  return _parent ? _parent->LocalToWorldMatrix() * local : local;
-}
-
-Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
-
-Vector3 Transform::Position() const {
-  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
-}
-
-Quaternion Transform::Rotation() const {
-  return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+Matrix4 Transform::WorldToLocalMatrix() const {
+  World();
+  if (_inverseStale) {
+    _inverse = glm::inverse(_matrix);
+    _inverseStale = false;
+  }
+  return _inverse;
 }
 
 Vector3 Transform::EulerAngles() const { return math::ToEuler(Rotation()); }
-
-Vector3 Transform::LossyScale() const {
-  return _parent ? _parent->LossyScale() * _localScale : _localScale;
-}
 
 void Transform::SetPosition(const Vector3& position) {
   SetLocalPosition(_parent ? _parent->InverseTransformPoint(position) : position);
@@ -80,7 +96,7 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  return Vector3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+  return Vector3(World()._matrix * glm::vec4(local, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {

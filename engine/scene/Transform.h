@@ -11,8 +11,10 @@ namespace engine {
 class GameObject;
 
 // Placement of a game object: local position, rotation and scale under an optional parent,
-// and the ordered list of children. World values are derived from the parent chain when
-// read (no cache to go stale). Rotations ignore the skew a non-uniform parent scale would
+// and the ordered list of children. World values are derived from the parent chain and
+// kept until a change up the chain marks them stale (a change marks the subtree below it,
+// stopping at what is already stale), so a read is the same arithmetic as composing the
+// chain afresh, bit for bit. Rotations ignore the skew a non-uniform parent scale would
 // add, as game engines do.
 class Transform final : public Object {
  public:
@@ -28,17 +30,17 @@ class Transform final : public Object {
   Vector3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const Vector3& degrees);
 
-  Vector3 Position() const;
-  Quaternion Rotation() const;
+  Vector3 Position() const { return World()._position; }
+  Quaternion Rotation() const { return World()._rotation; }
   Vector3 EulerAngles() const;
   // The product of the scales up the chain (exact for unrotated or uniform scales).
-  Vector3 LossyScale() const;
+  Vector3 LossyScale() const { return World()._scale; }
   void SetPosition(const Vector3& position);
   void SetRotation(const Quaternion& rotation);
   void SetEulerAngles(const Vector3& degrees);
   void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
-  Matrix4 LocalToWorldMatrix() const;
+  Matrix4 LocalToWorldMatrix() const { return World()._matrix; }
   Matrix4 WorldToLocalMatrix() const;
   Vector3 TransformPoint(const Vector3& local) const;
   Vector3 InverseTransformPoint(const Vector3& world) const;
@@ -90,6 +92,15 @@ class Transform final : public Object {
 
   void Changed();  // bumps the version and the scene's change count
   std::vector<Transform*>& SiblingList() const;
+  // The world values, brought up to date first when a change up the chain left them stale.
+  const Transform& World() const {
+    if (_worldStale) UpdateWorld();
+    return *this;
+  }
+  void UpdateWorld() const;
+  // Marks this transform's world values, and its subtree's, stale. What is stale already
+  // has a stale subtree (a transform is brought up to date only after its parent is).
+  void MarkWorldStale();
 
   GameObject* _gameObject;
   Transform* _parent = nullptr;
@@ -98,6 +109,14 @@ class Transform final : public Object {
   Quaternion _localRotation = math::Identity();
   Vector3 _localScale{1.0f};
   uint64_t _version = 0;
+  // The world values, up to date while !_worldStale (the inverse while !_inverseStale).
+  mutable bool _worldStale = true;
+  mutable bool _inverseStale = true;
+  mutable Matrix4 _matrix{1.0f};
+  mutable Matrix4 _inverse{1.0f};
+  mutable Vector3 _position{0.0f};
+  mutable Quaternion _rotation = math::Identity();
+  mutable Vector3 _scale{1.0f};
 };
 
 template <class F>

@@ -12,6 +12,7 @@
 #include "engine/ui/UiPanel.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiScreen.h"
+#include "engine/ui/UiSlider.h"
 
 namespace engine {
 
@@ -56,6 +57,7 @@ void Overlay::Layout() {
                    [](const UiScreen* a, const UiScreen* b) { return a->order < b->order; });
   const Vector2 pixels = ScreenPixels();
   const PixelRect whole{Vector2(0.0f), pixels};
+  _whole = whole;
   for (UiScreen* screen : _drawOrder) {
     Walk(screen->gameObject(), whole, screen->ScaleFor(pixels), -1, Look{});
   }
@@ -75,6 +77,22 @@ void Overlay::Walk(GameObject& object, const PixelRect& parentRect, float scale,
   node.panel = Enabled<UiPanel>(object);
   node.button = Enabled<UiButton>(object);
   node.label = Enabled<UiLabel>(object);
+  if (node.button && rect) {
+    // Big enough for a finger whatever the window: the button and all on it drawn larger
+    // about its middle, and kept on the screen.
+    const Vector2 size = node.rect.Size();
+    const float shortSide = std::min(size.x, size.y);
+    const float least = kMinButtonUnits * std::max(_scene.screen().pixelsPerUnit, 0.01f);
+    if (shortSide > 0.0f && shortSide < least) {
+      const float grow = least / shortSide;
+      scale *= grow;
+      node.scale = scale;
+      const Vector2 half = size * grow * 0.5f;
+      Vector2 centre = node.rect.Center();
+      centre = glm::clamp(centre, _whole.min + half, glm::max(_whole.max - half, _whole.min + half));
+      node.rect = {centre - half, centre + half};
+    }
+  }
   if (node.button && node.button->IsPressed()) {
     // Shrink about the button's centre, then whatever the look above does.
     const float k = node.button->pressedScale;
@@ -139,6 +157,17 @@ void Overlay::BeginFrame(float dt) {
     armed = nullptr;
   }
   if (armed) armed->_pressed = in.PointerHeld() && HitButton(in.PointerPosition()) == armed;
+  // A slider's value follows the pointer that holds it, inside its button or not.
+  if (armed && (in.PointerHeld() || in.PointerPressed())) {
+    if (UiSlider* slider = armed->gameObject().GetComponent<UiSlider>()) {
+      for (const Node& node : _nodes) {
+        if (node.button != armed) continue;
+        const float width = node.rect.max.x - node.rect.min.x;
+        if (width > 0.0f) slider->DragTo((in.PointerPosition().x - node.rect.min.x) / width);
+        break;
+      }
+    }
+  }
   if (in.PointerReleased()) {
     const bool click = armed && HitButton(in.ReleasePosition()) == armed;
     Disarm();

@@ -32,12 +32,17 @@ class UiScreen;
 // clicks it. Listeners run there, after the overlay is done
 // with the frame's pointer, so they may hide screens, destroy buttons or reload the scene.
 //
+// A button is at least kMinButtonUnits screen units (CSS pixels in a browser) on its short
+// side in any window: where the screen's scale would make it smaller, it and everything on
+// it are laid out larger about its middle, kept on the screen.
+//
 // Draw order: screens by order (then the one shown later), each one's tree parents before
 // children and siblings in order, on one object its panel before its label. The pointer
 // goes the other way: what is drawn on top takes it first.
 class Overlay final : public SceneSystem {
  public:
   static constexpr SystemStage kStage = SystemStage::Overlay;
+  static constexpr float kMinButtonUnits = 48.0f;
   explicit Overlay(Scene& scene);
   ~Overlay() override;
   Overlay(const Overlay&) = delete;
@@ -106,6 +111,7 @@ class Overlay final : public SceneSystem {
   std::vector<UiScreen*> _screens;
   std::vector<UiScreen*> _drawOrder;  // scratch of Layout
   std::vector<Node> _nodes;
+  PixelRect _whole;  // the screen, as Layout last laid it out
   Ref<UiButton> _armed;  // the button the pointer went down on
   UiDrawList _drawList;
   std::unique_ptr<Font> _font;

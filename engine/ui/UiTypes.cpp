@@ -6,6 +6,7 @@
 #include "engine/ui/UiPanel.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiScreen.h"
+#include "engine/ui/UiSlider.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ void RegisterUiTypes(ContentRegistry& registry) {
   registry.AddComponent<UiPanel>();
   registry.AddComponent<UiButton>();
   registry.AddComponent<UiLabel>();
+  registry.AddComponent<UiSlider>();
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include "engine/ui/UiLabel.h"
 #include "engine/ui/UiScreen.h"
 #include "game/casualties/InjuredPerson.h"
+#include "game/flow/FinishCelebration.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/flow/UiController.h"
@@ -71,25 +72,27 @@ bool AutoplayBot::Tap(const engine::GameObject* button) {
   return true;
 }
 
-AutoplayBot::LevelResult AutoplayBot::Describe() const {
+AutoplayBot::LevelResult AutoplayBot::Describe() const { return ResultOf(_scene, _startTime, _startFrame); }
+
+AutoplayBot::LevelResult AutoplayBot::ResultOf(engine::Scene& scene, double startTime, int64_t startFrame) {
   LevelResult result;
-  result.runSeed = _scene.RunSeed();
-  if (const LevelController* level = LevelController::instance(_scene)) result.level = level->builtIndex;
-  if (const MapManager* holder = MapManager::instance(_scene); holder && holder->nowLevel) {
+  result.runSeed = scene.RunSeed();
+  if (const LevelController* level = LevelController::instance(scene)) result.level = level->builtIndex;
+  if (const MapManager* holder = MapManager::instance(scene); holder && holder->nowLevel) {
     result.name = holder->nowLevel->levelname;
     result.seed = holder->nowLevel->map.seed;
   }
-  if (const UiController* ui = Ui()) {
+  if (const UiController* ui = scene.FindObjectOfType<UiController>()) {
     result.held = std::max(ui->HeldCasualties(), 0);
     result.saved = CountOf(ui->live.Get());
     result.dead = CountOf(ui->dead.Get());
   }
-  if (const PlayerController* runner = PlayerController::instance(_scene)) {
+  if (const PlayerController* runner = PlayerController::instance(scene)) {
     result.thrown = runner->Thrown();
     result.recaught = runner->Recaught();
   }
-  result.seconds = _scene.time().time - _startTime;
-  result.frames = static_cast<long>(_scene.time().frameCount - _startFrame);
+  result.seconds = scene.time().time - startTime;
+  result.frames = static_cast<long>(scene.time().frameCount - startFrame);
   return result;
 }
 
@@ -118,11 +121,12 @@ std::optional<AutoplayBot::LevelResult> AutoplayBot::AfterFrame() {
     }
     case Phase::Playing: {
       if (Shown(ui->gameover)) {
-        _phase = Phase::Over;
+        // The card counts up to its totals: they are read once it has.
+        _phase = Phase::Counting;
         _overTime = _scene.time().time;
-        LevelResult result = Describe();
-        result.finished = true;
-        return result;
+        _over = Describe();
+        _over.finished = true;
+        return CountedResult();
       }
       if (_scene.time().time - _startTime > _maxSeconds) {
         LevelResult result = Describe();
@@ -136,14 +140,38 @@ std::optional<AutoplayBot::LevelResult> AutoplayBot::AfterFrame() {
       if (steer) Steer();
       break;
     }
+    case Phase::Counting:
+      return CountedResult();
     case Phase::Over: {
       if (!restart || !Shown(ui->gameover) || input.IsScriptPlaying()) break;
       if (_scene.time().time - _overTime < kReadSeconds) break;  // reading the result
+      const FinishCelebration* celebration = Celebration();
+      if (celebration && !celebration->ContinueTakesTaps()) break;
       if (const engine::UiButton* again = ui->gameResetBtn.Get()) Tap(&again->gameObject());
       break;
     }
   }
   return std::nullopt;
+}
+
+std::optional<AutoplayBot::LevelResult> AutoplayBot::CountedResult() {
+  const FinishCelebration* celebration = Celebration();
+  if (celebration && !celebration->Done()) return std::nullopt;
+  _phase = Phase::Over;
+  // What the card says once it has counted; the time is the card's.
+  LevelResult result = Describe();
+  result.finished = true;
+  result.seconds = _over.seconds;
+  result.frames = _over.frames;
+  return result;
+}
+
+const FinishCelebration* AutoplayBot::Celebration() const {
+  if (_celebrationLoad != _scene.LoadCount()) {
+    _celebrationLoad = _scene.LoadCount();
+    _celebration = _scene.FindObjectOfType<FinishCelebration>();
+  }
+  return _celebration.Get();
 }
 
 const UiController* AutoplayBot::Ui() const {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LayerBits.h"
 #include "engine/core/Math.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -14,13 +14,15 @@ class Collider;
 class GameObject;
 class Scene;
 }  // namespace engine
+class FinishCelebration;
 class InjuredPerson;
 class UiController;
 
 // A player for the headless game, driving it only as a person would: it taps the start
 // button through the overlay, steers the runner with drags that reach it through the
-// input controller, and once the game-over screen shows it reports the level and taps
-// restart, which plays the next one. Call AfterFrame after every frame of the scene.
+// input controller, and once the game-over card has counted up to its totals it reports
+// the level, reads it for a second and taps restart (CONTINUE) once that takes taps, which
+// plays the next one. Call AfterFrame after every frame of the scene.
 //
 // Steering reads the track ahead lane by lane: for each sideways place it finds how far the
 // way is clear of what the runner must not run into (solid obstacles and the hazards that
@@ -46,6 +48,10 @@ class AutoplayBot {
     //  "thrown":2,"recaught":1,...,"ended":"finished"}
     std::string Json() const;
   };
+
+  // What the scene's level came to: its counts, and the game time and frames since the
+  // start button was tapped at `startTime` on frame `startFrame` (`finished` is left false).
+  static LevelResult ResultOf(engine::Scene& scene, double startTime, int64_t startFrame);
 
   static constexpr float kLookAhead = 13.0f;     // metres of track the bot reads ahead
   // Metres the runner reaches behind its origin and to each side, where it has no trigger
@@ -120,7 +126,8 @@ class AutoplayBot {
   static Sight SightOf(const engine::Collider& collider, bool carrying);
 
  private:
-  enum class Phase { WaitingForStart, Playing, Over };
+  // Counting: the game-over card shows and counts up to its totals.
+  enum class Phase { WaitingForStart, Playing, Counting, Over };
 
   bool Tap(const engine::GameObject* button);
   void Steer();
@@ -137,6 +144,12 @@ class AutoplayBot {
   int _load = -1;  // the scene load the bot last acted on
   double _startTime = 0.0;
   double _overTime = 0.0;  // when the game-over screen showed
+  LevelResult _over;       // the level's time to the game-over screen
+  // The level's result once the card has counted up to its totals; none before.
+  std::optional<LevelResult> CountedResult();
+  const FinishCelebration* Celebration() const;
+  mutable engine::Ref<FinishCelebration> _celebration;
+  mutable int _celebrationLoad = -1;
   int64_t _startFrame = 0;
   double _nextDecision = 0.0;
   float _aim = 0.0f;

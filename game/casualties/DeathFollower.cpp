@@ -28,6 +28,7 @@ void DeathFollower::Fields(engine::FieldVisitor& v) {
   v("injured", injured);
   v("skeleton", skeleton, engine::Template{});
   v("skeletonDistance", skeletonDistance);
+  v("shownSkeletons", shownSkeletons, engine::Range{0, 100000});
   v("DeathCount", DeathCount, engine::Min{0});
 }
 
@@ -129,6 +130,11 @@ void DeathFollower::CreateSkeleton(const engine::Vector3& bornPosition) {
     engine::GameObject& made = pool ? pool->Create(*shape, nullptr, false, true) : scene().Instantiate(*shape);
     if (Skeleton* bones = made.GetComponentInChildren<Skeleton>(true)) {
       bones->SetTarget(transform(), {bornPosition.x, 0.0f, bornPosition.z});
+    }
+    _shown.emplace_back(&made);
+    while (static_cast<int32_t>(_shown.size()) > std::max(shownSkeletons, 0)) {
+      if (engine::GameObject* oldest = _shown.front().Get()) oldest->SetActive(false);
+      _shown.pop_front();
     }
   }
   ++DeathCount;

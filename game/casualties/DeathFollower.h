@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <span>
 
 #include "engine/animation/Animator.h"
@@ -50,6 +51,9 @@ class DeathFollower final : public engine::Behaviour, public engine::IOperations
   engine::Ref<engine::Transform> injured;  // the opening victim
   engine::Ref<engine::GameObject> skeleton;  // the skeleton template
   float skeletonDistance = 1.0f;  // content; nothing reads it
+  // How many skeletons trot behind the chaser at most: a new one sends the oldest away (it
+  // is hidden, and still counted in DeathCount), so a crowd of them never buries the runner.
+  int32_t shownSkeletons = 12;
   int32_t DeathCount = 0;
   float _distance = -1.0f;  // nothing reads it
   bool following = false;
@@ -84,4 +88,5 @@ class DeathFollower final : public engine::Behaviour, public engine::IOperations
   void FollowToTarget();
 
   bool _victimFalling = false;
+  std::deque<engine::Ref<engine::GameObject>> _shown;  // the skeletons shown, oldest first
 };

@@ -1,5 +1,6 @@
 #include "game/casualties/ParticleController.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/common/Common.h"
 #include "game/common/GameServices.h"
 

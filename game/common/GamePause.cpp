@@ -1,8 +1,10 @@
 #include "game/common/GamePause.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/ScreenWake.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Overlay.h"
+#include "game/common/PlaySettings.h"
 
 GamePause& GamePause::Of(engine::Scene& scene) {
   if (GamePause* pause = scene.GetSystem<GamePause>()) return *pause;
@@ -10,7 +12,19 @@ GamePause& GamePause::Of(engine::Scene& scene) {
   return scene.AddSystem<GamePause>(scene);
 }
 
-void GamePause::SetRunningGame(engine::Component* game) { _runningGame = game; }
+void GamePause::SetRunningGame(engine::Component* game) {
+  _runningGame = game;
+  KeepAwake();
+}
+
+void GamePause::KeepAwake() {
+  // A run under way keeps a phone's screen on; a pause, the start and the game-over screens
+  // let it dim.
+  const bool wanted = GameRunning() && !_paused;
+  if (wanted == _screenKept) return;
+  _screenKept = wanted;
+  engine::KeepScreenOn(wanted);
+}
 
 bool GamePause::GameRunning() const { return _runningGame.Get() != nullptr; }
 
@@ -18,6 +32,7 @@ bool GamePause::Pause() {
   if (_paused || !GameRunning()) return false;
   _paused = true;
   _scene.SetPaused(true);
+  KeepAwake();
   changed.Invoke(true);
   return true;
 }
@@ -26,6 +41,7 @@ void GamePause::Resume() {
   if (!_paused) return;
   _paused = false;
   _scene.SetPaused(false);
+  KeepAwake();
   changed.Invoke(false);
 }
 
@@ -46,5 +62,6 @@ void GamePause::BeginFrame(float dt) {
       _tookEscape = Pause();
     }
   }
-  if (autoPause && input.FocusLost()) Pause();
+  if (input.FocusLost() && PlaySettings::Of(_scene).Get(PlaySettings::kAutoPause, 1.0) != 0.0) Pause();
+  KeepAwake();  // the game that ran may have gone with a reload
 }

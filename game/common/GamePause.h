@@ -15,6 +15,9 @@ class Scene;
 // or tween runs and game time stands still) and the pause menu shows. Escape again, or the
 // menu's resume button, resumes; its restart button resumes and plays the level again
 // from its start. On the start and the game-over screens nothing runs, so nothing pauses.
+// Losing the focus pauses unless the play setting "autoPause" is 0 (a window under a display
+// without a window manager never has the focus: the app turns it off there).
+// While a game runs unpaused it keeps a phone's screen on (engine::KeepScreenOn).
 //
 // Its frame step comes after the input's and the overlay's, so it sees the frame's keys
 // and the menu's clicks have run.
@@ -25,10 +28,6 @@ class GamePause final : public engine::SceneSystem {
 
   // The scene's pause, added (after the input and the overlay) on first use.
   static GamePause& Of(engine::Scene& scene);
-
-  // Pause when the window loses the focus or is minimised (a window under a display
-  // without a window manager never has the focus: the app turns this off there).
-  bool autoPause = true;
 
   // Raised with true when the game pauses and false when it resumes, after the scene's
   // state has changed. The pause menu shows and hides itself on it.
@@ -51,8 +50,10 @@ class GamePause final : public engine::SceneSystem {
 
  private:
   bool GameRunning() const;
+  void KeepAwake();
 
   engine::Scene& _scene;
+  bool _screenKept = false;  // what the device was last asked to do
   engine::Ref<engine::Component> _runningGame;
   bool _paused = false;
   bool _tookEscape = false;

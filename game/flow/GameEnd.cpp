@@ -1,8 +1,11 @@
 #include "game/flow/GameEnd.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/scene/FieldVisitor.h"
 #include "game/common/Common.h"
 #include "game/flow/MapManager.h"
+
+void GameEnd::Fields(engine::FieldVisitor& v) { v("player", player); }
 
 void GameEnd::OnEnter(engine::GameObject& other) {
   if (!Helper::Common::CompareLayer(other.Layer(), player.bits)) return;

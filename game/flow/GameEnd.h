@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/LayerBits.h"
 #include "engine/scene/Behaviour.h"
 
 // The finish trigger: an object on one of the `player` layers entering it ends the game.
@@ -16,5 +17,5 @@ class GameEnd final : public engine::Behaviour {
   // A collider entered the trigger on this object: the entry above, with its object.
   void OnTriggerEnter(engine::Collider& other) override;
 
-  void Fields(engine::FieldVisitor& v) override { v("player", player); }
+  void Fields(engine::FieldVisitor& v) override;
 };

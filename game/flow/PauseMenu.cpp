@@ -1,5 +1,6 @@
 #include "game/flow/PauseMenu.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiScreen.h"

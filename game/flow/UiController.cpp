@@ -121,4 +121,5 @@ void UiController::GameTypeChange(bool type) {
                     std::to_string(saved) + " of " + std::to_string(std::max(_held, 0)) + ", lost " +
                     std::to_string(lost) + ", " + std::to_string(earned) + (earned == 1 ? " star" : " stars"));
   if (level) level->LevelUp();
+  resultShown.Invoke(saved, lost, earned);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 
 namespace engine {
 class UiButton;
@@ -44,6 +45,10 @@ class UiController final : public engine::Behaviour {
   void GameStart();
   void GameReset();
   void GameTypeChange(bool type);
+
+  // The end of a game as the game-over screen shows it, once it is shown: raised with the
+  // saved and lost counts and the stars earned, after the labels show them.
+  engine::Event<int, int, int> resultShown;
 
   // "X 3".
   static std::string Counter(int count);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/LayerBits.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/FieldVisitor.h"
 
 // A barrier on the track: a collider of the `layer` layers (the runner's) entering it drives
 // the runner backwards at `force` times its normal speed for 1.5 ÷ `force` seconds, and the

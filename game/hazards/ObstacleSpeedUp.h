@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/LayerBits.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/FieldVisitor.h"
 
 // A gate or pad on the track: a collider of the `layer` layers (the runner's) entering it
 // drives the runner at `force` times its normal speed, with its speed effect, for `time`

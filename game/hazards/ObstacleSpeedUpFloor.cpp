@@ -1,6 +1,7 @@
 #include "game/hazards/ObstacleSpeedUpFloor.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Scene.h"
 #include "game/common/DictPool.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/LayerBits.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/FieldVisitor.h"
 
 // A water trap on the track: when a collider on one of `layer`'s layers (the runner's)
 // enters it, every casualty on the stretcher is thrown into the sky and the scene's water

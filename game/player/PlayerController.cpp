@@ -5,10 +5,13 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/scene/Scene.h"
 #include "game/common/Common.h"
 #include "game/common/Extensions.h"
 #include "game/common/GameServices.h"
+#include "game/common/PlaySettings.h"
+#include "game/common/Settings.h"
 #include "game/generation/RunwayGenerator.h"
 #include "game/player/PlayerInputController.h"
 
@@ -122,7 +125,12 @@ void PlayerController::GameTypeChange(bool run) {
 void PlayerController::Move(const engine::Vector3& dis) {
   if (!inputStart) return;
   const float w = TrackWidth();
-  moveDistance += Helper::Common::TouchMoveDistance(scene().screen(), dis.x, w, speedHand);
+  // The player's sensitivity scales the drag; at 1 (the default) the drag is as it came.
+  Settings::Of(scene());  // made on first use, when it feeds its stored factor to the play settings
+  const auto sensitivity = static_cast<float>(
+      PlaySettings::Of(scene()).Get(PlaySettings::kSteeringSensitivity, 1.0));
+  const float dragged = sensitivity == 1.0f ? dis.x : dis.x * sensitivity;
+  moveDistance += Helper::Common::TouchMoveDistance(scene().screen(), dragged, w, speedHand);
   if (moveDistance >= w * 0.5f) {
     moveDistance = w * 0.5f;
   } else if (moveDistance < -w * 0.5f) {

@@ -3,16 +3,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/animation/Animator.h"
 #include "engine/animation/StringToHash.h"
-#include "engine/particles/ParticleSystem.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/tween/Tween.h"
 #include "game/player/CarriedCasualty.h"
 
+namespace engine {
+class Animator;
+class CharacterController;
+class ParticleSystem;
+}  // namespace engine
 class RunwayGenerator;
 
 // The runner that carries the stretcher. While the game runs it advances along the track

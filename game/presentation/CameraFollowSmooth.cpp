@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Scene.h"
 
 void CameraFollowSmooth::Fields(engine::FieldVisitor& v) {

@@ -1,5 +1,6 @@
 #include "game/presentation/CameraRotate.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Scene.h"
 #include "game/common/Common.h"
 

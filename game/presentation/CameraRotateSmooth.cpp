@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Scene.h"
 
 void CameraRotateSmooth::Fields(engine::FieldVisitor& v) {

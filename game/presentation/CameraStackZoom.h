@@ -2,7 +2,6 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/FieldVisitor.h"
 
 namespace engine {
 class VirtualCamera;

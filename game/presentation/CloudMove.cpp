@@ -1,5 +1,6 @@
 #include "game/presentation/CloudMove.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/TransformTweens.h"
 
 void CloudMove::Fields(engine::FieldVisitor& v) {

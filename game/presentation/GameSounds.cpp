@@ -11,6 +11,7 @@
 #include "game/casualties/ParticleController.h"
 #include "game/common/Common.h"
 #include "game/common/GamePause.h"
+#include "game/common/Settings.h"
 #include "game/flow/MapManager.h"
 #include "game/flow/UiController.h"
 #include "game/player/PlayerController.h"
@@ -46,6 +47,7 @@ std::span<const engine::Operation> GameSounds::Operations() const { return kOper
 
 void GameSounds::Start() {
   engine::Scene& s = scene();
+  Settings::Of(s);  // the player's volumes, before the first note
   engine::AudioSystem::Of(s).PlayMusic(menuMusic, musicFade);
   _holder = MapManager::instance(s);
   _runner = PlayerController::instance(s);
@@ -65,17 +67,7 @@ void GameSounds::Start() {
     });
   }
   if (ParticleController* splash = _splash.Get()) {
-    _keys[5] = splash->splashed.Add([this](engine::Vector3 at) {
-      // At the splash's point, which nothing follows.
-      engine::AudioSystem* audio = scene().GetSystem<engine::AudioSystem>();
-      if (!audio) return;
-      if (!splashSound.vibrate.empty()) audio->Vibrate(splashSound.vibrate);
-      engine::AudioSystem::PlayOptions options;
-      options.volume = splashSound.volume;
-      options.pitch = splashSound.pitch;
-      if (splashSound.placed) options.position = at;
-      if (!splashSound.sound.empty()) audio->Play(splashSound.sound, options);
-    });
+    _keys[5] = splash->splashed.Add([this](engine::Vector3 at) { splashSound.PlayAt(scene(), at); });
   }
   if (DeathFollower* chaser = _chaser.Get()) {
     _keys[6] = chaser->died.Add([this](engine::Vector3) { deathSound.Play(scene(), &_chaser->transform()); });

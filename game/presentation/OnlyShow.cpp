@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/GameObject.h"
 #include "game/common/Common.h"
 #include "game/common/GameServices.h"

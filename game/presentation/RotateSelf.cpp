@@ -1,5 +1,6 @@
 #include "game/presentation/RotateSelf.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Scene.h"
 
 void RotateSelf::Fields(engine::FieldVisitor& v) {

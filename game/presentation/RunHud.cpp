@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <optional>
 
+#include "engine/camera/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Overlay.h"
 #include "engine/ui/UiLabel.h"
 #include "engine/ui/UiPanel.h"
 #include "engine/ui/UiRect.h"
@@ -12,6 +17,29 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/player/PlayerController.h"
+
+namespace {
+
+// Every label and panel on `root` and below it, with the opacity content gave it.
+void Opacities(engine::GameObject& root, std::vector<std::pair<engine::Ref<engine::UiLabel>, float>>& labels,
+               std::vector<std::pair<engine::Ref<engine::UiPanel>, float>>& panels) {
+  root.transform().ForEachDescendant([&](engine::Transform& t) {
+    if (auto* label = t.gameObject().GetComponent<engine::UiLabel>()) labels.emplace_back(label, label->opacity);
+    if (auto* panel = t.gameObject().GetComponent<engine::UiPanel>()) panels.emplace_back(panel, panel->opacity);
+  });
+}
+
+void SetOpacities(float opacity, std::vector<std::pair<engine::Ref<engine::UiLabel>, float>>& labels,
+                  std::vector<std::pair<engine::Ref<engine::UiPanel>, float>>& panels) {
+  for (auto& [label, base] : labels) {
+    if (engine::UiLabel* l = label.Get()) l->opacity = base * opacity;
+  }
+  for (auto& [panel, base] : panels) {
+    if (engine::UiPanel* p = panel.Get()) p->opacity = base * opacity;
+  }
+}
+
+}  // namespace
 
 void RunHud::Fields(engine::FieldVisitor& v) {
   v("screen", screen, engine::Required{});
@@ -22,18 +50,20 @@ void RunHud::Fields(engine::FieldVisitor& v) {
   v("hintSwingWidth", hintSwingWidth, engine::Range{0.0f, 1080.0f});
   v("hintLevel", hintLevel);
   v("hintSeconds", hintSeconds, engine::Range{0.0f, 600.0f});
+  v("bar", bar);
+  v("finishBanner", finishBanner);
+  v("barFadeSeconds", barFadeSeconds, engine::Range{0.01f, 10.0f});
 }
 
 void RunHud::Awake() {
   if (engine::UiScreen* s = screen.Get()) s->Hide();
   if (engine::GameObject* h = hint.Get()) {
     h->SetActive(false);
-    h->transform().ForEachDescendant([&](engine::Transform& t) {
-      if (auto* label = t.gameObject().GetComponent<engine::UiLabel>()) _hintLabels.emplace_back(label, label->opacity);
-      if (auto* panel = t.gameObject().GetComponent<engine::UiPanel>()) _hintPanels.emplace_back(panel, panel->opacity);
-    });
+    Opacities(*h, _hintLabels, _hintPanels);
   }
+  if (engine::GameObject* b = bar.Get()) Opacities(*b, _barLabels, _barPanels);
 }
+
 
 bool RunHud::HintShown() const {
   const engine::GameObject* h = hint.Get();
@@ -63,8 +93,9 @@ void RunHud::Update() {
     const float span = line->Position().z - _startZ;
     _progress = span > 0.0f ? std::clamp((at.z - _startZ) / span, 0.0f, 1.0f) : 1.0f;
   }
-  if (engine::UiRect* bar = progress.Get()) bar->anchorMax.x = _progress;
+  if (engine::UiRect* fill = progress.Get()) fill->anchorMax.x = _progress;
   UpdateHint(scene().time().deltaTime);
+  UpdateBar(scene().time().deltaTime);
 }
 
 void RunHud::UpdateHint(float dt) {
@@ -87,11 +118,54 @@ void RunHud::UpdateHint(float dt) {
   }
 }
 
-void RunHud::SetHintOpacity(float opacity) {
-  for (auto& [label, base] : _hintLabels) {
-    if (engine::UiLabel* l = label.Get()) l->opacity = base * opacity;
+void RunHud::SetHintOpacity(float opacity) { SetOpacities(opacity, _hintLabels, _hintPanels); }
+
+void RunHud::UpdateBar(float dt) {
+  _bannerBehind = BannerOverlapsBar();
+  const float goal = _bannerBehind ? 0.0f : 1.0f;
+  const float step = dt / barFadeSeconds;
+  const float was = _barOpacity;
+  _barOpacity = goal > _barOpacity ? std::min(goal, _barOpacity + step) : std::max(goal, _barOpacity - step);
+  if (_barOpacity != was) SetOpacities(_barOpacity, _barLabels, _barPanels);
+}
+
+bool RunHud::BannerOverlapsBar() {
+  const engine::Transform* banner = finishBanner.Get();
+  const engine::GameObject* shown = bar.Get();
+  engine::Camera* camera = engine::Camera::Main(scene());
+  if (!banner || !shown || !camera) return false;
+  // Only a banner near enough to be seen big can stand behind the bar.
+  const PlayerController* runner = PlayerController::instance(scene());
+  if (!runner || banner->Position().z - runner->transform().Position().z > kBannerReach) return false;
+  // The bar's place changes only with the screen's size.
+  const engine::Screen& size = scene().screen();
+  if (!_barRect || _barRectFor.width != size.width || _barRectFor.height != size.height ||
+      _barRectFor.pixelsPerUnit != size.pixelsPerUnit) {
+    _barRect = engine::Overlay::Of(scene()).RectOf(*shown);  // none while it is not shown: asked again
+    _barRectFor = size;
   }
-  for (auto& [panel, base] : _hintPanels) {
-    if (engine::UiPanel* p = panel.Get()) p->opacity = base * opacity;
+  const std::optional<engine::PixelRect>& onScreen = _barRect;
+  if (!onScreen) return false;
+  // The banner's box as the camera sees it, in the overlay's pixels (y up).
+  const float w = static_cast<float>(size.width);
+  const float h = static_cast<float>(std::max(size.height, 1));
+  // Where the camera stood last frame (asking for the drawn pose would start tracking it).
+  engine::CameraView view;
+  view.position = camera->transform().Position();
+  view.rotation = camera->transform().Rotation();
+  view.fieldOfView = camera->LiveFieldOfView();
+  view.nearClip = camera->nearClipPlane;
+  view.farClip = camera->farClipPlane;
+  const engine::Matrix4 project = view.ProjectionMatrix(w / h) * view.ViewMatrix();
+  engine::PixelRect box{engine::Vector2(std::numeric_limits<float>::max()), engine::Vector2(-std::numeric_limits<float>::max())};
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vector3 local(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
+    const glm::vec4 clip = project * glm::vec4(banner->TransformPoint(local), 1.0f);
+    if (clip.w <= 0.0f) return false;  // behind the eye
+    const engine::Vector2 p((clip.x / clip.w * 0.5f + 0.5f) * w, (clip.y / clip.w * 0.5f + 0.5f) * h);
+    box.min = glm::min(box.min, p);
+    box.max = glm::max(box.max, p);
   }
+  return box.min.x < onScreen->max.x && box.max.x > onScreen->min.x && box.min.y < onScreen->max.y &&
+         box.max.y > onScreen->min.y;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Screen.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 class UiLabel;
@@ -14,7 +17,8 @@ class UiScreen;
 }  // namespace engine
 
 // The bar over the run: shown while the runner runs, it fills with the way from where the
-// runner set off to the finish line. On the level `hintLevel` it also shows how to steer
+// runner set off to the finish line, and fades away while the finish line's banner (seen in
+// the world as the runner comes up to it) stands behind it on the screen. On the level `hintLevel` it also shows how to steer
 // (a finger swinging left and right over "drag to steer") until the player first steers,
 // or for `hintSeconds`, then fades it out.
 class RunHud final : public engine::Behaviour {
@@ -24,10 +28,14 @@ class RunHud final : public engine::Behaviour {
   static constexpr float kHintFade = 0.4f;     // seconds the hint takes to fade out
   static constexpr float kHintSwing = 1.4f;    // seconds of one swing of the finger
   static constexpr float kSteered = 0.5f;      // sideways units of steering that end the hint
+  static constexpr float kBannerReach = 60.0f;  // metres ahead within which the banner is looked for
 
   engine::Ref<engine::UiScreen> screen;
   engine::Ref<engine::UiRect> progress;   // its right anchor follows the runner
   engine::Ref<engine::Transform> finish;  // the finish line; none: the bar stays empty
+  engine::Ref<engine::GameObject> bar;        // what fades: the bar and what is on it; may be none
+  engine::Ref<engine::Transform> finishBanner;  // a box in the world (its unit cube); may be none
+  float barFadeSeconds = 0.25f;
   engine::Ref<engine::GameObject> hint;   // may be none
   engine::Ref<engine::UiRect> hintFinger;  // swings inside the hint; may be none
   float hintSwingWidth = 220.0f;  // reference units either way
@@ -37,6 +45,10 @@ class RunHud final : public engine::Behaviour {
   // The share of the way to the finish, 0 to 1, as last shown.
   float Progress() const { return _progress; }
   bool HintShown() const;
+  // How much of the bar shows, 0 to 1.
+  float BarOpacity() const { return _barOpacity; }
+  // Whether the banner stands behind the bar on the screen now.
+  bool BannerBehindBar() const { return _bannerBehind; }
 
   void Fields(engine::FieldVisitor& v) override;
 
@@ -46,6 +58,8 @@ class RunHud final : public engine::Behaviour {
 
  private:
   void UpdateHint(float dt);
+  void UpdateBar(float dt);
+  bool BannerOverlapsBar();
   void SetHintOpacity(float opacity);
 
   bool _started = false;  // the runner has set off in this game
@@ -57,4 +71,10 @@ class RunHud final : public engine::Behaviour {
   // The hint's labels and panels with their authored opacities, which the fade scales.
   std::vector<std::pair<engine::Ref<engine::UiLabel>, float>> _hintLabels;
   std::vector<std::pair<engine::Ref<engine::UiPanel>, float>> _hintPanels;
+  std::vector<std::pair<engine::Ref<engine::UiLabel>, float>> _barLabels;
+  std::vector<std::pair<engine::Ref<engine::UiPanel>, float>> _barPanels;
+  float _barOpacity = 1.0f;
+  std::optional<engine::PixelRect> _barRect;  // laid out for _barRectFor
+  engine::Screen _barRectFor;
+  bool _bannerBehind = false;
 };

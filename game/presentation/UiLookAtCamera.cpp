@@ -1,5 +1,6 @@
 #include "game/presentation/UiLookAtCamera.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Transform.h"
 
 void UiLookAtCamera::Fields(engine::FieldVisitor& v) {

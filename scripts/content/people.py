@@ -159,7 +159,7 @@ def puppet_model(model_id, look, controller, get_up_root, state="Alive", can_end
     for c in model["components"]:
         if c["type"] == "Puppet":
             c["fields"]["getUpRoot"] = get_up_root
-            c["fields"]["activeDistance"] = 15
+            c["fields"]["activeDistance"] = 8
             if state != "Alive":
                 c["fields"]["state"] = state
             if person:
@@ -327,7 +327,8 @@ def chaser():
             {"type": "DeathFollower", "fields": {
                 "target": "runner", "smooth": 25, "distance": 6.25, "minDistance": 3.25,
                 "obstacle": ["Obstacle"], "ani": "chaser.body", "victimPuppet": "victim.model", "injured": "victim",
-                "skeleton": "skeleton", "skeletonDistance": 1}},
+                "skeleton": "skeleton", "skeletonDistance": 1,
+                "shownSkeletons": 12}},
             {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
             {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.6]}},
         ],

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A whole game as a player plays it, in the windowed game under a virtual display: a fresh
 # preference file, the start button clicked, a drag to the left and one to the right, the
-# game-over screen waited for, the restart clicked. The start screen, the run and the
-# game-over screen must be pictures and differ; the preference file and the log must show
-# that the second game plays the next level.
+# game-over screen waited for until it takes taps, the restart clicked. The start screen,
+# the run and the game-over screen must be pictures and differ; the preference file and the
+# log must show that the second game plays the next level.
 # Usage: tests/app/GameUnderXvfb.sh <stretcher-run> <screenshot_stats> <work folder>
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -34,6 +34,8 @@ harness_screenshot "$work/run.png"
 harness_drag 200 600 380 600 0.3
 
 harness_wait_for "the game-over screen" grep -q "Game over on level 0" "$work/stderr"
+# The card counts up and lights its stars; CONTINUE takes taps half a second after the line.
+harness_wait_for "the card to take taps" grep -q "The game-over card takes taps" "$work/stderr"
 sleep 0.5
 harness_screenshot "$work/over.png"
 grep -q '"levelIndex": 1' "$work/prefs.json" || harness_fail "the end of the game stored no next level: $(cat "$work/prefs.json")"

@@ -8,9 +8,9 @@ namespace testing_support {
 // when it goes.
 class ScreenSize {
  public:
-  ScreenSize(engine::Scene& scene, int width, int height)
+  ScreenSize(engine::Scene& scene, int width, int height, float pixelsPerUnit = 1.0f)
       : _scene(scene), _old(scene.screen()) {
-    Set(width, height);
+    _scene.screen() = {width, height, pixelsPerUnit};
   }
   ~ScreenSize() { _scene.screen() = _old; }
   ScreenSize(const ScreenSize&) = delete;

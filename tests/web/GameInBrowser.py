@@ -5,6 +5,11 @@ served on 127.0.0.1 and opened in headless Chromium at a phone's 540 x 960, touc
 It waits for the game's ready line and takes the start screen; turned to landscape, on a
 denser screen and inside a notch's insets the canvas follows (its CSS size times the pixel
 ratio) and the game draws it. Then it taps START with a finger.
+Its sound (Chromium with --autoplay-policy=document-user-activation-required, which holds an
+audio context until a gesture) is suspended before that first tap and running after it;
+hiding the page suspends it. The game's buttons, on the start screen and on the settings
+screen a gear opens, measure at least 48 CSS pixels at a phone's 390 x 844. A run under way
+asks the page to keep the screen on; the pause and the game-over screen let it dim.
 As the run begins the page is hidden and shown again, which pauses the game: the picture
 stands still until Escape resumes it. Then it swipes left and right and takes the run;
 the start screen and the run must be pictures of the game and differ. At
@@ -50,16 +55,54 @@ def check_picture(path, what, size=(WIDTH, HEIGHT)):
 
 def hide_and_show(tab):
     """What the browser does when the player switches away and comes back: the page is
-    hidden, then shown again."""
-    tab.evaluate('''(() => {
+    hidden, then shown again. Returns the sound's state while it was hidden."""
+    return tab.evaluate('''(() => {
       const as = (hidden) => {
         Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
         Object.defineProperty(document, 'visibilityState', {value: hidden ? 'hidden' : 'visible', configurable: true});
         document.dispatchEvent(new Event('visibilitychange'));
       };
       as(true);
-      return new Promise((done) => setTimeout(() => { as(false); done(true); }, 200));
+      return new Promise((done) => setTimeout(() => {
+        const state = Module.SDL2.audioContext.state;
+        as(false);
+        done(state);
+      }, 200));
     })()''')
+
+
+# The state of the game's audio context ("suspended", "running"), or None without one.
+AUDIO_STATE = "(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : null"
+
+
+def wait_for_sound(tab, state):
+    devtools.wait_until('the sound ' + state, lambda: tab.evaluate(AUDIO_STATE) == state, TIMEOUT)
+
+
+def buttons(tab):
+    """The shown buttons of the game, in CSS pixels: (name, left, top, width, height)."""
+    ratio = tab.evaluate('devicePixelRatio')
+    found = tab.evaluate('JSON.parse(UTF8ToString(_stretcher_buttons()))')
+    return [(name, x / ratio, y / ratio, w / ratio, h / ratio) for name, x, y, w, h in found]
+
+
+def check_buttons(tab, where, smallest=48):
+    shown = buttons(tab)
+    if not shown:
+        raise devtools.Failure('no buttons on the %s' % where)
+    small = [b for b in shown if min(b[3], b[4]) < smallest]
+    if small:
+        raise devtools.Failure('on the %s, %s' % (where, ', '.join(
+            '"%s" is %.0f x %.0f CSS px, under %d' % (b[0], b[3], b[4], smallest) for b in small)))
+    return shown
+
+
+def tap_button(tab, name):
+    for b in buttons(tab):
+        if b[0] == name:
+            tab.tap(b[1] + b[3] / 2, b[2] + b[4] / 2)
+            return
+    raise devtools.Failure('no button "%s" is shown' % name)
 
 
 def press_escape(tab):
@@ -126,12 +169,48 @@ def play(work, server, browser, tabs):
             check_picture(tab.screenshot(os.path.join(work, name + '.png')), name + ' start screen',
                           size=(round(width * scale), round(height * scale)))
 
+    # No gesture yet: the browser holds the sound back.
+    if tab.evaluate(AUDIO_STATE) != 'suspended':
+        raise devtools.Failure('the sound is %s before the first tap, not suspended' % tab.evaluate(AUDIO_STATE))
+    # A phone's buttons: at 390 x 844 every one is a finger's width. In landscape the
+    # reference layout shrinks to the height; what it measures there is printed.
+    tab.set_screen(390, 844, 1)
+    devtools.wait_until('the canvas at 390 x 844', lambda: tab.evaluate(canvas)[:2] == [390, 844], TIMEOUT)
+    time.sleep(0.3)
+    check_buttons(tab, 'start screen at 390 x 844')
+    tap_button(tab, 'Settings Button')
+    devtools.wait_until('the settings screen', lambda: any(b[0] == 'Back Button' for b in buttons(tab)), TIMEOUT)
+    time.sleep(0.3)
+    check_picture(tab.screenshot(os.path.join(work, 'settings.png')), 'settings screen', size=(390, 844))
+    check_buttons(tab, 'settings screen at 390 x 844')
+    tap_button(tab, 'Back Button')
+    devtools.wait_until('the settings screen closed', lambda: not any(b[0] == 'Back Button' for b in buttons(tab)),
+                        TIMEOUT)
+    tab.set_screen(844, 390, 1)
+    devtools.wait_until('the canvas at 844 x 390', lambda: tab.evaluate(canvas)[:2] == [844, 390], TIMEOUT)
+    time.sleep(0.3)
+    print('buttons in landscape at 844 x 390 (CSS px): ' +
+          ', '.join('%s %.0f x %.0f' % (b[0], b[3], b[4]) for b in buttons(tab)))
+    tab.set_screen(WIDTH, HEIGHT, 1)
+    devtools.wait_until('the canvas back at %d x %d' % (WIDTH, HEIGHT),
+                        lambda: tab.evaluate(canvas)[:2] == [WIDTH, HEIGHT], TIMEOUT)
+    # The taps on the settings were the first gestures: the sound runs now.
+    wait_for_sound(tab, 'running')
+
+    # What the game asks of the screen's wake lock, in order.
+    tab.evaluate("(() => { const keep = Module.keepScreenOn; window.awakeAsked = [];"
+                 " Module.keepScreenOn = (on) => { window.awakeAsked.push(on); keep(on); }; return true; })()")
     tab.tap(*START)
     tab.wait_for_line('Run next', TIMEOUT)  # the opening drive hands the run to the player
+    if tab.evaluate('window.awakeAsked') != [True]:
+        raise devtools.Failure('a run under way asked the screen to stay on as %s, not [true]' %
+                               tab.evaluate('window.awakeAsked'))
 
     # Switching away pauses the game at once: while it is paused the picture stands still
     # (however long the screenshots take), until Escape resumes it.
-    hide_and_show(tab)
+    hidden = hide_and_show(tab)
+    if hidden != 'suspended':
+        raise devtools.Failure('hiding the page left the sound %s, not suspended' % hidden)
     time.sleep(0.5)
     paused = pictures.read_png(tab.screenshot(os.path.join(work, 'paused.png')))
     time.sleep(0.7)
@@ -140,6 +219,7 @@ def play(work, server, browser, tabs):
     if moved > 0.001:
         raise devtools.Failure('the game went on while the page was hidden (%.2f%% of the pixels moved)' % (100 * moved))
     press_escape(tab)
+    wait_for_sound(tab, 'running')  # shown again, the sound comes back
 
     time.sleep(0.3)
     tab.swipe(300, 600, 170, 600)
@@ -156,6 +236,9 @@ def play(work, server, browser, tabs):
 
     tab.wait_for_line('Game over on level 0', 120)
     check_quiet(tab)
+    # On, off for the pause, on again, off at the game-over screen.
+    devtools.wait_until('the screen let dim at the game-over screen',
+                        lambda: tab.evaluate('window.awakeAsked') == [True, False, True, False], TIMEOUT)
     # The store is copied to the browser's storage after its write; give the copy a moment.
     devtools.wait_until('the next level in the stored preferences',
                         lambda: '"levelIndex": 1' in stored_prefs(tab), TIMEOUT)
@@ -195,7 +278,8 @@ def main():
     browser = None
     tabs = []
     try:
-        browser = devtools.Browser(work, WIDTH, HEIGHT)
+        browser = devtools.Browser(work, WIDTH, HEIGHT,
+                                   extra_flags=['--autoplay-policy=document-user-activation-required'])
         play(work, server, browser, tabs)
         offline(work, server, browser, tabs)
     except devtools.Failure as failure:
@@ -207,7 +291,9 @@ def main():
         if browser:
             browser.stop()
         server.stop()
-    print('played a game in the browser with touch, paused it by hiding the page, restarted into '
+    print('played a game in the browser with touch (the sound held until the first tap, running '
+          'after it and suspended while hidden; every button 48 CSS px or more at 390 x 844), '
+          'paused it by hiding the page, restarted into '
           'the next level from the stored index after a reload and in a new tab, and loaded it '
           'offline; screenshots in %s' % work)
     return 0

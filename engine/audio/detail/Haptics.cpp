@@ -16,7 +16,7 @@ void VibrateDevice(std::span<const int32_t> pattern) {
   for (size_t i = 0; i < count; ++i) steps[i] = std::clamp(pattern[i], 0, 1000);
   EM_ASM(
       {
-        if (!navigator.vibrate) return;
+        if (typeof navigator === 'undefined' || !navigator.vibrate) return;
         var pattern = [];
         for (var i = 0; i < $1; ++i) pattern.push(HEAP32[($0 >> 2) + i]);
         try {

@@ -98,8 +98,9 @@ void ContactCollector::Collect(const WorldState& state) {
   _passes.clear();
 }
 
-void ContactCollector::Deliver(Collider& self, Collider& other, const Pending& contact, bool sideA) {
-  std::vector<Ref<Behaviour>> receivers;
+void ContactCollector::Deliver(Collider& self, Collider& other, const Pending& contact, bool sideA,
+                               std::vector<Ref<Behaviour>>& receivers) {
+  receivers.clear();
   const auto gather = [&](const GameObject& object) {
     for (const auto& component : object.Components()) {
       if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) receivers.emplace_back(behaviour);
@@ -128,13 +129,18 @@ void ContactCollector::Deliver(Collider& self, Collider& other, const Pending& c
 }
 
 void ContactCollector::Dispatch() {
-  if (_pending.empty()) return;
-  std::vector<Pending> events;
-  events.swap(_pending);
-  for (const Pending& contact : events) {
-    if (contact.a && contact.b) Deliver(*contact.a, *contact.b, contact, true);
-    if (contact.a && contact.b) Deliver(*contact.b, *contact.a, contact, false);
+  if (_pending.empty() || _dispatching) return;
+  // The step's contacts move out first, so that hooks may do anything; the buffers stay
+  // for the next step, so a steady step allocates nothing.
+  _dispatching = true;
+  _events.swap(_pending);
+  for (const Pending& contact : _events) {
+    if (contact.a && contact.b) Deliver(*contact.a, *contact.b, contact, true, _receivers);
+    if (contact.a && contact.b) Deliver(*contact.b, *contact.a, contact, false, _receivers);
   }
+  _events.clear();
+  _receivers.clear();
+  _dispatching = false;
 }
 
 }  // namespace engine::detail

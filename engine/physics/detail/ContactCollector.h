@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Behaviour;
 class Collider;
 
 namespace detail {
@@ -52,13 +53,18 @@ class ContactCollector {
     Vector3 normal{0.0f};    // from b toward a
     Vector3 velocity{0.0f};  // a's velocity minus b's at the point
   };
-  static void Deliver(Collider& self, Collider& other, const Pending& contact, bool sideA);
+  // `receivers`: a buffer of the caller's, reused.
+  static void Deliver(Collider& self, Collider& other, const Pending& contact, bool sideA,
+                      std::vector<Ref<Behaviour>>& receivers);
 
   ContactTracker _tracker;
   std::vector<ContactTracker::Entry> _touching;  // reused every step
   std::vector<ContactTracker::Entry> _begun;
   std::vector<Pending> _pending;
   std::vector<Pass> _passes;  // since the last step
+  std::vector<Pending> _events;  // being delivered
+  std::vector<Ref<Behaviour>> _receivers;
+  bool _dispatching = false;
 };
 
 }  // namespace detail

@@ -207,8 +207,8 @@ void JointSolver::Take(JointSlot& slot, BodySlot& own, BodySlot* connected) {
   slot.connected = connected;
   Configure(slot);
   _state.world->addConstraint(slot.constraint.get(), !joint.enableCollision);
-  b.activate(true);
-  if (connected) a.activate(true);
+  Wake(b, true);
+  if (connected) Wake(a, true);
 }
 
 void JointSolver::Let(JointSlot& slot) {
@@ -216,8 +216,8 @@ void JointSolver::Let(JointSlot& slot) {
   _state.world->removeConstraint(slot.constraint.get());
   slot.constraint.reset();
   // What the joint held may fall now.
-  if (slot.own && slot.own->body) slot.own->body->activate(true);
-  if (slot.connected && slot.connected->body) slot.connected->body->activate(true);
+  if (slot.own && slot.own->body) Wake(*slot.own->body, true);
+  if (slot.connected && slot.connected->body) Wake(*slot.connected->body, true);
   slot.own = nullptr;
   slot.connected = nullptr;
 }
@@ -311,11 +311,11 @@ void JointSolver::Drive(float h) {
     btVector3 impulse = give3.inverse() * change;
     const float most = motor.strength * h;
     if (impulse.length() > most) impulse *= most / impulse.length();
+    Wake(own);
     own.applyTorqueImpulse(impulse);
-    own.activate();
     if (connected) {
+      Wake(*connected);
       connected->applyTorqueImpulse(-impulse);
-      connected->activate();
     }
   }
 }
@@ -388,11 +388,11 @@ void JointSolver::ApplySpring(SpringJoint& joint) {
   const Vector3 pull = direction * (joint.spring * excess + joint.damper * stretching);
   if (!Finite(pull)) return;  // the joint's own checks report the values behind it
   const btVector3 force = ToBt(pull);
+  Wake(ownBody);
   ownBody.applyForce(force, ToBt(a) - ownBody.getCenterOfMassPosition());
-  ownBody.activate();
   if (otherBody) {
+    Wake(*otherBody);
     otherBody->applyForce(-force, ToBt(b) - otherBody->getCenterOfMassPosition());
-    otherBody->activate();
   }
 }
 

@@ -34,6 +34,14 @@ constexpr float kSmallestScale = 1e-4f;
 // How far around an object's bounds WakeAround looks (units): what rests on it touches
 // within Bullet's contact margins.
 constexpr float kWakeReach = 0.1f;
+// How fast a body moves or turns when it disturbs the riding bodies near it: faster than
+// a settling pile trembles (units per second, radians per second).
+constexpr float kDisturbSpeed = 2.0f;
+constexpr float kDisturbSpin = 10.0f;
+// How many steps of its carrier's move a riding body's bounds reach ahead, and how far at
+// most.
+constexpr float kRideAheadSteps = 4.0f;
+constexpr float kRideAheadMost = 0.25f;  // units along each axis
 
 int Depth(const Transform& t) {
   int depth = 0;
@@ -104,7 +112,38 @@ void SwapRemove(std::vector<std::unique_ptr<T>>& list, size_t index) {
   list.pop_back();
 }
 
+// Whether a collider at `part`, on the body's object or below it, turns exactly with the
+// body: nothing between them is turned.
+bool TurnsWith(const Transform& part, const Transform& body) {
+  for (const Transform* t = &part; t && t != &body; t = t->Parent()) {
+    if (t->LocalRotation() != math::Identity()) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void Wake(btCollisionObject& object, bool force) {
+  if (!Riding(object)) {
+    object.activate(force);
+    return;
+  }
+  btRigidBody* body = btRigidBody::upcast(&object);
+  const auto* owner = static_cast<const ObjectOwner*>(object.getUserPointer());
+  if (body && owner && owner->body) {
+    // Dynamic again, at rest on its carrier: what it carries is the solver's to add.
+    body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    body->setMassProps(owner->body->rideMass, owner->body->rideInertia);
+    body->updateInertiaTensor();
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    body->setInterpolationWorldTransform(body->getWorldTransform());
+    owner->body->pairsPending = true;
+    owner->body->state->pairsPending = true;
+  }
+  object.forceActivationState(ACTIVE_TAG);
+  object.setDeactivationTime(0.0f);
+}
 
 btTransform CentrePose(const Vector3& position, const Quaternion& rotation, const Vector3& offset) {
   return ToBt(position + rotation * offset, rotation);
@@ -197,6 +236,11 @@ bool WorldState::PairWanted(const ObjectOwner& a, const ObjectOwner& b) const {
   const BodySlot* bodyA = a.body ? a.body : (a.collider ? a.collider->body : nullptr);
   const BodySlot* bodyB = b.body ? b.body : (b.collider ? b.collider->body : nullptr);
   if (bodyA && bodyA == bodyB) return false;  // a body and its own triggers
+  // Two riding bodies keep no pair: nothing can change between them (WakeRiders and Wake
+  // give a body that wakes its pairs back).
+  if (a.body && b.body && a.body->body && b.body->body && Riding(*a.body->body) && Riding(*b.body->body)) {
+    return false;
+  }
   if (bodyA && bodyB && bodyA->rigidbody->_collisionGroup != 0 &&
       bodyA->rigidbody->_collisionGroup == bodyB->rigidbody->_collisionGroup) {
     return false;
@@ -263,26 +307,41 @@ void WorldState::RefreshFilters() {
   }
   // Pairs that no longer collide leave with the new filter; nothing may sleep on them.
   for (auto& body : bodies) {
-    if (body->body && !body->body->isKinematicObject()) body->body->activate(true);
+    if (body->body && !body->body->isKinematicObject()) Wake(*body->body, true);
   }
 }
 
-void WorldState::WakeAround(const btCollisionObject& object) {
+void WorldState::WakeAround(const btCollisionObject& object, bool codeMove) {
   const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
   if (!proxy) return;
   struct Waker final : btBroadphaseAabbCallback {
     const btCollisionObject* self = nullptr;
+    const WorldState* state = nullptr;
+    bool codeMove = false;
     bool process(const btBroadphaseProxy* other) override {
       auto* target = static_cast<btCollisionObject*>(other->m_clientObject);
       btRigidBody* body = btRigidBody::upcast(target);
       // Only sleepers: waking an awake body would restart its count toward sleep.
-      if (target != self && body && !body->isStaticOrKinematicObject() && !body->isActive()) {
-        body->activate(true);
+      if (target == self || !body || body->isActive() || (!Riding(*body) && body->isStaticOrKinematicObject())) {
+        return true;
       }
+      if (codeMove) {
+        // One that code moves in this sync too (already, or its chain says it will be)
+        // goes along: a pile on a stretcher is carried with it.
+        const auto* owner = static_cast<const ObjectOwner*>(body->getUserPointer());
+        const BodySlot* slot = owner ? owner->body : nullptr;
+        if (slot && (slot->movedInSync == state->syncs ||
+                     ChainSignature(&slot->rigidbody->transform()) != slot->signature)) {
+          return true;
+        }
+      }
+      Wake(*body, true);
       return true;
     }
   } waker;
   waker.self = &object;
+  waker.state = this;
+  waker.codeMove = codeMove;
   const btVector3 reach(kWakeReach, kWakeReach, kWakeReach);
   bullet->broadphase.aabbTest(proxy->m_aabbMin - reach, proxy->m_aabbMax + reach, waker);
 }
@@ -347,6 +406,7 @@ void WorldState::AddBody(Rigidbody& rigidbody) {
   slot->rigidbody = &rigidbody;
   slot->index = bodies.size();
   slot->owner.body = slot.get();
+  slot->state = this;
   rigidbody._slot = slot.get();
   bodies.push_back(std::move(slot));
   ownersDirty = true;  // colliders at and below it may belong to it now
@@ -561,6 +621,7 @@ void WorldState::BuildBody(BodySlot& b) {
   Rigidbody& rb = *b.rigidbody;
   Transform& t = rb.transform();
   b.signature = ChainSignature(&t);
+  b.version = t.Version();
   b.depth = Depth(t);
   b.built = true;
   orderDirty = true;
@@ -583,10 +644,14 @@ void WorldState::BuildBody(BodySlot& b) {
 
   btCollisionShape* shape = &emptyShape;
   b.offset = rb._customCenterOfMass ? scale * rb._centerOfMass : Vector3(0.0f);
-  if (b.parts.size() == 1 && &b.parts[0]->collider->gameObject() == &rb.gameObject() &&
-      !rb._customCenterOfMass) {
-    shape = b.parts[0]->shape.get();
-    b.offset = b.parts[0]->offset;
+  if (b.parts.size() == 1 && !rb._customCenterOfMass && TurnsWith(b.parts[0]->collider->transform(), t)) {
+    // One shape that turns with the body (on its object, or below it unturned): the shape
+    // itself, shifted, rather than a compound of one, whose contacts cost more.
+    const ColliderSlot& part = *b.parts[0];
+    const Transform& ct = part.collider->transform();
+    shape = part.shape.get();
+    b.offset = &ct == &t ? part.offset
+                         : glm::inverse(rotation) * (ct.Position() + ct.Rotation() * part.offset - position);
   } else if (!b.parts.empty()) {
     // Parts placed in the body's frame, around their volume-weighted centre.
     const Quaternion inverse = glm::inverse(rotation);
@@ -670,6 +735,7 @@ void WorldState::BuildBody(BodySlot& b) {
 void WorldState::ApplySettings(BodySlot& b) {
   Rigidbody& rb = *b.rigidbody;
   btRigidBody& body = *b.body;
+  if (Riding(body)) Wake(body);  // code touching it: a riding body takes its mass back first
   if (!body.isKinematicObject()) {
     btVector3 inertia(rb._mass, rb._mass, rb._mass);
     if (body.getCollisionShape() != &emptyShape) {
@@ -702,7 +768,7 @@ void WorldState::ApplySettings(BodySlot& b) {
   }
   body.setCcdSweptSphereRadius(core * 0.9f);
   body.setCcdMotionThreshold(core * 0.5f);  // 0: no sweeps
-  body.activate();
+  Wake(body);
 }
 
 void WorldState::ApplyGravity() {
@@ -711,7 +777,7 @@ void WorldState::ApplyGravity() {
   for (auto& b : bodies) {
     if (!b->body || !b->rigidbody->_useGravity) continue;
     b->body->setGravity(ToBt(settings.gravity));
-    b->body->activate();
+    Wake(*b->body);
   }
 }
 
@@ -758,6 +824,7 @@ void WorldState::SyncIfChanged() {
 }
 
 void WorldState::Sync() {
+  ++syncs;
   if (ownersDirty) {
     ownersDirty = false;
     for (auto& slot : colliders) {
@@ -860,7 +927,7 @@ void WorldState::ApplyMove(BodySlot& b) {
   } else {
     body.setCenterOfMassTransform(pose);
   }
-  body.activate(true);
+  Wake(body, true);
   world->updateSingleAabb(&body);
 }
 
@@ -886,12 +953,43 @@ void WorldState::SyncBodyTransform(BodySlot& b) {
   btRigidBody& body = *b.body;
   if (!Placeable("Rigidbody", t)) {
     // A dynamic body writes its last good pose back after the step.
-    if (!body.isKinematicObject()) body.activate(true);
+    if (Riding(body) || !body.isKinematicObject()) Wake(body, true);
     TakeCarrier(b);
     return;
   }
   const btTransform pose = CentrePose(t.Position(), t.Rotation(), b.offset);
-  WakeAround(body);  // what rested on it where it was
+  // Carried: its parents moved, not itself.
+  const bool carried = t.Parent() && t.Parent() == b.carrier && t.Version() == b.version;
+  b.version = t.Version();
+  const bool rides = Riding(body) || (!body.isKinematicObject() && !body.isActive());
+  if (rides && carried) {
+    // Asleep, and carried by code's move of its parents: it rides along, moved without
+    // waking itself or what it rests on, until something awake comes near it or code
+    // touches it (a pile at rest on a moving stretcher costs its moves alone). While it
+    // rides it is kinematic to Bullet, which gives it the velocity of the move, as it
+    // gives the stretcher under it.
+    if (!Riding(body)) {
+      b.rideMass = body.getInvMass() > 0.0f ? 1.0f / body.getInvMass() : 0.0f;
+      b.rideInertia = body.getLocalInertia();
+      body.setMassProps(0.0f, btVector3(0, 0, 0));
+      body.updateInertiaTensor();
+      body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.forceActivationState(DISABLE_SIMULATION);
+      ridersJoined = true;
+    }
+    const Vector3 before = ToVec(body.getWorldTransform().getOrigin());
+    body.setWorldTransform(pose);
+    b.movedInSync = syncs;
+    TakeCarrier(b);
+    PlaceRider(body, ToVec(pose.getOrigin()) - before);
+    anyRiding = true;
+    return;
+  }
+  if (Riding(body)) Wake(body, true);  // moved by code itself: no longer at rest where it rode
+  // What rested on it where it was, but for what code moves along with it.
+  b.movedInSync = syncs;
+  WakeAround(body, true);
   if (body.isKinematicObject()) {
     // Bullet works out the kinematic velocity from this move when it steps.
     body.setWorldTransform(pose);
@@ -899,7 +997,7 @@ void WorldState::SyncBodyTransform(BodySlot& b) {
     TakeCarrier(b);
   } else {
     body.setCenterOfMassTransform(pose);  // a teleport: the velocity stays
-    body.activate(true);
+    Wake(body, true);
     Carry(b, pose);
   }
   world->updateSingleAabb(&body);
@@ -919,8 +1017,11 @@ void WorldState::Step(float dt) {
     b.owner.carriedLinear = ToBt(b.carriedMove / dt);
     b.owner.carriedAngular = ToBt(b.carriedTurn / dt);
   }
+  if (ridersJoined || pairsPending) SettleRiderPairs();
+  substep = 0;
   bullet->world.Step(dt, settings.substeps);
   ++steps;
+  if (anyRiding) WakeRiders();
   joints.AfterStep(dt);
   for (auto& slot : bodies) {
     BodySlot& b = *slot;
@@ -936,8 +1037,118 @@ void WorldState::Step(float dt) {
   joints.DispatchBreaks();
 }
 
+
+void WorldState::PlaceRider(btRigidBody& body, const Vector3& move) {
+  btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+  if (!proxy) return;
+  btVector3 lo;
+  btVector3 hi;
+  body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+  const btVector3& had0 = proxy->m_aabbMin;
+  const btVector3& had1 = proxy->m_aabbMax;
+  if (had0.x() <= lo.x() && had0.y() <= lo.y() && had0.z() <= lo.z() && had1.x() >= hi.x() &&
+      had1.y() >= hi.y() && had1.z() >= hi.z()) {
+    // Still inside the bounds the broadphase has: saying them again keeps it among the
+    // broadphase's moving objects without finding its pairs again.
+    lo = had0;
+    hi = had1;
+  } else {
+    // Bounds that reach as far as the carrier takes it in the next few steps, so that the
+    // broadphase, which finds every pair of bounds that change, does so only now and then.
+    const btVector3 ahead = ToBt(glm::clamp(move * kRideAheadSteps, Vector3(-kRideAheadMost), Vector3(kRideAheadMost)));
+    lo.setMin(lo + ahead);
+    hi.setMax(hi + ahead);
+  }
+  bullet->broadphase.setAabb(proxy, lo, hi, dispatcher);
+}
+
+void WorldState::SettleRiderPairs() {
+  btOverlappingPairCache& pairs = *world->getPairCache();
+  if (ridersJoined) {
+    // Riding bodies that came to rest together drop the pairs between them.
+    struct Dropper final : btOverlapCallback {
+      bool processOverlap(btBroadphasePair& pair) override {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        return Riding(*a) && Riding(*b);
+      }
+    } dropper;
+    pairs.processAllOverlappingPairs(&dropper, dispatcher);
+    ridersJoined = false;
+  }
+  if (pairsPending) {
+    // A body that woke finds its pairs with the riding bodies around it again.
+    struct Finder final : btBroadphaseAabbCallback {
+      btBroadphaseProxy* self = nullptr;
+      btOverlappingPairCache* pairs = nullptr;
+      bool process(const btBroadphaseProxy* other) override {
+        if (other != self) pairs->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+        return true;
+      }
+    } finder;
+    finder.pairs = &pairs;
+    for (auto& slot : bodies) {
+      if (!slot->pairsPending) continue;
+      slot->pairsPending = false;
+      btBroadphaseProxy* proxy = slot->body ? slot->body->getBroadphaseHandle() : nullptr;
+      if (!proxy) continue;
+      finder.self = proxy;
+      bullet->broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, finder);
+    }
+    pairsPending = false;
+  }
+}
+
+void WorldState::WakeRiders() {
+  // Riding bodies are as still as the stretcher under them: an awake body that moves or
+  // turns faster than a settling pile trembles wakes those near it, as one dropped onto a
+  // pile or sliding off it does, and they wake their own neighbours in turn if they move.
+  // The trembling of a tall pile's awake top leaves the settled bodies under it riding.
+  struct Waker final : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* other) override {
+      auto* body = static_cast<btCollisionObject*>(other->m_clientObject);
+      if (Riding(*body)) Wake(*body);
+      return true;
+    }
+  } waker;
+  const btVector3 reach(kWakeReach, kWakeReach, kWakeReach);
+  for (const auto& slot : bodies) {
+    btRigidBody* body = slot->body.get();
+    if (!body || body->isStaticOrKinematicObject() || !body->isActive()) continue;
+    if (body->getLinearVelocity().length2() <= kDisturbSpeed * kDisturbSpeed &&
+        body->getAngularVelocity().length2() <= kDisturbSpin * kDisturbSpin) {
+      continue;
+    }
+    if (const btBroadphaseProxy* proxy = body->getBroadphaseHandle()) {
+      bullet->broadphase.aabbTest(proxy->m_aabbMin - reach, proxy->m_aabbMax + reach, waker);
+    }
+  }
+  anyRiding = false;
+  for (const auto& slot : bodies) {
+    if (slot->body && Riding(*slot->body)) {
+      anyRiding = true;
+      break;
+    }
+  }
+}
+
 void WorldState::BeforeSubstep(btDynamicsWorld* world, btScalar h) {
-  static_cast<WorldState*>(world->getWorldUserInfo())->joints.Drive(h);
+  auto* state = static_cast<WorldState*>(world->getWorldUserInfo());
+  state->joints.Drive(h);
+  if (state->substep++ > 0 && state->anyRiding) {
+    // Bullet's broadphase moves bounds left alone for two of its passes (one a substep)
+    // out of its set of moving ones, and back at the next move, each time at a cost:
+    // riding bodies, moved once a step, say again where they are.
+    for (const auto& slot : state->bodies) {
+      btRigidBody* body = slot->body.get();
+      if (!body || !Riding(*body) || !body->getBroadphaseHandle()) continue;
+      btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+      state->bullet->broadphase.setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, state->dispatcher);
+    }
+  }
 }
 
 void WorldState::AfterSubstep(btDynamicsWorld* world, btScalar) {
@@ -969,6 +1180,7 @@ void WorldState::WritePoses() {
       Transform& t = b.rigidbody->transform();
       t.SetPositionAndRotation(b.movedPosition, b.movedRotation);
       b.signature = ChainSignature(&t);
+      b.version = t.Version();
       TakeCarrier(b);
       continue;
     }
@@ -982,6 +1194,7 @@ void WorldState::WritePoses() {
     const Quaternion rotation = ToQuat(pose.getRotation());
     t.SetPositionAndRotation(ToVec(pose.getOrigin()) - rotation * b.offset, rotation);
     b.signature = ChainSignature(&t);
+    b.version = t.Version();
     // A parent that physics moved did not carry it: only code's moves do.
     if (b.depth > 0) TakeCarrier(b);
   }

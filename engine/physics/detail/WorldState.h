@@ -33,6 +33,7 @@ namespace detail {
 
 struct BodySlot;
 struct ColliderSlot;
+struct WorldState;
 
 // How a collision object moves, for the pair filter: a contact needs something that is
 // not static on one side, and a dynamic body on one side unless a trigger is involved.
@@ -90,6 +91,7 @@ struct BodySlot {
   Vector3 offset{0.0f};  // centre of mass from the origin, in the rotated frame (units)
   Vector3 scale{1.0f};
   uint64_t signature = 0;
+  uint64_t version = 0;  // of its own transform, when it last took or wrote it
   int depth = 0;  // parents above the transform
   bool built = false;
   bool collapsed = false;  // its world scale is zero: out of the world until it grows
@@ -100,11 +102,43 @@ struct BodySlot {
   Quaternion carrierRotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vector3 carriedMove{0.0f};  // how far its carriers moved its centre since the last step
   Vector3 carriedTurn{0.0f};  // and turned it, as a rotation vector (radians)
+  long movedInSync = -1;      // the last WorldState::syncs in which code moved it
+  WorldState* state = nullptr;
+  bool pairsPending = false;  // woke from a ride: its pairs with riding bodies come back
+  // While it rides: its mass and inertia, which it takes back when it wakes.
+  float rideMass = 0.0f;
+  btVector3 rideInertia{0, 0, 0};
   // A kinematic body that MovePosition / MoveRotation sent: its transform takes this pose
   // after the step.
   bool moved = false;
   Vector3 movedPosition{0.0f};
   Quaternion movedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// A dynamic body that rides with what carries it: asleep, carried by code's moves of its
+// parents, moved without waking anything or being simulated, and in the solver as still as
+// the stretcher under it (no mass while it rides). Bullet's own wakes (a moving kinematic
+// body it touches) pass it by; WorldState wakes it as Bullet wakes a sleeper (something
+// awake and quick near it, code touching it), through Wake.
+inline bool Riding(const btCollisionObject& body) { return body.getActivationState() == DISABLE_SIMULATION; }
+
+// Wakes a body, riding or asleep, as Bullet's activate does (`force`: also a body that
+// may not sleep otherwise). Code that pushes a body wakes it first: a riding one has no
+// mass to take the push.
+void Wake(btCollisionObject& body, bool force = false);
+
+// Bullet's dispatcher, but for pairs that cannot have changed: a riding body against
+// another riding one or against what carries it (anything kinematic) keeps its contacts.
+class RideDispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if ((Riding(*a) && (Riding(*b) || b->isStaticOrKinematicObject())) ||
+        (Riding(*b) && a->isStaticOrKinematicObject())) {
+      return false;
+    }
+    return btCollisionDispatcher::needsCollision(a, b);
+  }
 };
 
 // Bullet's world with exactly `substeps` equal steps per physics step.
@@ -163,7 +197,7 @@ struct WorldState {
     explicit Bullet(const WorldState& state);
     ~Bullet();
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher;
+    RideDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     StepSolver solver;
     SteppedWorld world;
@@ -194,6 +228,11 @@ struct WorldState {
   bool orderDirty = false;   // bodies' depths changed: sort before writing poses
   bool filterDirty = false;  // the layer matrix changed: every pair is filtered again
   bool gravityDirty = false;
+  bool anyRiding = false;              // some body rode in the last sync
+  long syncs = 0;                      // Sync calls so far
+  int substep = 0;                     // of the step under way
+  bool ridersJoined = false;           // bodies began to ride since the last step
+  bool pairsPending = false;           // bodies woke from a ride since the last step
 
  private:
   void Clear();
@@ -215,11 +254,18 @@ struct WorldState {
   void ClampAngularVelocities();
   static void BeforeSubstep(btDynamicsWorld* world, btScalar h);
   static void AfterSubstep(btDynamicsWorld* world, btScalar h);
+  // A riding body's bounds in the broadphase after its carrier moved it by `move`.
+  void PlaceRider(btRigidBody& body, const Vector3& move);
+  // Riding bodies that something awake disturbs wake.
+  void WakeRiders();
+  // Drops the pairs between riding bodies, and gives bodies that woke from a ride theirs.
+  void SettleRiderPairs();
   void WritePoses();
   void RefreshFilters();
   // Wakes every body whose bounds come near the object's, before it leaves the world or
-  // changes how it collides, so that nothing stays asleep in the air above it.
-  void WakeAround(const btCollisionObject& object);
+  // changes how it collides, so that nothing stays asleep in the air above it. For a move
+  // by code (`codeMove`), not those that code moves in the same sync, which go along.
+  void WakeAround(const btCollisionObject& object, bool codeMove = false);
 };
 
 // The pose Bullet gives a collision object whose transform origin is at `position`, turned

@@ -44,7 +44,8 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aRow0;   // the instance's world matrix, three rows
 layout(location = 3) in vec4 aRow1;
 layout(location = 4) in vec4 aRow2;
-layout(location = 5) in vec4 aColor;  // rgb linear; a: flags (1 receives shadows, 2 unlit)
+// rgb linear; a: flags (1 receives shadows, 2 unlit) + 4 × the fade level (0 to 15, of 15)
+layout(location = 5) in vec4 aColor;
 
 vec3 WorldPosition() {
   vec4 p = vec4(aPosition, 1.0);
@@ -57,6 +58,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
 flat out int vFlags;
+flat out float vFade;
 
 void main() {
   vWorld = WorldPosition();
@@ -69,7 +71,9 @@ void main() {
   float handed = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
   vNormal = cofactor * aNormal * handed;
   vColor = aColor.rgb;
-  vFlags = int(aColor.a + 0.5);
+  int styleBits = int(aColor.a + 0.5);
+  vFlags = styleBits & 3;
+  vFade = float(styleBits >> 2) / 15.0;
   gl_Position = uViewProjection * vec4(vWorld, 1.0);
 }
 )GLSL";
@@ -79,8 +83,14 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColor;
 flat in int vFlags;
+flat in float vFade;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
+
+// A 4 × 4 ordered dither: a faded instance leaves out the share vFade of its pixels in a
+// fixed screen pattern, so that what stands behind it shows through with depth kept right.
+const float kDither[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                    3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
 
 // The share of the light that reaches `world`, from four filtered taps around it (each tap
 // compares four texels and blends them, so the edge is a soft ramp about three texels
@@ -100,6 +110,10 @@ float LightReaching(vec3 world, vec3 normal) {
 }
 
 void main() {
+  if (vFade > 0.0) {
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+    if ((kDither[cell.y * 4 + cell.x] + 0.5) / 16.0 < vFade) discard;
+  }
   vec3 color = vColor;
   if ((vFlags & 2) == 0) {
     vec3 n = normalize(vNormal);

@@ -279,6 +279,26 @@ TEST(AudioSystem, CostsNothingWithoutAnOutput) {
   EXPECT_TRUE(log.ErrorLines().empty());  // not even looked up
 }
 
+// Silent first (a headless run) and given the banks again at a reload: an output that comes
+// then hears the track that was chosen, and the sounds.
+TEST(AudioSystem, MakesWhatItWasGivenWhenAnOutputComesLater) {
+  engine::Scene scene;
+  AudioSystem& audio = AudioSystem::Of(scene);
+  const SoundDef beep = Tone("beep", 440, 0.5f);
+  const engine::MusicTrack drone = Drone("drone", 220);
+  audio.AddSounds({&beep, 1});
+  audio.AddMusic({&drone, 1});
+  audio.PlayMusic("drone", 0.01f);
+  audio.AddSounds({&beep, 1});  // the banks wake again at a reload
+  audio.AddMusic({&drone, 1});
+  auto out = std::make_unique<engine::AudioCapture>();
+  engine::AudioCapture* capture = out.get();
+  audio.SetOutput(std::move(out));
+  scene.Simulate(0.5, kFrame);
+  EXPECT_GT(Rms(capture->Samples(), 4410, 22050), 0.1);
+  EXPECT_TRUE(audio.IsPlaying(audio.Play("beep")));
+}
+
 TEST(AudioCapture, WritesAWaveFileThatSaysHowLongItIs) {
   testing_support::TempDir dir;
   {

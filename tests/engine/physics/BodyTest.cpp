@@ -313,6 +313,58 @@ TEST(Rigidbody, TheCentreOfMassIsTheCollidersUnlessSet) {
   EXPECT_NEAR(glm::length(body.CenterOfMass() - Vector3(0.5f, 0, 0)), 0.0f, 1e-5f);
 }
 
+// A body's one box collider may sit on its own object or below it, turned or not (a
+// puppet's bone carries its box on an unturned, scaled child): wherever it sits the box is
+// where it is drawn, the body turns about the box's centre, and it weighs as that box.
+TEST(Rigidbody, OneColliderBelowTheBodyIsPlacedAndWeighedAsItSits) {
+  struct Case {
+    const char* what;
+    bool onChild;
+    Vector3 childPosition;
+    Vector3 childEuler;
+    Vector3 boxSize;  // after the child's scale
+  };
+  const Case cases[] = {
+      {"on the body's object", false, Vector3(0.0f), Vector3(0.0f), Vector3(0.3f, 0.16f, 0.18f)},
+      {"on an unturned child, shifted", true, Vector3(0.2f, 0.1f, 0.0f), Vector3(0.0f), Vector3(0.3f, 0.16f, 0.18f)},
+      {"on a child turned a quarter about y", true, Vector3(0.2f, 0.1f, 0.0f), Vector3(0, 90, 0),
+       Vector3(0.18f, 0.16f, 0.3f)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PhysicsScene s;
+    s.Floor();
+    Rigidbody* body = nullptr;
+    {
+      auto build = s.scene.Build();
+      GameObject& bone = s.scene.CreateObject("Bone");
+      bone.transform().SetPosition(Vector3(0, 2, 0));
+      GameObject& box = k.onChild ? s.scene.CreateObject("Box", &bone.transform()) : bone;
+      if (k.onChild) {
+        box.transform().SetLocalPosition(k.childPosition);
+        box.transform().SetLocalEulerAngles(k.childEuler);
+      }
+      box.transform().SetLocalScale(Vector3(0.3f, 0.16f, 0.18f));
+      box.AddComponent<BoxCollider>();
+      body = &bone.AddComponent<Rigidbody>();
+      body->SetUseGravity(false);
+      body->SetAngularDrag(0.0f);
+    }
+    s.Step();
+    EXPECT_NEAR(glm::length(body->WorldCenterOfMass() - (Vector3(0, 2, 0) + k.childPosition)), 0.0f, 1e-4f);
+    // A spin's impulse about y: the spin is the impulse over the box's inertia about y.
+    const float inertia = (k.boxSize.x * k.boxSize.x + k.boxSize.z * k.boxSize.z) / 12.0f;
+    body->AddTorque(Vector3(0, 0.01f, 0), ForceMode::Impulse);
+    s.Step();
+    EXPECT_NEAR(body->AngularVelocity().y, 0.01f / inertia, 0.01f * 0.01f / inertia);
+    body->SetAngularVelocity(Vector3(0.0f));
+    body->SetUseGravity(true);
+    s.Simulate(2.0f);
+    // At rest on the floor: the box's bottom on it, the bone above by the box's shift.
+    EXPECT_NEAR(body->transform().Position().y + k.childPosition.y - 0.5f * k.boxSize.y, 0.0f, 0.01f);
+  }
+}
+
 TEST(Rigidbody, SpinStaysWithinTheMaximumAngularVelocity) {
   PhysicsScene s;
   Rigidbody& wheel = s.BodyBox("Wheel", Vector3(0, 5, 0));

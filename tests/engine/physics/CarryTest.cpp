@@ -141,3 +141,48 @@ TEST(Carry, ATallStackHoldsOnAKinematicTrayWithTwoSubsteps) {
   EXPECT_LT(driftTwo, 0.01f);
   EXPECT_GT(driftOne, 2.0f * driftTwo);  // the setting reaches Bullet's step
 }
+
+// A load put to sleep on its tray rides with its carrier: it stays asleep and exactly where
+// it lay on the tray however the carrier runs and turns, until something disturbs it: a
+// push from code, a body dropped onto it, or a move of its own. The disturbed part wakes,
+// and the push takes effect.
+TEST(Carry, ALoadAtRestRidesAsleepUntilSomethingDisturbsIt) {
+  enum class Disturbance { None, Push, DroppedBox, OwnMove };
+  struct Case {
+    const char* what;
+    Disturbance disturbance;
+  };
+  const Case cases[] = {
+      {"nothing", Disturbance::None},
+      {"a push from code on the top box", Disturbance::Push},
+      {"a box dropped onto the top", Disturbance::DroppedBox},
+      {"code moving the top box", Disturbance::OwnMove},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Runner r(Tray::Kinematic, Load::SevenBoxStack, 2);
+    r.Settle();
+    for (Rigidbody* body : r.load) body->Sleep();
+    EXPECT_LT(r.Run(8.0f, 2.0f), 1e-4f) << "it rides exactly where it lay";
+    for (Rigidbody* body : r.load) EXPECT_TRUE(body->IsSleeping()) << "moving its carrier does not wake it";
+
+    Rigidbody& top = *r.load.back();
+    const Vector3 topBefore = top.transform().Position();
+    switch (k.disturbance) {
+      case Disturbance::None: break;
+      case Disturbance::Push: top.AddForce(Vector3(0, 3, 0), ForceMode::VelocityChange); break;
+      case Disturbance::DroppedBox: r.s.BodyBox("Dropped", topBefore + Vector3(0, 2, 0), Vector3(0.4f)); break;
+      case Disturbance::OwnMove: top.transform().SetLocalPosition(top.transform().LocalPosition() + Vector3(0, 0.05f, 0)); break;
+    }
+    r.s.Simulate(k.disturbance == Disturbance::DroppedBox ? 0.7f : 0.06f);
+    if (k.disturbance == Disturbance::None) {
+      for (Rigidbody* body : r.load) EXPECT_TRUE(body->IsSleeping());
+      EXPECT_EQ(top.transform().Position(), topBefore);
+      continue;
+    }
+    EXPECT_FALSE(top.IsSleeping()) << "the disturbed box wakes";
+    if (k.disturbance == Disturbance::Push) {
+      EXPECT_GT(top.transform().Position().y, topBefore.y + 0.1f) << "and the push moves it";
+    }
+  }
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/render/Billboard.h"
+#include "engine/render/ClearView.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitive.h"
 #include "engine/render/Renderer.h"
@@ -147,6 +148,58 @@ TEST_P(DrawTest, AStillFrameSendsNothingAndAMovedBoxSendsItself) {
   mover.SetColor(Vector3(0.1f, 0.9f, 0.1f));
   DrawFrom(kView);
   EXPECT_EQ(renderer->Stats().uploadedBytes, 64u);
+}
+
+// What stands between the camera and a clear view's object is drawn dithered: a share of its
+// pixels is left out, the object showing through them, and the fade eases in over its
+// seconds; the same box standing aside is drawn whole, and the object itself never fades.
+TEST_P(DrawTest, WhatStandsBetweenTheCameraAndAClearViewIsDitheredAway) {
+  testing_support::BuildLitStage(*scene);
+  const Vector3 green(0.1f, 0.8f, 0.2f);
+  engine::MeshRenderer& focus =
+      testing_support::AddMesh(*scene, "Focus", Box(), Vector3(0.0f, 1.0f, 2.0f), Vector3(1.0f, 2.0f, 1.0f), green);
+  engine::ClearView* clear = nullptr;
+  {
+    auto build = scene->Build();
+    clear = &focus.gameObject().AddComponent<engine::ClearView>();
+  }
+  const engine::CameraView view = testing_support::LookAt(Vector3(0.0f, 3.0f, -6.0f), Vector3(0.0f, 1.0f, 2.0f));
+  // Nearer the camera, on the line to the focus, and as much aside of it.
+  testing_support::AddMesh(*scene, "Between", Box(), Vector3(0.0f, 1.4f, -1.0f), Vector3(0.5f), kRed);
+  testing_support::AddMesh(*scene, "Aside", Box(), Vector3(-1.5f, 1.4f, -1.0f), Vector3(0.5f), kRed);
+  // The share of red pixels around where each box stands, read from the picture.
+  const auto RedShare = [&](const Image& image, const Vector3& at) {
+    const engine::Vector2 c = testing_support::ProjectToPixel(view, at, image.width, image.height);
+    int red = 0;
+    for (int dy = -4; dy < 4; ++dy) {
+      for (int dx = -4; dx < 4; ++dx) {
+        const Image::Pixel p = image.At(static_cast<int>(c.x) + dx, static_cast<int>(c.y) + dy);
+        red += p.r > 40 && p.r > 3 * p.g && p.r > 3 * p.b ? 1 : 0;
+      }
+    }
+    return static_cast<float>(red) / 64.0f;
+  };
+  const Vector3 between(0.0f, 1.4f, -1.25f);
+  const Vector3 aside(-1.5f, 1.4f, -1.25f);
+  const Image first = DrawFrom(view);
+  EXPECT_GT(RedShare(first, between), 0.7f) << "the fade eases in";
+  Image image = first;
+  for (int i = 0; i < 20; ++i) image = DrawFrom(view);
+  EXPECT_NEAR(RedShare(image, between), 1.0f - clear->fade, 0.15f);
+  EXPECT_GT(RedShare(image, aside), 0.95f);
+  int seen = 0;
+  const engine::Vector2 c = testing_support::ProjectToPixel(view, between, image.width, image.height);
+  for (int dy = -4; dy < 4; ++dy) {
+    for (int dx = -4; dx < 4; ++dx) {
+      const Image::Pixel p = image.At(static_cast<int>(c.x) + dx, static_cast<int>(c.y) + dy);
+      seen += p.g > 2 * p.r ? 1 : 0;
+    }
+  }
+  EXPECT_GT(seen, 16) << "the focus shows through the left-out pixels";
+  // Moved aside, it is drawn whole again once the fade has eased out.
+  scene->Find("Between")->transform().SetPosition(Vector3(1.5f, 1.4f, -1.0f));
+  for (int i = 0; i < 20; ++i) image = DrawFrom(view);
+  EXPECT_GT(RedShare(image, Vector3(1.5f, 1.4f, -1.25f)), 0.95f);
 }
 
 // A renderer hides with its object, and one made before the renderer is picked up.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;

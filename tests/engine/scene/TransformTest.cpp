@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "tests/support/VectorAsserts.h"
 
 #include "engine/core/Log.h"
@@ -22,6 +26,83 @@ TEST(Transform, WorldValuesFollowTheParentChain) {
   EXPECT_NEAR(child.transform().EulerAngles().y, 90.0f, 1e-3f);
   child.transform().SetPosition({10, 0, -4});
   ExpectVec(child.transform().LocalPosition(), {2, 0, 0});
+}
+
+namespace {
+
+// The world placement composed afresh from the local values up the chain.
+struct Composed {
+  Matrix4 matrix;
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale;
+};
+
+Composed Compose(const Transform& t) {
+  const Matrix4 local = glm::translate(Matrix4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+                        glm::scale(Matrix4(1.0f), t.LocalScale());
+  if (!t.Parent()) return {local, t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+  const Composed up = Compose(*t.Parent());
+  return {up.matrix * local, Vector3(up.matrix * glm::vec4(t.LocalPosition(), 1.0f)),
+          glm::normalize(up.rotation * t.LocalRotation()), up.scale * t.LocalScale()};
+}
+
+}  // namespace
+
+// World values are kept between reads; every kind of change up the chain is seen by the
+// next read of every transform below it, bit for bit what composing the chain gives.
+TEST(Transform, KeptWorldValuesFollowEveryChangeUpTheChain) {
+  struct Case {
+    const char* what;
+    std::function<void(Transform& a, Transform& b, Transform& c, Transform& other)> change;
+  };
+  const Case cases[] = {
+      {"the top moves", [](Transform& a, Transform&, Transform&, Transform&) { a.SetLocalPosition({3, -1, 2}); }},
+      {"the middle turns", [](Transform&, Transform& b, Transform&, Transform&) { b.SetLocalEulerAngles({10, 70, 5}); }},
+      {"the top scales", [](Transform& a, Transform&, Transform&, Transform&) { a.SetLocalScale({2, 1, 0.5f}); }},
+      {"the middle is placed in the world",
+       [](Transform&, Transform& b, Transform&, Transform&) { b.SetPositionAndRotation({1, 2, 3}, math::FromEuler({0, 45, 0})); }},
+      {"the middle moves under another, keeping its place",
+       [](Transform&, Transform& b, Transform&, Transform& other) { b.SetParent(&other, true); }},
+      {"the middle moves under another, keeping its local values",
+       [](Transform&, Transform& b, Transform&, Transform& other) { b.SetParent(&other, false); }},
+      {"the middle goes to the root", [](Transform&, Transform& b, Transform&, Transform&) { b.SetParent(nullptr); }},
+      {"the top turns about a point",
+       [](Transform& a, Transform&, Transform&, Transform&) { a.RotateAround({1, 0, 0}, {0, 1, 0}, 30.0f); }},
+      {"two changes in a row, the lower first",
+       [](Transform& a, Transform& b, Transform&, Transform&) {
+         b.SetLocalPosition({0, 2, 0});
+         a.SetLocalEulerAngles({0, 0, 20});
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Scene scene;
+    Transform& a = scene.CreateObject("a").transform();
+    Transform& b = scene.CreateObject("b", &a).transform();
+    Transform& c = scene.CreateObject("c", &b).transform();
+    Transform& d = scene.CreateObject("d", &c).transform();
+    Transform& other = scene.CreateObject("other").transform();
+    a.SetLocalPosition({1, 0, 0});
+    a.SetLocalEulerAngles({0, 30, 0});
+    b.SetLocalPosition({0, 0.5f, 2});
+    b.SetLocalScale({1.5f, 1.5f, 1.5f});
+    c.SetLocalEulerAngles({15, 0, 0});
+    d.SetLocalPosition({0.25f, 0, -1});
+    other.SetLocalPosition({-4, 0, 7});
+    other.SetLocalEulerAngles({0, 200, 0});
+    // Read everything once, so that the values are kept, then change.
+    for (const Transform* t : {&a, &b, &c, &d}) (void)t->WorldToLocalMatrix();
+    k.change(a, b, c, other);
+    for (const Transform* t : {&a, &b, &c, &d}) {
+      const Composed want = Compose(*t);
+      EXPECT_EQ(t->LocalToWorldMatrix(), want.matrix) << t->gameObject().Name();
+      EXPECT_EQ(t->WorldToLocalMatrix(), glm::inverse(want.matrix)) << t->gameObject().Name();
+      EXPECT_EQ(t->Position(), want.position) << t->gameObject().Name();
+      EXPECT_EQ(t->Rotation(), want.rotation) << t->gameObject().Name();
+      EXPECT_EQ(t->LossyScale(), want.scale) << t->gameObject().Name();
+    }
+  }
 }
 
 TEST(Transform, SetParentKeepsWorldOrLocalPlacement) {

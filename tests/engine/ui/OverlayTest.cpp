@@ -311,6 +311,40 @@ TEST(OverlayButton, WhatIsDrawnOnTopTakesThePointer) {
   EXPECT_EQ(*b.clicks, 1);
 }
 
+// A button that the screen's scale would make smaller than a finger needs (48 units on its
+// short side, 96 pixels at two pixels a unit) is laid out that big about its middle, its
+// icon with it, and kept on the screen; a tap on its grown part clicks it. A button big
+// enough is left as it is.
+TEST(OverlayButton, ASmallButtonGrowsToAFingersSizeAndStaysOnTheScreen) {
+  struct Case {
+    int width, height;
+    float density;
+    float least;  // pixels
+  };
+  for (const Case c : {Case{854, 480, 1.0f, 48.0f}, Case{720, 1280, 2.0f, 96.0f}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    OverlayFixture f(c.width, c.height);
+    f.scene->screen().pixelsPerUnit = c.density;
+    auto& screen = f.Screen("Screen");
+    // In the top left corner, 120 units square: 30 pixels at 854 × 480, 80 at 720 × 1280.
+    auto corner = f.MakeButton("Corner", screen.gameObject(), {0.0f, 1.0f}, {120, 120});
+    corner.object->GetComponent<engine::UiRect>()->pivot = {0.0f, 1.0f};
+    engine::GameObject& icon = f.Element("Icon", *corner.object, {0.5f, 0.5f}, {60, 60});
+    icon.AddComponent<engine::UiPanel>();
+    auto big = f.MakeButton("Big", screen.gameObject(), {0.5f, 0.5f}, {600, 400});
+    const PixelRect grown = *f.overlay.RectOf(*corner.object);
+    EXPECT_NEAR(grown.Size().x, c.least, 1e-3f);
+    EXPECT_NEAR(grown.Size().y, c.least, 1e-3f);
+    EXPECT_GE(grown.min.x, 0.0f);
+    EXPECT_LE(grown.max.y, static_cast<float>(c.height));
+    EXPECT_NEAR(f.overlay.RectOf(icon)->Size().x, c.least * 0.5f, 1e-3f) << "what is on it grows with it";
+    const float scale = std::min(c.width / 1080.0f, c.height / 1920.0f);
+    EXPECT_NEAR(f.overlay.RectOf(*big.object)->Size().x, 600.0f * scale, 1e-3f) << "big enough as it is";
+    f.Tap(grown.max - engine::Vector2(2.0f));  // outside the 120 units it was drawn at
+    EXPECT_EQ(*corner.clicks, 1);
+  }
+}
+
 TEST(OverlayButton, HiddenOrDisabledButtonsTakeNoPress) {
   OverlayFixture f(1080, 1920);
   auto& screen = f.Screen("Screen");

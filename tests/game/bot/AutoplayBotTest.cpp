@@ -179,7 +179,7 @@ constexpr float kLandingDistance = 35.0f;
 // thrown body first touches the floor on the track, 0 to kLandingDistance ahead of the trap
 // and before the finish line.
 TEST(ThrownPile, ComesDownOnTheTrackAheadOfTheTrapAndBeforeTheFinish) {
-  testing_support::PlayedGame g;
+  testing_support::PlayedGame g{7u};
   StartOn(g, 4);
   const LevelController& level = *LevelController::instance(g.scene);
   EXPECT_GE(level.waterClearBeforeFinish, kLandingDistance + 5.0f);
@@ -238,7 +238,7 @@ TEST(AutoplayBot, CatchesAgainSomeOfAPileThrownAhead) {
   int recaught = 0;
   for (int levelIndex : {3, 5, 7}) {
     SCOPED_TRACE(levelIndex);
-    testing_support::PlayedGame g;
+    testing_support::PlayedGame g{7u};
     StartOn(g, levelIndex);
     AutoplayBot bot(g.scene, 200.0);
     bot.restart = false;

@@ -295,6 +295,23 @@ TEST(Chaser, SkeletonsCountOneDeathEachAndGatherOneUnitBehind) {
   }
 }
 
+// Only the newest shownSkeletons skeletons trot behind the chaser: each new one sends the
+// oldest shown away, every death is still counted, and with none to show none is.
+TEST(Chaser, ShowsOnlyTheNewestSkeletonsAndCountsThemAll) {
+  for (const int shown : {3, 0}) {
+    SCOPED_TRACE(shown);
+    Chase c;
+    c.chaser->shownSkeletons = shown;
+    for (int i = 0; i < 5; ++i) c.chaser->CreateSkeleton({2.0f * static_cast<float>(i), 0, 0});
+    EXPECT_EQ(c.chaser->DeathCount, 5);
+    std::vector<bool> shownInOrder;  // oldest first
+    for (const Skeleton* bones : c.Skeletons()) shownInOrder.push_back(bones->gameObject().ActiveInHierarchy());
+    const std::vector<bool> newest =
+        shown == 3 ? std::vector<bool>{false, false, true, true, true} : std::vector<bool>(5, false);
+    EXPECT_EQ(shownInOrder, newest);
+  }
+}
+
 // The opening: the attack plays, and once it has played out the chaser cheers. A second
 // request while the first watch is pending still sets the attack but gets no callbacks.
 TEST(Chaser, TheOpeningStrikeCheersWhenTheAttackHasPlayedOut) {

@@ -41,32 +41,47 @@ TEST(ThrowToSky, EmptiesTheListWhateverItHolds) {
 }
 
 // With no random addition every muscle of every thrown casualty gets exactly the throw's
-// velocity change, up and forward in world axes, and its body is free to fly.
+// velocity change, up and forward in world axes, and its body is free to fly: from a pile
+// just dropped, and from one at rest, whose bodies sleep and ride with the stretcher while
+// the runner steers.
 TEST(ThrowToSky, EveryMuscleGetsTheThrowsVelocityChange) {
-  StackScene s;
-  std::vector<InjuredPerson*> people;
-  for (float z : {3.0f, 6.0f}) people.push_back(&s.Place("Casualty Lying 2", {0, 0, z}));
-  ASSERT_TRUE(s.Caught(people));
-  s.For(0.5f);
-  std::vector<std::vector<Vector3>> before;
-  for (InjuredPerson* p : people) {
-    ASSERT_EQ(p->minMaxForce, engine::Vector2(0.0f));
-    ASSERT_FALSE(p->puppet->muscles.empty());
-    before.emplace_back();
-    for (const engine::Muscle& m : p->puppet->muscles) before.back().push_back(m.rigidbody->Velocity());
-  }
-  s.runner->ThrowToSky();
-  for (size_t i = 0; i < people.size(); ++i) {
-    const InjuredPerson& p = *people[i];
-    for (size_t m = 0; m < p.puppet->muscles.size(); ++m) {
-      const Vector3 change = p.puppet->muscles[m].rigidbody->Velocity() - before[i][m];
-      EXPECT_NEAR(change.x, 0.0f, 1e-4f) << i << " " << m;
-      EXPECT_NEAR(change.y, p.fireUpForce, 1e-4f) << i << " " << m;
-      EXPECT_NEAR(change.z, p.fireForwardForce, 1e-4f) << i << " " << m;
+  for (const bool atRest : {false, true}) {
+    SCOPED_TRACE(atRest ? "a pile at rest" : "a pile just dropped");
+    StackScene s;
+    std::vector<InjuredPerson*> people;
+    for (float z : {3.0f, 6.0f}) people.push_back(&s.Place("Casualty Lying 2", {0, 0, z}));
+    ASSERT_TRUE(s.Caught(people));
+    s.For(0.5f);
+    if (atRest) {
+      ASSERT_TRUE(s.Until(8.0f, [&] { return people[0]->puppet->IsResting() && people[1]->puppet->IsResting(); }));
+      for (int i = 0; i < 50; ++i) {
+        s.runner->moveDistance = (i / 25) % 2 == 0 ? 1.0f : -1.0f;
+        s.scene.Frame(stack_test::kStep);
+      }
+      for (const InjuredPerson* p : people) {
+        for (const engine::Muscle& m : p->puppet->muscles) EXPECT_TRUE(m.rigidbody->IsSleeping()) << "riding";
+      }
     }
-  }
-  for (const InjuredPerson* p : people) {
-    EXPECT_EQ(p->bodyRig->Constraints(), engine::RigidbodyConstraints::None) << "free to fly";
+    std::vector<std::vector<Vector3>> before;
+    for (InjuredPerson* p : people) {
+      ASSERT_EQ(p->minMaxForce, engine::Vector2(0.0f));
+      ASSERT_FALSE(p->puppet->muscles.empty());
+      before.emplace_back();
+      for (const engine::Muscle& m : p->puppet->muscles) before.back().push_back(m.rigidbody->Velocity());
+    }
+    s.runner->ThrowToSky();
+    for (size_t i = 0; i < people.size(); ++i) {
+      const InjuredPerson& p = *people[i];
+      for (size_t m = 0; m < p.puppet->muscles.size(); ++m) {
+        const Vector3 change = p.puppet->muscles[m].rigidbody->Velocity() - before[i][m];
+        EXPECT_NEAR(change.x, 0.0f, 1e-4f) << i << " " << m;
+        EXPECT_NEAR(change.y, p.fireUpForce, 1e-4f) << i << " " << m;
+        EXPECT_NEAR(change.z, p.fireForwardForce, 1e-4f) << i << " " << m;
+      }
+    }
+    for (const InjuredPerson* p : people) {
+      EXPECT_EQ(p->bodyRig->Constraints(), engine::RigidbodyConstraints::None) << "free to fly";
+    }
   }
 }
 

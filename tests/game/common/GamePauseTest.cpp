@@ -7,6 +7,7 @@
 #include "engine/ui/UiScreen.h"
 #include "game/GameContent.h"
 #include "game/common/GamePause.h"
+#include "game/common/PlaySettings.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/flow/PauseMenu.h"
@@ -87,7 +88,7 @@ TEST(GamePause, EscapeStopsGameTimeAndTheRunnerAndResumesWhereItWas) {
 TEST(GamePause, FocusLossPausesAndTheMenuResumesRestartsAndPauses) {
   {
     RunningGame g;
-    g.pause.autoPause = false;
+    PlaySettings::Of(g.scene).Set(PlaySettings::kAutoPause, 0.0);
     g.input.PushFocusLost();
     g.Frames(1);
     EXPECT_FALSE(g.pause.Paused());

@@ -42,6 +42,14 @@ TEST(AudioContent, AFaultInASoundOrATrackIsAProblemAtItsFileAndField) {
        "content/music.json", "tracks[0].tempo: expected a number from 30 to 300"},
       {"a track without its tempo", [](ContentTexts& t) { Tracks(t)[1].erase("tempo"); },
        "content/music.json", "tracks[1].tempo: this field is required"},
+      {"a cue that names no sound",
+       [](ContentTexts& t) {
+         t.File("game-sounds.json")["objects"][0]["components"][0]["fields"]["catchSound"]["sound"] = "cach";
+       },
+       "content/game-sounds.json", "catchSound.sound: no sound is named \"cach\""},
+      {"a theme that names no track",
+       [](ContentTexts& t) { t.File("game-sounds.json")["objects"][0]["components"][0]["fields"]["runMusic"] = "rnu"; },
+       "content/game-sounds.json", "runMusic: no music track is named \"rnu\""},
       {"a note that is none", [](ContentTexts& t) { Tracks(t)[0]["patterns"][2]["lines"][3]["notes"] = "H9"; },
        "content/music.json", "tracks/0/patterns/2/lines/3/notes\": 1 steps, but the pattern has 32"},
   };

@@ -74,19 +74,20 @@ struct CheckedContent {
 
 // A game of the default content (or of changed texts) as it is played: loaded into a scene
 // over a preference store of its own, on a phone's 720 × 1280 screen, before its first
-// frame; with a run seed, every load of the scene takes it. Content that fails its checks
-// fails the test.
+// frame. Every load takes the same run seed (kRunSeed unless another is given), so a test
+// plays the same game every time. Content that fails its checks fails the test.
 struct PlayedGame {
+  static constexpr uint32_t kRunSeed = 1;
   GameContent content;
   engine::PrefStore prefs;
   engine::Scene scene{&prefs};
   ScreenSize size{scene, 720, 1280};
 
   PlayedGame() : PlayedGame(GameContent::Load(SourceDir() / "content")) {}
-  explicit PlayedGame(std::optional<uint32_t> runSeed)
+  explicit PlayedGame(uint32_t runSeed)
       : PlayedGame(GameContent::Load(SourceDir() / "content"), runSeed) {}
   explicit PlayedGame(const ContentTexts& texts) : PlayedGame(GameContent::FromTexts(texts.Dumped())) {}
-  explicit PlayedGame(GameContent loaded, std::optional<uint32_t> runSeed = std::nullopt) : content(std::move(loaded)) {
+  explicit PlayedGame(GameContent loaded, uint32_t runSeed = kRunSeed) : content(std::move(loaded)) {
     EXPECT_TRUE(content.Ok()) << content.ProblemText();
     content.ApplyLayers(scene);
     scene.SetRunSeed(runSeed);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/ui/Overlay.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiLabel.h"
+#include "engine/ui/UiPanel.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiScreen.h"
 #include "engine/ui/Utf8.h"
 #include "tests/game/content/DefaultContent.h"
@@ -98,4 +101,80 @@ TEST(DefaultScreens, LayOutWholeInPortraitAndLandscapeWindows) {
       EXPECT_EQ(glyphs, characters);
     }
   }
+}
+
+// Every button of every default screen, in windows from a desktop's to a small phone's, of
+// both shapes and on a dense screen: at least 48 units (CSS pixels) on its short side, on
+// the screen, hit at its middle, and its text clear of its rim: by a tenth of its short
+// side, and words by half the radius of its rounded ends too.
+TEST(DefaultScreens, EveryButtonIsBigEnoughForAFingerAndItsTextClearOfItsEdges) {
+  const CheckedContent checked(ContentTexts::Default());
+  ASSERT_TRUE(checked.problems.empty()) << checked.ProblemText();
+  engine::Scene& scene = *checked.scene;
+  std::vector<GameObject*> screens;
+  for (engine::Transform* root : scene.Roots()) {
+    if (root->gameObject().GetComponent<engine::UiScreen>()) screens.push_back(&root->gameObject());
+  }
+  ASSERT_GE(screens.size(), 4u) << "start, run, pause, game over";
+  engine::Overlay& overlay = engine::Overlay::Of(scene);
+  struct Window {
+    int width, height;
+    float density;
+  };
+  int buttons = 0;
+  for (const Window w : {Window{1280, 720, 1}, Window{854, 480, 1}, Window{640, 360, 1}, Window{360, 640, 1},
+                         Window{540, 960, 1}, Window{780, 1688, 2}}) {
+    testing_support::ScreenSize size(scene, w.width, w.height, w.density);
+    const PixelRect window{{0, 0}, {float(w.width), float(w.height)}};
+    for (GameObject* shown : screens) {
+      SCOPED_TRACE(shown->Name() + " at " + std::to_string(w.width) + "x" + std::to_string(w.height));
+      for (GameObject* other : screens) other->SetActive(other == shown);
+      shown->transform().ForEachDescendant([&](engine::Transform& t) {
+        auto* button = t.gameObject().GetComponent<engine::UiButton>();
+        const std::optional<PixelRect> rect = overlay.RectOf(t.gameObject());
+        if (!button || !rect) return;
+        ++buttons;
+        const std::string name = t.gameObject().Name();
+        const float shortSide = std::min(rect->Size().x, rect->Size().y);
+        EXPECT_GE(shortSide, 48.0f * w.density - 0.01f) << name;
+        EXPECT_TRUE(Inside(*rect, window)) << name;
+        EXPECT_EQ(overlay.ButtonAt(rect->Center()), button) << name;
+        // Its text, as drawn: the glyphs that go when its labels (on it and below it) are
+        // blanked.
+        std::vector<std::pair<engine::UiLabel*, std::string>> labels;
+        size_t characters = 0;
+        t.ForEachDescendant([&](engine::Transform& d) {
+          if (auto* label = d.gameObject().GetComponent<engine::UiLabel>(); label && !label->text.empty()) {
+            labels.emplace_back(label, label->text);
+            characters += VisibleCharacters(label->text);
+          }
+        });
+        // Words, not an icon: clear of the rounded ends too, by half their radius.
+        const auto* panel = t.gameObject().GetComponent<engine::UiPanel>();
+        const engine::Vector2 authored = t.gameObject().GetComponent<engine::UiRect>()->size;
+        const float pixelsPerUnit = shortSide / std::min(authored.x, authored.y);
+        const float ends = characters >= 3 && panel ? 0.5f * std::min(panel->cornerRadius * pixelsPerUnit, 0.5f * shortSide) : 0.0f;
+        if (labels.empty()) return;
+        const auto Glyphs = [&] {
+          std::vector<PixelRect> out;
+          for (const UiQuad& q : overlay.BuildDrawList().quads) {
+            if (q.texture == UiTexture::FontAtlas) out.push_back(q.rect);
+          }
+          return out;
+        };
+        const std::vector<PixelRect> all = Glyphs();
+        for (auto& [label, text] : labels) label->text.clear();
+        const std::vector<PixelRect> others = Glyphs();
+        for (auto& [label, text] : labels) label->text = text;
+        const float clear = 0.1f * shortSide;
+        const PixelRect inner{rect->min + engine::Vector2(std::max(clear, ends), clear),
+                              rect->max - engine::Vector2(std::max(clear, ends), clear)};
+        for (const PixelRect& glyph : all) {
+          if (std::find(others.begin(), others.end(), glyph) != others.end()) continue;
+          EXPECT_TRUE(Inside(glyph, inner)) << name << ": a glyph too near its edge";
+        }
+      });
+    }
+  }
+  EXPECT_GT(buttons, 20);
 }

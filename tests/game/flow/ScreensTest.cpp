@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "game/GameContent.h"
 #include "game/casualties/DeathFollower.h"
 #include "game/casualties/InjuredPerson.h"
+#include "game/flow/FinishCelebration.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
 #include "game/flow/UiController.h"
@@ -36,6 +39,9 @@ struct Game : testing_support::PlayedGame {
     scene.Frame(kFrame);  // the level is built
   }
   UiController& Ui() const { return *scene.FindObjectOfType<UiController>(); }
+  void For(float seconds) {
+    for (int i = 0; i < static_cast<int>(std::ceil(seconds / kFrame)); ++i) scene.Frame(kFrame);
+  }
   static bool Shown(const engine::Ref<engine::UiScreen>& s) { return s && s->IsShown(); }
   void Click(const engine::Ref<engine::UiButton>& button) {
     const auto rect = engine::Overlay::Of(scene).RectOf(button->gameObject());
@@ -83,6 +89,7 @@ TEST(Screens, EachGameEndCountsAndAdvancesOnceAndRestartPlaysTheNextLevel) {
   EXPECT_EQ(level.levelIndex, 2);
 
   ui.gamestart->Show();  // both up at once: the restart sorts them out
+  g.For(FinishCelebration().continueFrom);  // the card takes taps from then on
   g.Click(ui.gameResetBtn);
   g.scene.Frame(kFrame);
   UiController& fresh = g.Ui();
@@ -129,12 +136,86 @@ TEST(Screens, TheGameOverScreenNamesTheLevelAndLightsItsStars) {
   for (int i = 0; i < saved; ++i) runner.Join(placed[static_cast<size_t>(i)]);
   MapManager::instance(g.scene)->GameEnd();
   ASSERT_TRUE(Game::Shown(ui.gameover));
+  g.For(2.0f);  // the card counts up to its totals
   EXPECT_EQ(ui.resultName->text, "Warm-up");
   EXPECT_EQ(ui.live->text, UiController::Counter(saved));
   const int lit = UiController::Stars(saved, held);
   ASSERT_EQ(lit, saved * 10 >= held * 9 ? 3 : 2);
   for (size_t i = 0; i < ui.stars.size(); ++i) {
     EXPECT_EQ(ui.stars[i]->color, static_cast<int>(i) < lit ? ui.starEarned : ui.starMissed) << "star " << i;
+  }
+}
+
+// The finish as a player sees it, once left alone and once tapped early. Alone: confetti
+// at the arch as the card shows; the counts rise from "X 0" to their exact totals, the
+// stars appear one by one (earned first), CONTINUE takes taps from half a second on, and
+// all is shown within 2 s. Tapped: a tap finishes the sequence at once, but CONTINUE still
+// waits for its half second, and only then plays the next level.
+TEST(Screens, TheFinishCountsUpLightsTheStarsOneByOneAndTakesTapsFromHalfASecond) {
+  for (const bool tapped : {false, true}) {
+    SCOPED_TRACE(tapped ? "tapped early" : "left alone");
+    Game g;
+    UiController& ui = g.Ui();
+    FinishCelebration& finish = *g.scene.FindObjectOfType<FinishCelebration>();
+    std::vector<InjuredPerson*> placed;
+    g.scene.FindObjectOfType<ObstacleGenerator>()->gameObject().GetComponentsInChildren(placed, false);
+    const int held = ui.HeldCasualties();
+    g.Click(ui.gameStartBtn);
+    PlayerController& runner = *PlayerController::instance(g.scene);
+    runner.ShowOut();
+    g.scene.Frame(kFrame);
+    const int saved = (held * 2 + 2) / 3;  // two stars
+    for (int i = 0; i < saved; ++i) runner.Join(placed[static_cast<size_t>(i)]);
+
+    std::vector<int> counts;
+    std::vector<std::pair<double, bool>> stars;  // when, earned
+    double ready = -1.0, done = -1.0;
+    finish.counted.Add([&](int s, int) { counts.push_back(s); });
+    finish.starShown.Add([&](int, bool earned) { stars.emplace_back(g.scene.time().time, earned); });
+    finish.continueReady.Add([&] { ready = g.scene.time().time; });
+    finish.done.Add([&] { done = g.scene.time().time; });
+    const double line = g.scene.time().time;
+    MapManager::instance(g.scene)->GameEnd();
+    ASSERT_TRUE(Game::Shown(ui.gameover));
+    EXPECT_EQ(ui.live->text, "X 0");
+    EXPECT_TRUE(finish.confetti->ActiveInHierarchy());
+    for (const auto& star : ui.stars) {
+      EXPECT_LT(star->opacity, 0.5f) << "only its place shows";
+      EXPECT_EQ(star->color, ui.starMissed) << "nothing tells yet";
+    }
+    const int load = g.scene.LoadCount();
+
+    if (tapped) {
+      g.For(0.1f);
+      engine::Input::Of(g.scene).Play(engine::PointerScript().Tap(0.0f, {360.0f, 1200.0f}));
+      g.scene.Frame(kFrame);
+      EXPECT_TRUE(finish.Done());
+      EXPECT_EQ(ui.live->text, UiController::Counter(saved));
+      EXPECT_EQ(stars.size(), 3u);
+      g.For(0.1f);
+      g.Click(ui.gameResetBtn);  // at 0.3 s
+      g.scene.Frame(kFrame);
+      EXPECT_EQ(g.scene.LoadCount(), load) << "CONTINUE took a tap before its time";
+    }
+    g.For(2.0f);
+    EXPECT_EQ(ui.live->text, UiController::Counter(saved));
+    EXPECT_EQ(ui.dead->text, "X 0");
+    ASSERT_GE(done, 0.0);
+    EXPECT_LE(done - line, 2.0);
+    EXPECT_NEAR(ready - line, finish.continueFrom, 2 * kFrame);
+    ASSERT_EQ(stars.size(), 3u);
+    EXPECT_TRUE(stars[0].second && stars[1].second && !stars[2].second);
+    if (!tapped) {
+      EXPECT_LT(stars[0].first, stars[1].first);
+      EXPECT_LT(stars[1].first, stars[2].first);
+      EXPECT_GT(counts.size(), 3u) << "the saved count rises through the numbers between";
+      EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+      EXPECT_EQ(counts.back(), saved);
+    }
+    for (const auto& star : ui.stars) EXPECT_EQ(star->opacity, 1.0f);
+    g.Click(ui.gameResetBtn);
+    g.scene.Frame(kFrame);
+    EXPECT_NE(g.scene.LoadCount(), load) << "CONTINUE plays the next level";
   }
 }
 

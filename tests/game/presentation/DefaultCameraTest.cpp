@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/camera/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/PoseInterpolator.h"
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
@@ -122,4 +125,53 @@ TEST(DefaultCamera, SeesTheTrackAheadOverTheRunnersPile) {
   }
   ASSERT_GE(most, 15) << "the bot never carried a tall pile";
   EXPECT_EQ(hidden, 0) << "frames with the track ahead behind the pile";
+}
+
+// Wherever the runner runs, the whole of it, its stretcher and its pile stay inside the
+// frame with a margin: on the last level the bot plays until it carries a pile, then the
+// runner is sent to each lane in turn (the outer ones at the track's edge), on a phone's
+// 9:16 screen and on a narrower 9:20 one, every frame of the way.
+TEST(DefaultCamera, KeepsTheRunnerAndItsPileInsideTheFrameInEveryLane) {
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{360, 800}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    GameContent content = GameContent::Load(testing_support::SourceDir() / "content");
+    ASSERT_TRUE(content.Ok()) << content.ProblemText();
+    engine::Scene scene;
+    testing_support::ScreenSize size(scene, width, height);
+    content.ApplyLayers(scene);
+    scene.Load(content.Builder());
+    LevelController::instance(scene)->levelIndex = static_cast<int>(LevelController::instance(scene)->levelList.size()) - 1;
+    AutoplayBot bot(scene, 120.0);
+    bot.restart = false;
+    PlayerController* runner = nullptr;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+      scene.Frame(kFrame);
+      bot.AfterFrame();
+      runner = PlayerController::instance(scene);
+      if (runner && runner->InjuredCount() >= 8) break;
+    }
+    ASSERT_TRUE(runner && runner->InjuredCount() >= 8) << "the bot never carried a pile";
+    bot.steer = false;
+    const float outer = runner->TrackWidth() * 0.5f - PlayerController::kEdgeMargin;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    float worst = 0.0f;  // the farthest any corner reaches from the middle, ±1 at an edge
+    for (const float lane : {-outer, 0.0f, outer}) {
+      runner->moveDistance = lane;
+      for (int frame = 0; frame < 60; ++frame) {
+        scene.Frame(kFrame);
+        const engine::CameraView view = engine::Camera::Main(scene)->View();
+        std::vector<engine::MeshRenderer*> meshes;
+        runner->gameObject().GetComponentsInChildren(meshes, false);
+        for (const engine::MeshRenderer* mesh : meshes) {
+          for (int corner = 0; corner < 8; ++corner) {
+            const engine::Vector3 local(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
+            const glm::vec4 clip = view.ProjectionMatrix(aspect) * view.ViewMatrix() *
+                                   glm::vec4(mesh->transform().TransformPoint(local), 1.0f);
+            worst = std::max({worst, std::abs(clip.x / clip.w), std::abs(clip.y / clip.w)});
+          }
+        }
+      }
+    }
+    EXPECT_LT(worst, 0.95f) << "a part of the runner or its pile at the frame's edge or past it";
+  }
 }

@@ -1,0 +1,153 @@
+#include "game/presentation/CarriedCounter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/render/WorldText.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UiLabel.h"
+#include "engine/ui/UiPanel.h"
+#include "engine/ui/UiRect.h"
+#include "game/player/PlayerController.h"
+
+void CarriedCounter::Fields(engine::FieldVisitor& v) {
+  v("label", label, engine::Required{});
+  v("box", box, engine::Required{});
+  v("panel", panel);
+  v("pop", pop, engine::Template{});
+  v("gainColor", gainColor, engine::Range{0.0f, 1.0f});
+  v("lossColor", lossColor, engine::Range{0.0f, 1.0f});
+  v("popHeight", popHeight, engine::Range{-100.0f, 100.0f});
+  v("popPerCasualty", popPerCasualty, engine::Range{0.0f, 10.0f});
+  v("popRise", popRise, engine::Range{0.0f, 100.0f});
+  v("popSeconds", popSeconds, engine::Range{0.05f, 10.0f});
+  v("bumpScale", bumpScale, engine::Range{0.1f, 10.0f});
+  v("bumpSeconds", bumpSeconds, engine::Range{0.01f, 10.0f});
+  v("shakeWidth", shakeWidth, engine::Range{0.0f, 1000.0f});
+  v("shakeSeconds", shakeSeconds, engine::Range{0.01f, 10.0f});
+}
+
+std::string CarriedCounter::Change(int change) {
+  return (change < 0 ? "\u2212" : "+") + std::to_string(std::abs(change));
+}
+
+void CarriedCounter::Awake() {
+  if (const engine::UiRect* rect = box.Get()) {
+    _baseSize = rect->size;
+    _basePosition = rect->position;
+  }
+  if (const engine::UiLabel* text = label.Get()) _baseFont = text->fontSize;
+  if (const engine::UiPanel* back = panel.Get()) _basePanel = back->color;
+}
+
+void CarriedCounter::Start() {
+  if (PlayerController* runner = PlayerController::instance(scene())) {
+    _runner = runner;
+    _joinedKey = runner->joined.Add([this](CarriedCasualty&) { ++_gained; });
+    _leftKey = runner->left.Add([this](CarriedCasualty&) { ++_lost; });
+  }
+  if (engine::GameObject* shape = pop.Get()) {
+    auto build = scene().Build();
+    for (Riser& riser : _risers) {
+      engine::GameObject& copy = scene().Instantiate(*shape);
+      copy.SetActive(false);
+      riser.object = &copy;
+      riser.text = copy.GetComponentInChildren<engine::WorldText>(true);
+    }
+  }
+}
+
+void CarriedCounter::OnDestroy() {
+  if (PlayerController* runner = _runner.Get()) {
+    runner->joined.Remove(_joinedKey);
+    runner->left.Remove(_leftKey);
+  }
+}
+
+void CarriedCounter::Update() {
+  const PlayerController* runner = _runner.Get();
+  _lastGain = _gained;
+  _lastLoss = _lost;
+  _gained = _lost = 0;
+  if (runner) {
+    if (_lastGain > 0) {
+      Rise(*runner, _lastGain);
+      _bump = 0.0f;
+    }
+    if (_lastLoss > 0) {
+      Rise(*runner, -_lastLoss);
+      _shake = 0.0f;
+    }
+    _shown = runner->InjuredCount();
+  }
+  if (engine::UiLabel* text = label.Get()) {
+    const std::string count = std::to_string(_shown);
+    if (text->text != count) text->text = count;
+  }
+  Animate(scene().time().deltaTime);
+}
+
+void CarriedCounter::Rise(const PlayerController& runner, int change) {
+  Riser& riser = _risers[_nextRiser];
+  _nextRiser = (_nextRiser + 1) % _risers.size();
+  engine::GameObject* object = riser.object.Get();
+  if (!object) return;
+  // From the top of the pile as it stood: a loss's casualties have left it already.
+  const int pile = runner.InjuredCount() + std::max(-change, 0);
+  riser.height = popHeight + popPerCasualty * static_cast<float>(pile);
+  riser.age = 0.0f;
+  if (engine::WorldText* text = riser.text.Get()) {
+    text->text = Change(change);
+    text->color = change < 0 ? lossColor : gainColor;
+    text->opacity = 1.0f;
+  }
+  object->transform().SetPosition(runner.transform().Position() + engine::Vector3(0.0f, riser.height, 0.0f));
+  object->SetActive(true);
+}
+
+void CarriedCounter::Animate(float dt) {
+  // The count: a bump swells it and back; a shake swings it side to side, dying away, while
+  // its panel flashes from red back to its own colour.
+  float size = 1.0f;
+  if (_bump >= 0.0f) {
+    _bump += dt;
+    const float t = std::min(_bump / bumpSeconds, 1.0f);
+    size = 1.0f + (bumpScale - 1.0f) * std::sin(std::numbers::pi_v<float> * t);
+    if (t >= 1.0f) _bump = -1.0f;
+  }
+  float swing = 0.0f;
+  float flash = 0.0f;
+  if (_shake >= 0.0f) {
+    _shake += dt;
+    const float t = std::min(_shake / shakeSeconds, 1.0f);
+    constexpr float kSwings = 4.0f;
+    swing = shakeWidth * (1.0f - t) * std::sin(2.0f * std::numbers::pi_v<float> * kSwings * t);
+    flash = 1.0f - t;
+    if (t >= 1.0f) _shake = -1.0f;
+  }
+  if (engine::UiRect* rect = box.Get()) {
+    rect->size = _baseSize * size;
+    rect->position = _basePosition + engine::Vector2(swing, 0.0f);
+  }
+  if (engine::UiLabel* text = label.Get()) text->fontSize = _baseFont * size;
+  if (engine::UiPanel* back = panel.Get()) back->color = glm::mix(_basePanel, lossColor, flash);
+
+  // The risers follow the runner up and fade out.
+  const PlayerController* runner = _runner.Get();
+  for (Riser& riser : _risers) {
+    engine::GameObject* object = riser.object.Get();
+    if (!object || riser.age < 0.0f) continue;
+    riser.age += dt;
+    const float t = riser.age / popSeconds;
+    if (t >= 1.0f || !runner) {
+      riser.age = -1.0f;
+      object->SetActive(false);
+      continue;
+    }
+    const float eased = 1.0f - (1.0f - t) * (1.0f - t);
+    object->transform().SetPosition(runner->transform().Position() +
+                                    engine::Vector3(0.0f, riser.height + popRise * eased, 0.0f));
+    if (engine::WorldText* text = riser.text.Get()) text->opacity = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
+  }
+}

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "engine/render/WorldText.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UiLabel.h"
+#include "engine/ui/UiPanel.h"
+#include "engine/ui/UiRect.h"
+#include "game/bot/AutoplayBot.h"
+#include "game/casualties/InjuredPerson.h"
+#include "game/flow/UiController.h"
+#include "game/presentation/CarriedCounter.h"
+#include "game/presentation/RunHud.h"
+#include "engine/ui/UiScreen.h"
+#include "game/player/PlayerController.h"
+#include "tests/game/content/DefaultContent.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The risers shown now: their texts and colours.
+struct Shown {
+  std::string text;
+  engine::Vector3 color;
+};
+std::vector<Shown> Risers(engine::Scene& scene) {
+  std::vector<Shown> out;
+  for (engine::Transform* root : scene.Roots()) {
+    const auto* text = root->gameObject().GetComponent<engine::WorldText>();
+    if (text && root->gameObject().ActiveInHierarchy() && root->gameObject().Name().starts_with("Carried Change")) {
+      out.push_back({text->text, text->color});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The default game's count of the casualties on the stretcher: two that join in one frame
+// bump it and send one "+2" up; a throw of both drops it to 0 with a "−2" in red, a shake
+// and a red flash of its panel, which die away in their time, and the risers go too.
+TEST(CarriedCounter, CountsCatchesAndLossesAndShowsEachChange) {
+  testing_support::PlayedGame g;
+  g.scene.Frame(kFrame);
+  g.scene.FindObjectOfType<UiController>()->GameStart();
+  PlayerController& runner = *PlayerController::instance(g.scene);
+  CarriedCounter& counter = *g.scene.FindObjectOfType<CarriedCounter>();
+  for (int i = 0; i < 300 && !runner.running; ++i) g.scene.Frame(kFrame);
+  ASSERT_TRUE(runner.running);
+  EXPECT_EQ(counter.label->text, "0");
+  EXPECT_TRUE(Risers(g.scene).empty());
+  const engine::Vector2 size = counter.box->size;
+  const engine::Vector2 position = counter.box->position;
+  const engine::Vector3 panel = counter.panel->color;
+
+  // Two of the level's casualties dropped onto the stretcher in one frame, as a catch drops
+  // each: on the runner, then on its list.
+  std::vector<InjuredPerson*> people;
+  for (engine::Transform* root : g.scene.Roots()) root->gameObject().GetComponentsInChildren(people, false);
+  ASSERT_GE(people.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    people[i]->parentBody->SetParent(&runner.transform(), true);
+    runner.Join(people[i]);
+  }
+  g.scene.Frame(kFrame);
+  EXPECT_EQ(counter.label->text, "2");
+  EXPECT_EQ(counter.LastGain(), 2);
+  std::vector<Shown> risers = Risers(g.scene);
+  ASSERT_EQ(risers.size(), 1u);
+  EXPECT_EQ(risers[0].text, "+2");
+  EXPECT_EQ(risers[0].color, counter.gainColor);
+  g.scene.Frame(kFrame);
+  EXPECT_GT(counter.box->size.x, size.x) << "the count swells";
+  for (int i = 0; i < 60; ++i) g.scene.Frame(kFrame);
+  EXPECT_EQ(counter.box->size, size) << "and settles";
+  EXPECT_TRUE(Risers(g.scene).empty()) << "the riser has risen and gone";
+
+  runner.ThrowToSky();
+  g.scene.Frame(kFrame);
+  EXPECT_EQ(counter.label->text, "0");
+  EXPECT_EQ(counter.LastLoss(), 2);
+  risers = Risers(g.scene);
+  ASSERT_EQ(risers.size(), 1u);
+  EXPECT_EQ(risers[0].text, "\u22122");
+  EXPECT_EQ(risers[0].color, counter.lossColor);
+  g.scene.Frame(kFrame);
+  EXPECT_NE(counter.box->position, position) << "the count shakes";
+  EXPECT_GT(counter.panel->color.x, panel.x + 0.3f) << "its panel flashes red";
+  for (int i = 0; i < 60; ++i) g.scene.Frame(kFrame);
+  EXPECT_EQ(counter.box->position, position);
+  EXPECT_EQ(counter.panel->color, panel);
+  EXPECT_TRUE(Risers(g.scene).empty());
+}
+
+// The run's bar stands aside for the finish line's banner: as the runner comes up to the
+// finish, the banner passes behind the bar on the screen, and the bar fades out over its
+// time while it is there and is whole again once the banner has gone by.
+TEST(RunHud, TheBarFadesWhileTheFinishBannerIsBehindIt) {
+  testing_support::PlayedGame g;
+  g.scene.Frame(kFrame);
+  AutoplayBot bot(g.scene, 60.0);
+  bot.restart = false;
+  RunHud& hud = *g.scene.FindObjectOfType<RunHud>();
+  const int fadeFrames = static_cast<int>(std::ceil(hud.barFadeSeconds / kFrame));
+  int behind = 0, clear = 0, framesBehind = 0;
+  std::optional<AutoplayBot::LevelResult> result;
+  for (int frame = 0; frame < 60 * 60 && !result; ++frame) {
+    g.scene.Frame(kFrame);
+    result = bot.AfterFrame();
+    if (!hud.screen->IsShown()) continue;
+    if (hud.BannerBehindBar()) {
+      ++framesBehind;
+      clear = 0;
+      if (++behind > fadeFrames) {
+        EXPECT_EQ(hud.BarOpacity(), 0.0f) << "frame " << frame;
+      }
+    } else {
+      behind = 0;
+      if (++clear > fadeFrames) {
+        EXPECT_EQ(hud.BarOpacity(), 1.0f) << "frame " << frame;
+      }
+    }
+  }
+  ASSERT_TRUE(result);
+  EXPECT_GT(framesBehind, fadeFrames) << "the banner never passed behind the bar";
+}
