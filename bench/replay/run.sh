@@ -46,6 +46,19 @@ echo "speed     autoplay: $(stats <"$work/autoplay.times"); replay: $(stats <"$w
   "$(awk -v a="$autoplay_min" -v r="$replay_min" 'BEGIN { print (r <= a ? "ok" : "MISSED") }')"
 awk -v a="$autoplay_min" -v r="$replay_min" 'BEGIN { exit !(r <= a) }' || ok=1
 
+# The speed again, in instructions, which do not wander with the machine's load.
+if command -v valgrind >/dev/null; then
+  valgrind --tool=callgrind --callgrind-out-file="$work/autoplay.out" \
+    "$app" --prefs "$work/p.json" autoplay --level 9 --levels 1 --run-seed 7 >/dev/null 2>&1 ||
+    { echo "the autoplay failed under callgrind" >&2; exit 2; }
+  valgrind --tool=callgrind --callgrind-out-file="$work/replay.out" "$app" replay "$file" >/dev/null 2>&1 ||
+    { echo "the replay failed under callgrind" >&2; exit 2; }
+  a=$(awk '/^totals:/ { print $2 }' "$work/autoplay.out")
+  r=$(awk '/^totals:/ { print $2 }' "$work/replay.out")
+  awk -v a="$a" -v r="$r" 'BEGIN { printf "speed     in instructions, whole process: autoplay %.3g, replay %.3g (%.2f of it) %s\n",
+    a, r, r / a, r <= a ? "ok" : "MISSED" }'
+fi
+
 # The recording's instructions.
 if command -v valgrind >/dev/null; then
   for kind in unrecorded record; do
@@ -55,8 +68,8 @@ if command -v valgrind >/dev/null; then
       { echo "bench_game autoplay-once $arg failed" >&2; exit 2; }
   done
   frames=$(sed -n 's/.* \([0-9]*\) frames.*/\1/p' "$work/unrecorded.line")
-  plain=$(awk '/^summary:/ { print $2 }' "$work/unrecorded.out")
-  recorded=$(awk '/^summary:/ { print $2 }' "$work/record.out")
+  plain=$(awk '/^totals:/ { print $2 }' "$work/unrecorded.out")
+  recorded=$(awk '/^totals:/ { print $2 }' "$work/record.out")
   awk -v p="$plain" -v r="$recorded" -v f="$frames" 'BEGIN {
     extra = (r - p) / p * 100
     printf "recording %d frames: %.0f instructions a frame unrecorded, %.0f recorded: %+.3f %% (goal < 1 %%) %s\n",

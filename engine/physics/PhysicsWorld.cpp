@@ -41,6 +41,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
 }
 
 void PhysicsWorld::SyncTransforms() { _state->Sync(); }
+uint64_t PhysicsWorld::SyncsOutsideFrames() const { return _state->syncsOutsideFrames; }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                            float maxDistance, LayerMask mask, QueryTriggers triggers) const {

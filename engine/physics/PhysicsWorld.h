@@ -72,6 +72,10 @@ class PhysicsWorld final : public SceneSystem {
 
   // Step 1 of the step above, now.
   void SyncTransforms();
+  // How often the world was brought up to date while the scene ran no frame (a query from
+  // outside the game, such as the bot's). Such a sync can change how the next step goes
+  // when code moved things since the last step, so a recording of the run keeps them.
+  uint64_t SyncsOutsideFrames() const;
 
   // The nearest collider on a layer in `mask` along the ray (direction need not be unit).
   bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,

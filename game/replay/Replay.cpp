@@ -21,6 +21,7 @@ enum Tag : uint8_t {
   kFocusLost = 0x16,
   kScreen = 0x20,
   kSetting = 0x21,
+  kSync = 0x22,
   kCheckpoint = 0x30,
   kPaused = 0x31,
   kResumed = 0x32,
@@ -79,26 +80,10 @@ class Reader {
     if (_error.empty()) _error = why + " at byte " + std::to_string(_at);
   }
 
-  uint8_t U8(const char* what) {
-    uint8_t v = 0;
-    Bytes(v, what);
-    return v;
-  }
-  uint16_t U16(const char* what) {
-    uint16_t v = 0;
-    Bytes(v, what);
-    return v;
-  }
-  uint32_t U32(const char* what) {
-    uint32_t v = 0;
-    Bytes(v, what);
-    return v;
-  }
-  uint64_t U64(const char* what) {
-    uint64_t v = 0;
-    Bytes(v, what);
-    return v;
-  }
+  uint8_t U8(const char* what) { return Unsigned<uint8_t>(what); }
+  uint16_t U16(const char* what) { return Unsigned<uint16_t>(what); }
+  uint32_t U32(const char* what) { return Unsigned<uint32_t>(what); }
+  uint64_t U64(const char* what) { return Unsigned<uint64_t>(what); }
   float F32(const char* what) {
     const uint32_t bits = U32(what);
     float v = 0.0f;
@@ -134,12 +119,14 @@ class Reader {
   }
 
  private:
+  // Little-endian; 0 once the reader has failed.
   template <class T>
-  void Bytes(T& v, const char* what) {
+  T Unsigned(const char* what) {
     const std::string_view raw = Raw(sizeof(T), what);
-    if (raw.size() != sizeof(T)) return;
-    v = 0;
+    if (raw.size() != sizeof(T)) return 0;
+    T v = 0;
     for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(static_cast<T>(static_cast<uint8_t>(raw[i])) << (8 * i));
+    return v;
   }
 
   std::string_view _bytes;
@@ -177,7 +164,7 @@ std::string Replay::Encode() const {
   w.U32(FrameCount());
   w.U64(finalHash);
 
-  size_t input = 0, screen = 0, setting = 0, checkpoint = 0, pause = 0;
+  size_t input = 0, screen = 0, setting = 0, sync = 0, checkpoint = 0, pause = 0;
   // Frames of one length run together until something happens before or after one.
   double runDelta = 0.0;
   uint64_t runLength = 0;
@@ -196,6 +183,7 @@ std::string Replay::Encode() const {
   for (uint32_t f = 0; f < FrameCount(); ++f) {
     const bool before = (screen < screens.size() && screens[screen].frame == f) ||
                         (setting < settings.size() && settings[setting].frame == f) ||
+                        (sync < syncs.size() && syncs[sync].frame == f) ||
                         (input < inputs.size() && inputs[input].frame == f);
     if (before || (runLength > 0 && std::memcmp(&runDelta, &deltas[f], sizeof runDelta) != 0)) flush();
     for (; screen < screens.size() && screens[screen].frame == f; ++screen) {
@@ -208,6 +196,10 @@ std::string Replay::Encode() const {
       w.U8(static_cast<uint8_t>(settings[setting].name.size()));
       w.Raw(settings[setting].name);
       w.F64(settings[setting].value);
+    }
+    for (; sync < syncs.size() && syncs[sync].frame == f; ++sync) {
+      w.U8(kSync);
+      w.Varint(syncs[sync].count);
     }
     for (; input < inputs.size() && inputs[input].frame == f; ++input) {
       const engine::InputEvent& e = inputs[input].event;
@@ -379,6 +371,16 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string* error)
         }
         break;
       }
+      case kSync: {
+        if (replay.formatVersion < 2) {
+          r.Fail("corrupt: unknown record 0x22");
+          break;
+        }
+        const uint64_t count = r.Varint("a sync");
+        if (!r.Failed() && (count == 0 || count > UINT32_MAX)) r.Fail("corrupt: " + std::to_string(count) + " syncs");
+        if (!r.Failed()) replay.syncs.push_back({next, static_cast<uint32_t>(count)});
+        break;
+      }
       case kCheckpoint: {
         const uint32_t frame = lastFrame("a checkpoint");
         const uint64_t hash = r.U64("a checkpoint");
@@ -407,7 +409,8 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string* error)
   const bool lateInput = !replay.inputs.empty() && replay.inputs.back().frame >= frames;
   const bool lateScreen = !replay.screens.empty() && replay.screens.back().frame >= frames;
   const bool lateSetting = !replay.settings.empty() && replay.settings.back().frame >= frames;
-  if (!r.Failed() && (lateInput || lateScreen || lateSetting)) r.Fail("corrupt: an event after the last frame");
+  const bool lateSync = !replay.syncs.empty() && replay.syncs.back().frame >= frames;
+  if (!r.Failed() && (lateInput || lateScreen || lateSetting || lateSync)) r.Fail("corrupt: an event after the last frame");
   if (!r.Failed() && !r.AtEnd()) r.Fail("corrupt: bytes after the end record");
   if (r.Failed()) return refuse(r.Error());
   return replay;

@@ -14,13 +14,14 @@
 // simulation, it reaches the same states (ReplayPlayer). The file format is described in
 // docs/replay.md.
 struct Replay {
-  // The layout of the file; a reader takes this version and older ones.
-  static constexpr uint16_t kFormatVersion = 1;
+  // The layout of the file; a reader takes this version and older ones. 2 added the
+  // world's syncs between frames.
+  static constexpr uint16_t kFormatVersion = 2;
   // Raised with every change that moves a recorded run's states: the physics and its
   // settings, a behaviour's arithmetic, what the state hash reads. Replays of another
   // version are refused, and the committed ones are recorded again
   // (scripts/record-replays.sh).
-  static constexpr uint32_t kSimulationVersion = 1;
+  static constexpr uint32_t kSimulationVersion = 2;
   static constexpr int kCheckpointFrames = 30;
   // Larger files are refused before they are read.
   static constexpr size_t kMaxFileSize = size_t{64} << 20;
@@ -53,6 +54,13 @@ struct Replay {
     double value = 0.0;
     friend bool operator==(const Setting&, const Setting&) = default;
   };
+  // The physics world brought up to date between the frame before and this one, by a query
+  // from outside the game (the bot's look ahead): `count` times.
+  struct Sync {
+    uint32_t frame = 0;
+    uint32_t count = 0;
+    friend bool operator==(const Sync&, const Sync&) = default;
+  };
   struct Checkpoint {
     uint32_t frame = 0;  // the state at the end of this frame
     uint64_t hash = 0;
@@ -75,6 +83,7 @@ struct Replay {
   std::vector<Input> inputs;   // in the order the input took them in
   std::vector<Screen> screens;  // the drawable size, the first at frame 0
   std::vector<Setting> settings;  // the play settings at frame 0, then each change
+  std::vector<Sync> syncs;
   std::vector<Checkpoint> checkpoints;
   std::vector<Pause> pauses;
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/UiScreen.h"
 #include "game/common/GamePause.h"
 #include "game/common/PlaySettings.h"
@@ -38,17 +39,18 @@ class ReplayPlayer::Checks final : public engine::SceneSystem {
   uint32_t frame = 0;  // the frame that plays
 
   void LateFrame(float) override {
-    if ((frame + 1) % Replay::kCheckpointFrames == 0) _player.Compare(frame, StateHash::Of(_scene));
+    if ((frame + 1) % Replay::kCheckpointFrames == 0) _player.Compare(frame, _hash(_scene));
   }
   void OnSceneClearing() override {
     if (frame + 1 == _player._replay.FrameCount() && !_player._finalAtReload) {
-      _player._finalAtReload = StateHash::Of(_scene);
+      _player._finalAtReload = _hash(_scene);
     }
   }
 
  private:
   engine::Scene& _scene;
   ReplayPlayer& _player;
+  StateHash _hash;
 };
 
 std::string ReplayPlayer::Refusal(const Replay& replay, uint64_t contentHash) {
@@ -92,6 +94,9 @@ void ReplayPlayer::ApplyBefore(uint32_t frame) {
   }
   for (; _setting < _replay.settings.size() && _replay.settings[_setting].frame <= frame; ++_setting) {
     PlaySettings::Of(_scene).Set(_replay.settings[_setting].name, _replay.settings[_setting].value);
+  }
+  for (; _sync < _replay.syncs.size() && _replay.syncs[_sync].frame <= frame; ++_sync) {
+    for (uint32_t i = 0; i < _replay.syncs[_sync].count; ++i) engine::PhysicsWorld::Of(_scene).SyncTransforms();
   }
   engine::Input& input = engine::Input::Of(_scene);
   for (; _input < _replay.inputs.size() && _replay.inputs[_input].frame <= frame; ++_input) {

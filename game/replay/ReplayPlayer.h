@@ -65,7 +65,7 @@ class ReplayPlayer {
   const Replay& _replay;
   Checks* _checks = nullptr;  // a system of the scene
   uint32_t _next = 0;
-  size_t _input = 0, _screen = 0, _setting = 0;
+  size_t _input = 0, _screen = 0, _setting = 0, _sync = 0;
   Outcome _outcome;
   std::optional<uint64_t> _finalAtReload;
   std::vector<uint32_t> _compared;  // the checkpoint frames the replay hashed

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/common/GamePause.h"
 #include "game/common/PlaySettings.h"
@@ -14,6 +15,7 @@ ReplayRecorder::ReplayRecorder(engine::Scene& scene, uint64_t contentHash)
     : _scene(scene), _contentHash(contentHash) {
   // A load that has already run frames is not recorded: its start is gone.
   if (scene.time().frameCount > 0) _load = scene.LoadCount();
+  _syncsSeen = engine::PhysicsWorld::Of(scene).SyncsOutsideFrames();
   engine::Input::Of(scene).SetListener(this);
   PlaySettings::Of(scene).changed.Add([this](const std::string& name, double value) {
     if (_current) _current->settings.push_back({FrameNow(), name, value});
@@ -66,6 +68,9 @@ void ReplayRecorder::BeginFrame(float) {
     }
   }
   _heard.erase(_heard.begin(), _heard.begin() + static_cast<std::ptrdiff_t>(taken));
+  const uint64_t syncs = engine::PhysicsWorld::Of(_scene).SyncsOutsideFrames();
+  if (syncs > _syncsSeen) run.syncs.push_back({local, static_cast<uint32_t>(syncs - _syncsSeen)});
+  _syncsSeen = syncs;
   run.deltas.push_back(_scene.time().askedDelta);
   const engine::Screen& screen = _scene.screen();
   if (run.screens.empty() || run.screens.back().width != screen.width || run.screens.back().height != screen.height) {
@@ -76,11 +81,13 @@ void ReplayRecorder::BeginFrame(float) {
 void ReplayRecorder::LateFrame(float) {
   if (!_current || _current->deltas.empty()) return;
   const uint32_t frame = _current->FrameCount() - 1;
-  if ((frame + 1) % Replay::kCheckpointFrames == 0) _current->checkpoints.push_back({frame, StateHash::Of(_scene)});
+  if ((frame + 1) % Replay::kCheckpointFrames == 0) _current->checkpoints.push_back({frame, _hash(_scene)});
 }
 
 void ReplayRecorder::OnSceneClearing() {
   if (_current) End(_timedOut ? Replay::End::Timeout : Replay::End::Reload);
+  // What a query syncs from here on belongs to the next load's first frame.
+  _syncsSeen = engine::PhysicsWorld::Of(_scene).SyncsOutsideFrames();
 }
 
 void ReplayRecorder::OnInputEvent(const engine::InputEvent& event, int64_t frame) {
@@ -95,7 +102,7 @@ void ReplayRecorder::End(Replay::End end) {
   Replay run = std::move(*_current);
   _current.reset();
   run.end = end;
-  run.finalHash = StateHash::Of(_scene);
+  run.finalHash = _hash(_scene);
   if (const LevelController* level = LevelController::instance(_scene)) {
     run.level = level->builtIndex >= 0 ? level->builtIndex : level->levelIndex;
   }

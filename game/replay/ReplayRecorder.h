@@ -8,6 +8,7 @@
 #include "engine/input/InputEvent.h"
 #include "engine/scene/SceneSystem.h"
 #include "game/replay/Replay.h"
+#include "game/replay/StateHash.h"
 
 namespace engine {
 class Scene;
@@ -17,7 +18,7 @@ class Scene;
 // reload that ends it (CONTINUE, a restart), or to Finish. It keeps each frame's length,
 // every input event the input takes in (whatever sent it: the window, the bot's scripts),
 // the drawable size and the play settings (PlaySettings) at the start and at each change,
-// the pauses, and the state hash every Replay::kCheckpointFrames frames and at the end.
+// the physics world's syncs between frames (queries from outside the game), the pauses, and the state hash every Replay::kCheckpointFrames frames and at the end.
 //
 // Attach it before the scene's first load. It costs a few writes a frame, and a walk of the
 // scene for each checkpoint.
@@ -62,5 +63,7 @@ class ReplayRecorder final : public engine::SceneSystem, public engine::InputLis
   int _load = -1;          // the scene load the current run is of
   int64_t _base = 0;       // the input's frame count at the run's first frame
   bool _timedOut = false;
+  uint64_t _syncsSeen = 0;
+  StateHash _hash;  // the physics world's syncs outside frames, as last counted
   std::vector<Heard> _heard;  // taken in, not yet given to a run
 };

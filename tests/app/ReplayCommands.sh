@@ -56,6 +56,23 @@ one_line "not a replay file" "a file that is no replay"
 run replay "$work/none.replay"
 one_line "no such file" "a missing file"
 
+# A level the bot gives up on leaves its replay beside --prefs, named on stderr, and it plays
+# back to its timeout; without --prefs it goes to the replays folder, which keeps the newest 20.
+mkdir -p "$work/evidence"
+run --prefs "$work/evidence/prefs.json" autoplay --level 2 --levels 1 --seconds 2 --run-seed 3
+[ "$status" = 1 ] || fail "a timed-out autoplay exited $status, not 1"
+evidence=$(ls "$work"/evidence/stretcher-run-timeout-level2-*.replay 2>/dev/null | head -1)
+[ -n "$evidence" ] || fail "no replay beside --prefs: $(cat "$work/err")"
+grep -qF "$evidence" "$work/err" || fail "stderr does not name $evidence: $(cat "$work/err")"
+run replay "$evidence"
+[ "$status" = 0 ] && grep -q '"ended":"timeout"' "$work/out" || fail "the timeout's replay: $status $(cat "$work/out" "$work/err")"
+replays=$work/xdg/stretcher-run/replays
+mkdir -p "$replays"
+for i in $(seq 10 34); do : >"$replays/stretcher-run-timeout-level0-20000101-0000$i-000.replay"; done
+XDG_DATA_HOME=$work/xdg run autoplay --level 2 --levels 1 --seconds 2
+[ "$(ls "$replays" | wc -l)" = 20 ] || fail "the replays folder keeps $(ls "$replays" | wc -l), not the newest 20"
+ls "$replays" | grep -q "$(date +%Y)" || fail "the newest replay was not kept"
+
 # The run seed and the speed take what they say.
 for bad in -1 1.5 abc 4294967296 ""; do
   run autoplay --levels 1 --run-seed "$bad"

@@ -8,7 +8,7 @@ ratio) and the game draws it. Then it taps START with a finger.
 Its sound (Chromium with --autoplay-policy=document-user-activation-required, which holds an
 audio context until a gesture) is suspended before that first tap and running after it;
 hiding the page suspends it. The game's buttons, on the start screen and on the settings
-screen a gear opens, measure at least 48 CSS pixels at a phone's 390 x 844. A run under way
+screen a gear opens, measure at least 48 CSS pixels at a phone's 390 x 844, and the start screen's in landscape. A run under way
 asks the page to keep the screen on; the pause and the game-over screen let it dim.
 As the run begins the page is hidden and shown again, which pauses the game: the picture
 stands still until Escape resumes it. Then it swipes left and right and takes the run;
@@ -172,8 +172,7 @@ def play(work, server, browser, tabs):
     # No gesture yet: the browser holds the sound back.
     if tab.evaluate(AUDIO_STATE) != 'suspended':
         raise devtools.Failure('the sound is %s before the first tap, not suspended' % tab.evaluate(AUDIO_STATE))
-    # A phone's buttons: at 390 x 844 every one is a finger's width. In landscape the
-    # reference layout shrinks to the height; what it measures there is printed.
+    # A phone's buttons: at 390 x 844 and turned to landscape every one is a finger's width.
     tab.set_screen(390, 844, 1)
     devtools.wait_until('the canvas at 390 x 844', lambda: tab.evaluate(canvas)[:2] == [390, 844], TIMEOUT)
     time.sleep(0.3)
@@ -189,8 +188,16 @@ def play(work, server, browser, tabs):
     tab.set_screen(844, 390, 1)
     devtools.wait_until('the canvas at 844 x 390', lambda: tab.evaluate(canvas)[:2] == [844, 390], TIMEOUT)
     time.sleep(0.3)
-    print('buttons in landscape at 844 x 390 (CSS px): ' +
-          ', '.join('%s %.0f x %.0f' % (b[0], b[3], b[4]) for b in buttons(tab)))
+    shown = check_buttons(tab, 'start screen at 844 x 390')
+    print('buttons in landscape at 844 x 390 (CSS px): ' + ', '.join('%s %.0f x %.0f' % (b[0], b[3], b[4]) for b in shown))
+    tap_button(tab, 'Settings Button')
+    devtools.wait_until('the settings screen', lambda: any(b[0] == 'Back Button' for b in buttons(tab)), TIMEOUT)
+    time.sleep(0.3)
+    tab.screenshot(os.path.join(work, 'settings-landscape.png'))
+    print('settings in landscape (CSS px): ' + ', '.join('%s %.0f x %.0f' % (b[0], b[3], b[4]) for b in buttons(tab)))
+    tap_button(tab, 'Back Button')
+    devtools.wait_until('the settings screen closed', lambda: not any(b[0] == 'Back Button' for b in buttons(tab)),
+                        TIMEOUT)
     tab.set_screen(WIDTH, HEIGHT, 1)
     devtools.wait_until('the canvas back at %d x %d' % (WIDTH, HEIGHT),
                         lambda: tab.evaluate(canvas)[:2] == [WIDTH, HEIGHT], TIMEOUT)
@@ -292,7 +299,7 @@ def main():
             browser.stop()
         server.stop()
     print('played a game in the browser with touch (the sound held until the first tap, running '
-          'after it and suspended while hidden; every button 48 CSS px or more at 390 x 844), '
+          'after it and suspended while hidden; every button 48 CSS px or more at 390 x 844 and in landscape), '
           'paused it by hiding the page, restarted into '
           'the next level from the stored index after a reload and in a new tab, and loaded it '
           'offline; screenshots in %s' % work)

@@ -825,6 +825,7 @@ void WorldState::SyncIfChanged() {
 
 void WorldState::Sync() {
   ++syncs;
+  if (Scene::Current() != &scene) ++syncsOutsideFrames;
   if (ownersDirty) {
     ownersDirty = false;
     for (auto& slot : colliders) {

@@ -230,6 +230,7 @@ struct WorldState {
   bool gravityDirty = false;
   bool anyRiding = false;              // some body rode in the last sync
   long syncs = 0;                      // Sync calls so far
+  uint64_t syncsOutsideFrames = 0;     // of them, those made while the scene ran no frame
   int substep = 0;                     // of the step under way
   bool ridersJoined = false;           // bodies began to ride since the last step
   bool pairsPending = false;           // bodies woke from a ride since the last step

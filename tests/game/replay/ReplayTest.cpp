@@ -30,7 +30,11 @@ struct RecordedLevel {
   uint64_t contentHash = 0;
 };
 
-RecordedLevel Record(int level, uint32_t runSeed, const std::function<void(testing_support::PlayedGame&, long)>& each = {}) {
+// Frame lengths: a 60th of a second, or those `delta` gives frame by frame.
+using FrameLengths = std::function<double(long frame)>;
+
+RecordedLevel Record(int level, uint32_t runSeed, const std::function<void(testing_support::PlayedGame&, long)>& each = {},
+                     const FrameLengths& delta = {}) {
   testing_support::PlayedGame game{runSeed};
   RecordedLevel recorded;
   recorded.contentHash = game.content.Hash();
@@ -41,11 +45,12 @@ RecordedLevel Record(int level, uint32_t runSeed, const std::function<void(testi
   };
   LevelController::instance(game.scene)->levelIndex = level;
   AutoplayBot bot(game.scene, 200.0);
-  for (long frame = 0; frame < 60L * 200 && !done; ++frame) {
+  for (long frame = 0; frame < (delta ? 250L : 60L * 200) && !done; ++frame) {
     if (each) each(game, frame);
-    game.scene.Frame(kFrame);
+    game.scene.Frame(delta ? delta(frame) : kFrame);
     if (const auto result = bot.AfterFrame()) recorded.line = result->Json();
   }
+  if (!done && delta) recorder.Finish(Replay::End::Stop);
   EXPECT_TRUE(done) << "the run ended with the CONTINUE reload";
   if (done) recorded.replay = *done;
   return recorded;
@@ -155,6 +160,25 @@ TEST(Replay, PlaySettingsAndPausesArePlayedBackAsRecorded) {
   Replay withoutSettings = replay;
   withoutSettings.settings.clear();
   EXPECT_FALSE(Play(withoutSettings).Matched()) << "the first focus lost pauses without the setting";
+}
+
+// A window on a loaded machine: frames of 10 to 310 ms, several physics steps each. The
+// bot's look ahead brings the physics world up to date between frames, which changes how
+// the next step goes when code moved things since the last one; the replay does the same
+// between the same frames, and reaches the same states.
+TEST(Replay, SlowFramesWithTheBotsLookAheadPlayBack) {
+  uint32_t noise = 12345;
+  const RecordedLevel recorded = Record(9, 5, {}, [&](long) {
+    noise = noise * 1103515245u + 12345u;
+    return static_cast<float>(0.01 + static_cast<double>((noise >> 16) % 1000) / 1000.0 * 0.3);
+  });
+  const Replay& replay = recorded.replay;
+  EXPECT_FALSE(replay.syncs.empty());
+  const ReplayPlayer::Outcome outcome = Play(replay);
+  EXPECT_TRUE(outcome.Matched()) << outcome.firstDifference;
+  Replay withoutSyncs = replay;
+  withoutSyncs.syncs.clear();
+  EXPECT_FALSE(Play(withoutSyncs).Matched()) << "the syncs between frames change the run";
 }
 
 // What this build cannot play is refused with a line that says why: another simulation,
