@@ -23,6 +23,11 @@ struct AppOptions {
   bool autoplayCareless = false;          // --careless: the bot never steers
   // The longest autoplay run, in seconds of game time (about 11.5 days: a soak, not a game).
   static constexpr double kMaxSeconds = 1e6;
+  // The latest showcase picture, in seconds.
+  static constexpr double kMaxShowcaseSeconds = 600.0;
+  // The highest level index the command line takes (the content's own count is checked
+  // once it is loaded).
+  static constexpr long long kMaxLevel = 1000000;
   int level = 0;                                   // dump-level / preview: the level index
 
   // play

@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/GameContent.h"
 #include "app/RunRecording.h"
+#include "engine/core/StopSignal.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelController.h"
@@ -45,6 +46,7 @@ int RunAutoplay(const AppOptions& options) {
   int finished = 0;
   bool timedOut = false;
   for (long frame = 0; frame < frameBudget && played < levels; ++frame) {
+    if (const int stop = engine::StopSignal::ExitStatus()) return stop;
     FrameOrEvidence(scene, frameDelta);
     if (const std::optional<AutoplayBot::LevelResult> result = bot.AfterFrame()) {
       std::printf("%s\n", result->Json().c_str());

@@ -1,10 +1,13 @@
 #include "app/CommandSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "app/CommandLine.h"
+#include "engine/render/Window.h"
 #include "engine/audio/AudioCapture.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
@@ -43,6 +46,19 @@ LevelController* ChooseLevel(engine::Scene& scene, std::optional<int> level, std
   // The level is built from this index (on the first frame, or by the caller).
   controller->levelIndex = *level;
   return controller;
+}
+
+bool PictureFits(const engine::Window& window) {
+  const int width = window.DrawableWidth();
+  const int height = window.DrawableHeight();
+  const int largest = window.MaxRenderbufferSize();
+  const int side = largest > 0 ? std::min(largest, CommandLine::kMaxSide) : CommandLine::kMaxSide;
+  if (width <= side && height <= side && static_cast<long long>(width) * height <= CommandLine::kMaxPixels) {
+    return true;
+  }
+  std::fprintf(stderr, "stretcher-run: a picture of %dx%d pixels is more than this graphics driver draws "
+                       "(at most %d a side); ask for a smaller size\n", width, height, side);
+  return false;
 }
 
 bool AttachAudio(engine::Scene& scene, const AppOptions& options, bool windowed) {

@@ -9,6 +9,7 @@
 class LevelController;
 namespace engine {
 class Scene;
+class Window;
 }
 
 // What every command that builds a scene does first, written once.
@@ -23,6 +24,11 @@ bool ContentUsable(const GameContent& content, const AppOptions& options);
 // is not in the list.
 LevelController* ChooseLevel(engine::Scene& scene, std::optional<int> level, std::string_view command, bool needsBuilders);
 
+// Whether the window's picture fits what the renderer can draw: each side at most the GL
+// context's largest renderbuffer and the command line's limit (a window's screen units can
+// be twice as many pixels on a high-DPI screen), and no more pixels than the limit. False
+// after a line on stderr.
+bool PictureFits(const engine::Window& window);
 // Gives the scene its sound before the content is loaded into it (so that the sounds are
 // made as the banks wake): the --audio-out capture when one is asked for, else in a window
 // the sound device (none is a line on stderr and a silent game), else nothing (headless runs

@@ -36,6 +36,7 @@ int RunPlay(const AppOptions& options) {
     return options.maxSeconds && status == kExitProblems ? kExitDone : status;
   }
 
+  if (!PictureFits(*window)) return kExitUsage;
   int status = kExitDone;
   std::unique_ptr<PlaySession> session = PlaySession::Open(options, std::move(content), std::move(window), status);
   if (!session) return status;

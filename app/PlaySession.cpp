@@ -14,6 +14,7 @@
 #include "app/DrawingQuality.h"
 #include "app/Screenshots.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/StopSignal.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Overlay.h"
@@ -151,6 +152,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
 }
 
 std::optional<int> PlaySession::Step() {
+  if (const int stop = engine::StopSignal::ExitStatus()) return stop;
   // The first frame takes a 60th of a second; each later one the wall time since the last
   // one began (its wait included). So does a level's first frame after a reload: the frame
   // before it spent its time building the level, which is no game time of the new level,
@@ -168,7 +170,7 @@ std::optional<int> PlaySession::Step() {
                      _window->Width() > 0 ? static_cast<float>(_window->DrawableWidth()) / static_cast<float>(_window->Width())
                                           : 1.0f};
   const engine::WindowEvents events = _window->Poll(&input);
-  if (events.quit && canQuit) return _status;
+  if (events.quit && canQuit) return kExitDone;
   const int load = _scene.LoadCount();
   FrameOrEvidence(_scene, _frameSeconds);
   _reloaded = _scene.LoadCount() != load;
@@ -178,7 +180,7 @@ std::optional<int> PlaySession::Step() {
   }
 
   // Escape pauses and resumes a game; on the start and game-over screens it quits.
-  if (input.KeyPressed(engine::Key::Escape) && !_pause->TookEscape() && canQuit) return _status;
+  if (input.KeyPressed(engine::Key::Escape) && !_pause->TookEscape() && canQuit) return kExitDone;
   if (input.KeyPressed(engine::Key::F11)) _window->SetFullscreen(!_window->Fullscreen());
   if (input.KeyPressed(engine::Key::F1)) _debug->Toggle();
   _debug->Update(_frameSeconds, *_renderer);
@@ -203,12 +205,13 @@ std::optional<int> PlaySession::Step() {
   }
   // Screenshot and quitting times count the game time of the whole session, over its levels.
   while (_nextShot < _shots.size() && _scene.time().totalTime >= _shots[_nextShot].atSeconds) {
+    // A picture asked for that cannot be saved ends the run: the line on stderr says why.
     if (!SaveScreenshot(_renderer->ReadPixels(), _shots[_nextShot].file, _scene.time().totalTime)) {
-      _status = kExitUsage;
+      return kExitUsage;
     }
     ++_nextShot;
   }
-  if (_maxSeconds && _scene.time().totalTime >= *_maxSeconds) return _status;
+  if (_maxSeconds && _scene.time().totalTime >= *_maxSeconds) return kExitDone;
   return std::nullopt;
 }
 

@@ -66,7 +66,6 @@ class PlaySession {
   std::vector<AppOptions::Screenshot> _shots;  // by game time
   size_t _nextShot = 0;
   std::optional<float> _maxSeconds;
-  int _status = kExitDone;
   bool _first = true;
   bool _reloaded = false;  // the last frame built the scene again
   float _frameSeconds = 1.0f / 60.0f;  // the wall time of the frame being stepped

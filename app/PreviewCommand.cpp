@@ -9,6 +9,7 @@
 #include "app/Commands.h"
 #include "app/GameContent.h"
 #include "app/Screenshots.h"
+#include "engine/core/StopSignal.h"
 #include "engine/input/Input.h"
 #include "engine/path/PathCreator.h"
 #include "engine/prefs/PrefStore.h"
@@ -106,6 +107,7 @@ int RunPreview(const AppOptions& options) {
                  offscreen ? "" : "; `preview N --out FILE.png` draws without a display");
     return kExitUsage;
   }
+  if (!PictureFits(*window)) return kExitUsage;
 
   // A memory-only preference store: previewing never touches the player's progress.
   engine::Scene scene;
@@ -163,6 +165,7 @@ int RunPreview(const AppOptions& options) {
   engine::Input& input = engine::Input::Of(scene);
   bool first = true;
   for (;;) {
+    if (const int stop = engine::StopSignal::ExitStatus()) return stop;
     scene.screen() = {window->DrawableWidth(), window->DrawableHeight()};
     const engine::WindowEvents events = window->Poll(&input);
     if (events.quit) break;

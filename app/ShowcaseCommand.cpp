@@ -16,6 +16,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/content/ContentBuilder.h"
+#include "engine/core/StopSignal.h"
 #include "engine/content/ContentOrigins.h"
 #include "engine/input/Input.h"
 #include "engine/particles/ParticleSystem.h"
@@ -325,6 +326,7 @@ int RunShowcase(const AppOptions& options) {
                  offscreen ? "" : "; `showcase --out FILE.png` draws without a display");
     return kExitUsage;
   }
+  if (!PictureFits(*window)) return kExitUsage;
   // A memory-only preference store: the showcase never touches the player's progress.
   engine::Scene scene;
   content.ApplyLayers(scene);
@@ -343,18 +345,21 @@ int RunShowcase(const AppOptions& options) {
     // Frames of the same length, so that a picture at a time is the same on every run.
     std::vector<AppOptions::Screenshot> shots = options.showcaseShots;
     std::stable_sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; });
-    int status = kExitDone;
     for (const AppOptions::Screenshot& shot : shots) {
-      while (scene.time().time + 0.5 * kFrame < shot.atSeconds) scene.Frame(kFrame);
+      while (scene.time().time + 0.5 * kFrame < shot.atSeconds) {
+        if (const int stop = engine::StopSignal::ExitStatus()) return stop;
+        scene.Frame(kFrame);
+      }
       renderer.Draw(view);
-      if (!SaveScreenshot(renderer.ReadPixels(), shot.file, scene.time().time)) status = kExitUsage;
+      if (!SaveScreenshot(renderer.ReadPixels(), shot.file, scene.time().time)) return kExitUsage;
     }
-    return status;
+    return kExitDone;
   }
   engine::Input& input = engine::Input::Of(scene);
   FrameClock clock;
   float frameSeconds = static_cast<float>(kFrame);
   for (;;) {
+    if (const int stop = engine::StopSignal::ExitStatus()) return stop;
     scene.screen() = {window->DrawableWidth(), window->DrawableHeight()};
     const engine::WindowEvents events = window->Poll(&input);
     if (events.quit) break;

@@ -1,6 +1,6 @@
 #include <CLI/CLI.hpp>
 
-#include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -8,37 +8,26 @@
 #include <vector>
 
 #include "app/BuildInfo.h"
+#include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "engine/core/StopSignal.h"
 
-#ifndef STRETCHER_DEFAULT_CONTENT_DIR
-#define STRETCHER_DEFAULT_CONTENT_DIR "content"
+#ifndef __EMSCRIPTEN__
+#include "app/ContentFolder.h"
 #endif
 
-namespace {
-
-// "540x960" into a width and a height of 1 to 16384.
-std::string ParseSize(const std::string& text, int& width, int& height) {
-  int w = 0, h = 0;
-  char x = 0;
-  char rest = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
-      w < 1 || h < 1 || w > 16384 || h > 16384) {
-    return "\"" + text + "\" is not a size: write WIDTHxHEIGHT, each 1 to 16384 (for example 540x960)";
-  }
-  width = w;
-  height = h;
-  return "";
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  engine::StopSignal::Install();
   CLI::App app{"stretcher-run: carry the casualties to safety before the chaser reaches them."};
   app.name("stretcher-run");
   bool version = false;
   app.add_flag("--version", version, "Print the version line and stop");
   AppOptions options;
-  options.contentDir = STRETCHER_DEFAULT_CONTENT_DIR;
+#ifdef __EMSCRIPTEN__
+  options.contentDir = STRETCHER_DEFAULT_CONTENT_DIR;  // packed into the page, or the checkout's
+#else
+  options.contentDir = ContentFolder::Default();
+#endif
   std::string prefs;
 
   app.add_option("--content", options.contentDir, "Folder of the content JSON files")
@@ -47,53 +36,31 @@ int main(int argc, char** argv) {
                  "Preference file (default: $XDG_DATA_HOME/stretcher-run/prefs.json)");
 
   auto* play = app.add_subcommand("play", "Play the game in a window (the default)");
-  // Game times: a run's length (above 0) and a screenshot's moment (0 or later). Checked
-  // here rather than by CLI11's ranges, which let NaN through; an infinite or absurd one
-  // would never come.
-  const auto seconds = [](bool zeroAllowed) {
-    return CLI::Validator(
-        [zeroAllowed](std::string& text) -> std::string {
-          const char* begin = text.c_str();
-          char* end = nullptr;
-          const double value = std::strtod(begin, &end);
-          const bool tooLow = zeroAllowed ? value < 0.0 : value <= 0.0;
-          if (end == begin || *end != '\0' || !std::isfinite(value) || tooLow ||
-              value > AppOptions::kMaxSeconds) {
-            return std::string("expected a number of seconds ") + (zeroAllowed ? "from 0" : "above 0") +
-                   " and up to 1000000, got " + text;
-          }
-          return {};
-        },
-        "SECONDS");
-  };
-  // A run seed: decimal digits only, 0 to 4294967295 (what a JSON line and a replay keep).
+  // Game times: a run's length (above 0) and a picture's moment (0 or later). A showcase's
+  // pictures come within its first ten minutes: it only repeats itself after its first few
+  // seconds, and drawing each frame up to a later time would take hours.
+  const CLI::Validator gameSeconds = CommandLine::Seconds(false, AppOptions::kMaxSeconds);
+  const CLI::Validator gameTime = CommandLine::Seconds(true, AppOptions::kMaxSeconds);
+  const CLI::Validator showcaseTime = CommandLine::Seconds(true, AppOptions::kMaxShowcaseSeconds);
+  const CLI::Validator levelIndex = CommandLine::WholeNumber(0, AppOptions::kMaxLevel);
+  const CLI::Validator levelCount = CommandLine::WholeNumber(1, AppOptions::kMaxLevel);
+  // A run seed: what a JSON line and a replay keep.
   std::string runSeed;
-  const CLI::Validator runSeedText(
-      [](std::string& text) -> std::string {
-        const bool digits = !text.empty() && text.size() <= 10 &&
-                            text.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits || std::stoull(text) > 4294967295ull) {
-          return "expected a run seed of 0 to 4294967295 in decimal digits, got " + text;
-        }
-        return {};
-      },
-      "SEED");
-  const CLI::Validator gameSeconds = seconds(false);
-  const CLI::Validator gameTime = seconds(true);
+  const CLI::Validator runSeedText = CommandLine::WholeNumber(0, 4294967295LL);
   int playLevel = -1;
   std::string window;
   float maxSeconds = 0.0f;
   std::vector<std::string> shotFiles;
   std::vector<float> shotTimes;
   play->add_option("--level", playLevel, "Start on level N instead of the stored one")
-      ->check(CLI::NonNegativeNumber);
+      ->transform(levelIndex);
   play->add_option("--window", window, "Window size in screen units, WxH (default 540x960)");
   play->add_flag("--fullscreen", options.fullscreen, "Fill the screen (F11 toggles it)");
   bool noAutoPause = false;
   play->add_flag("--no-auto-pause", noAutoPause,
                  "Do not pause when the window loses the focus (a display without a window manager)");
   play->add_option("--run-seed", runSeed, "Seed every level's run with S, so that the same inputs play the same game")
-      ->check(runSeedText);
+      ->transform(runSeedText);
   std::string recordFile;
   play->add_option("--record", recordFile, "Record each level's run into FILE with -<level> before its extension");
   play->add_flag("--autoplay", options.playAutoplay,
@@ -117,14 +84,14 @@ int main(int argc, char** argv) {
   int autoplayLevel = -1;
   int autoplayLevels = 0;
   autoplay->add_option("--level", autoplayLevel, "Start on level N instead of the stored one")
-      ->check(CLI::NonNegativeNumber);
+      ->transform(levelIndex);
   autoplay->add_flag("--careless", options.autoplayCareless,
                      "The bot never steers: the runner runs down the middle of the track");
   autoplay->add_option("--run-seed", runSeed, "Seed every level's run with S, so that runs repeat")
-      ->check(runSeedText);
+      ->transform(runSeedText);
   autoplay->add_option("--record", recordFile, "Record each level's run into FILE with -<level> before its extension");
   autoplay->add_option("--levels", autoplayLevels, "Play K levels (default: up to the last one)")
-      ->check(CLI::PositiveNumber);
+      ->transform(levelCount);
   autoplay->add_option("--audio-out", audioOut, "Render the mix from game time into this WAV file");
   autoplay->add_option("--max-seconds,--seconds", options.seconds,
                        "Game time a level may take before the bot gives up on it (up to 1000000)")
@@ -132,9 +99,9 @@ int main(int argc, char** argv) {
   auto* check = app.add_subcommand("check", "Validate every content file and list every problem");
   auto* schema = app.add_subcommand("schema", "Print the JSON Schema of the content format");
   auto* dump = app.add_subcommand("dump-level", "Build level N headless and print it as JSON");
-  dump->add_option("N", options.level, "Level index")->required()->check(CLI::NonNegativeNumber);
+  dump->add_option("N", options.level, "Level index")->required()->transform(levelIndex);
   auto* preview = app.add_subcommand("preview", "Show level N from above (in a window, or into a PNG)");
-  preview->add_option("N", options.level, "Level index")->required()->check(CLI::NonNegativeNumber);
+  preview->add_option("N", options.level, "Level index")->required()->transform(levelIndex);
   std::string previewOut;
   std::string previewSize;
   preview->add_option("--out", previewOut, "Draw offscreen into this PNG (no display needed)");
@@ -146,7 +113,7 @@ int main(int argc, char** argv) {
   std::string showcaseSize;
   showcase->add_option("--out", showcaseOut, "Draw offscreen into this PNG at the --at that follows")->take_all();
   showcase->add_option("--at", showcaseAt, "Seconds into the showcase of the --out before it (default 4)")
-      ->take_all()->check(gameTime);
+      ->take_all()->check(showcaseTime);
   showcase->add_option("--size", showcaseSize, "Picture size in pixels, WxH (default 1280x720)");
   auto* replay = app.add_subcommand(
       "replay", "Play a recorded run back headless and check it reaches the recorded states (or show it in a window)");
@@ -169,12 +136,19 @@ int main(int argc, char** argv) {
   // --content and --prefs may also come after the command.
   for (CLI::App* sub : {play, autoplay, check, schema, dump, preview, showcase, replay}) sub->fallthrough();
 
+  const auto usage = [](const std::string& message) {
+    std::fprintf(stderr, "stretcher-run: %s\n", message.c_str());
+    return kExitUsage;
+  };
+  if (const std::string misread = CommandLine::Misread(app, argc, argv); !misread.empty()) {
+    return usage(misread + " (see --help)");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
+    std::fprintf(stderr, "%s\n", CommandLine::OneLine(e).c_str());
     return kExitUsage;
   }
   if (version) {
@@ -186,23 +160,31 @@ int main(int argc, char** argv) {
   if (!recordFile.empty()) options.recordFile = recordFile;
   options.replayFile = replayFile;
   if (!audioOut.empty()) options.audioOut = audioOut;
-
-  const auto usage = [](const std::string& message) {
-    std::fprintf(stderr, "stretcher-run: %s\n", message.c_str());
+#ifndef __EMSCRIPTEN__
+  // The schema stands without content; every other command needs it.
+  if (app.get_option("--content")->count() == 0 && !*schema && !std::filesystem::is_directory(options.contentDir)) {
+    std::string looked;
+    for (const std::filesystem::path& folder : ContentFolder::Candidates()) {
+      looked += (looked.empty() ? "" : ", ") + folder.string();
+    }
+    std::fprintf(stderr, "stretcher-run: no content folder found (looked in %s); --content DIR names one\n",
+                 looked.c_str());
     return kExitUsage;
-  };
+  }
+#endif
+
   if (!window.empty()) {
-    if (std::string e = ParseSize(window, options.windowWidth, options.windowHeight); !e.empty()) {
+    if (std::string e = CommandLine::ParseSize(window, options.windowWidth, options.windowHeight); !e.empty()) {
       return usage("--window: " + e);
     }
   }
   if (!previewSize.empty()) {
-    if (std::string e = ParseSize(previewSize, options.previewWidth, options.previewHeight); !e.empty()) {
+    if (std::string e = CommandLine::ParseSize(previewSize, options.previewWidth, options.previewHeight); !e.empty()) {
       return usage("--size: " + e);
     }
   }
   if (!showcaseSize.empty()) {
-    if (std::string e = ParseSize(showcaseSize, options.showcaseWidth, options.showcaseHeight); !e.empty()) {
+    if (std::string e = CommandLine::ParseSize(showcaseSize, options.showcaseWidth, options.showcaseHeight); !e.empty()) {
       return usage("--size: " + e);
     }
   }

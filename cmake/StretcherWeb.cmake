@@ -60,4 +60,18 @@ function(stretcher_web_page target)
     DEPENDS ${target} ${page_files} ${icons} ${PROJECT_SOURCE_DIR}/cmake/web/WritePage.cmake
     COMMENT "Writing the page and its service worker")
   add_custom_target(${target}-page ALL DEPENDS ${out}/sw.js)
+
+  # The page as one file for any static host (scripts/package.sh --web): the folder, with a
+  # README.txt beside it that says how to serve it, zipped.
+  set(name stretcher-run-web-${PROJECT_VERSION})
+  set(zip ${CMAKE_BINARY_DIR}/${name}.zip)
+  set(stage ${CMAKE_BINARY_DIR}/zip-stage)
+  add_custom_command(OUTPUT ${zip}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${out} ${stage}/${name}/stretcher-run
+    COMMAND ${CMAKE_COMMAND} -E copy ${web}/README-host.txt ${stage}/${name}/README.txt
+    COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip ${name}
+    DEPENDS ${out}/sw.js ${web}/README-host.txt
+    COMMENT "Zipping the page for a static host")
+  add_custom_target(${target}-zip DEPENDS ${zip})
 endfunction()

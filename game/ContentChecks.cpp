@@ -251,6 +251,11 @@ class Checker {
     const LevelItem& level = controller.levelList[levelIndex];
     const std::string levelField = "/levelList/" + std::to_string(levelIndex);
     const std::string label = LevelLabel(levelIndex, level);
+    const engine::Vector3& stars = level.stars;
+    if (stars != engine::Vector3(0.0f) && !(stars.x <= stars.y && stars.y <= stars.z)) {
+      Add(controller, levelField + "/stars",
+          label + ": the shares for one, two and three stars must rise (or all be 0 for the game's own)");
+    }
     const int32_t length = level.map.length > 0 ? level.map.length : 0;
     const ObstacleGenerator* placer = controller.obstacleCtrl.Get();
     bool sound = piecesSound;

@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
+source scripts/lib/setup.sh  # CTEST_PARALLEL_LEVEL: the suite's jobs (default: every core)
+ctest --test-dir build --output-on-failure --timeout 300
 if [ "${STRETCHER_SANITIZE:-0}" = 1 ]; then
   scripts/sanitize.sh
 fi

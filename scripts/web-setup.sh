@@ -10,23 +10,15 @@
 # Usage: scripts/web-setup.sh [--no-build]   (--no-build: the dependencies only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/setup.sh
 root=$PWD
 deps=${STRETCHER_WEB_DEPS:-$root/build/wasm-deps}
-jobs=$(nproc)
 
 log() { printf 'web-setup: [%4d s] %s\n' "$SECONDS" "$*" >&2; }
 
 # The native packages bring the header-only libraries and GoogleTest's sources.
 scripts/setup.sh --no-build
-web_packages=(emscripten dpkg-dev)
-missing=()
-for p in "${web_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
-  DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+need_packages scripts/web-setup.sh emscripten dpkg-dev
 
 mkdir -p "$deps"/{stamps,src,build,prefix}
 prefix=$deps/prefix
@@ -133,7 +125,7 @@ build_cmake() {
   emcmake cmake -S "$src" -B "$deps/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/EmscriptenToolchain.cmake" -DSTRETCHER_WEB_DEPS="$deps" \
       -DCMAKE_INSTALL_PREFIX="$prefix" -Wno-dev "$@" >"$deps/build/$name.log" 2>&1 &&
-    cmake --build "$deps/build/$name" -j"$jobs" >>"$deps/build/$name.log" 2>&1 &&
+    cmake --build "$deps/build/$name" >>"$deps/build/$name.log" 2>&1 &&
     cmake --install "$deps/build/$name" >>"$deps/build/$name.log" 2>&1 ||
     { echo "web-setup: building $name failed; see $deps/build/$name.log" >&2; exit 1; }
   finish "$name" "$key"

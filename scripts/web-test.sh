@@ -15,22 +15,15 @@ if [ "${1:-}" = "--unit" ]; then
 fi
 
 scripts/web-setup.sh --no-build
-browser_packages=(chromium-headless-shell python3-websocket)
-missing=()
-for p in "${browser_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" ||
-    { "${SUDO[@]}" apt-get update -q && "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; }
-fi
+source scripts/lib/setup.sh
+# chromium-sandbox: Chromium's own sandbox for a user where the system gives it no user
+# namespaces (containers, chroots); root runs without one.
+need_packages scripts/web-test.sh chromium-headless-shell chromium-sandbox python3-websocket
 
 cmake --preset web >/dev/null
 if [ "$unit" = 1 ]; then
   cmake --build --preset web
-  ctest --preset web -j"$(nproc)" "$@"
+  ctest --preset web "$@"
 else
   cmake --build --preset web --target stretcher-run-web-page
   ctest --preset web -L page "$@"

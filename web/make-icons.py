@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the page's icons into a folder: the game's emblem (a red cross over a stretcher on
-a blue tile) as PNGs for the manifest and the home screen.
+"""Draws the game's icons into a folder: its emblem (a red cross over a stretcher on a blue
+tile) as PNGs for the page's manifest and the home screen, or, with --hicolor, the desktop's
+icon theme of sizes (OUT_FOLDER/<size>x<size>/apps/NAME.png) that an install puts in
+share/icons/hicolor.
 
     make-icons.py OUT_FOLDER
+    make-icons.py --hicolor OUT_FOLDER NAME
 
 Shapes are signed distance functions, so every edge is anti-aliased at any size; only the
 standard library is used (the PNG is written with zlib).
@@ -92,9 +95,20 @@ ICONS = [
 ]
 
 
+# The desktop's sizes: menus and panels use the small ones, software centres 64 and 128.
+HICOLOR_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == '--hicolor':
+        out, name = sys.argv[2], sys.argv[3]
+        for size in HICOLOR_SIZES:
+            folder = os.path.join(out, '%dx%d' % (size, size), 'apps')
+            os.makedirs(folder, exist_ok=True)
+            write_png(os.path.join(folder, name + '.png'), size, draw(size, 0.22, 1.0))
+        return
     if len(sys.argv) != 2:
-        sys.exit('usage: make-icons.py OUT_FOLDER')
+        sys.exit('usage: make-icons.py OUT_FOLDER, or make-icons.py --hicolor OUT_FOLDER NAME')
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     for name, size, corner, scale in ICONS:

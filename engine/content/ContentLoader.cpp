@@ -110,7 +110,9 @@ std::string ContentLoader::DisplayName(const std::filesystem::path& file) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(file, error);
   const std::filesystem::path cwd = std::filesystem::current_path(error);
-  if (!error) {
+  // Relative to the working folder, unless that is the root, where "tmp/x" would only
+  // hide the slash of "/tmp/x".
+  if (!error && cwd != cwd.root_path()) {
     const std::filesystem::path relative = absolute.lexically_relative(cwd);
     if (!relative.empty() && *relative.begin() != "..") return relative.generic_string();
   }

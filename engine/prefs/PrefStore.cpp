@@ -5,19 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
-#include <set>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "engine/core/FileReplace.h"
 #include "engine/core/Log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -108,35 +107,6 @@ Read ReadAll(const fs::path& file, size_t limit, std::string& text, std::string&
   return result;
 }
 
-bool IsDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// Removes the temporary files that writes of this store's file left when they were cut
-// short (the process killed between creating and renaming): ".<name>.tmp-<pid>-<n>" of a
-// process that is gone, or of this process, which has none in flight. A live process's
-// temporary is its write in progress, and is left.
-void RemoveStaleTemporaries(const fs::path& file) {
-  const std::string prefix = "." + file.filename().string() + ".tmp-";
-  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    const std::string_view rest = std::string_view(name).substr(prefix.size());
-    const size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || !IsDigits(rest.substr(0, dash)) ||
-        !IsDigits(rest.substr(dash + 1)) || dash > 9) {
-      continue;
-    }
-    const auto pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
-    const bool alive = pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
-    std::error_code kind;
-    if (alive || !it->is_regular_file(kind) || it->is_symlink(kind)) continue;
-    ::unlink(it->path().c_str());
-  }
-}
-
 // A page's files live in memory: the page copies the preference folder into the
 // browser's storage when told that a file in it changed (web/storage.js). Under node, and
 // natively, there is nothing to tell.
@@ -148,84 +118,15 @@ void FileWritten() {
 #endif
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    written += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// A name in the target's folder that no other store, process or earlier crash uses.
-fs::path TemporaryPathFor(const fs::path& file) {
-  static std::atomic<unsigned> counter{0};
-  return file.parent_path() / ("." + file.filename().string() + ".tmp-" +
-                               std::to_string(::getpid()) + "-" + std::to_string(counter++));
-}
-
-// Writes text to file through a temporary file and a rename; false with a reason when any
-// step fails, in which case the temporary file is gone and the target untouched.
-bool ReplaceAtomically(const fs::path& file, const std::string& text, std::string& problem) {
-  const fs::path folder = file.parent_path();
-  if (!folder.empty()) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) {
-      problem = "cannot create the folder " + Quoted(folder) + " (" + error.message() + ")";
-      return false;
-    }
-  }
-
-  RemoveStaleTemporaries(file);
-  const fs::path temporary = TemporaryPathFor(file);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int error = errno;
-    problem = "cannot create " + Quoted(temporary) + " (" + ErrnoText(error) + ")";
-    return false;
-  }
-  // The data must be on disk before the rename makes it the file, or a power cut could
-  // leave a renamed but empty file.
-  std::string failure;
-  const auto fail = [&](const char* step, const char* rest) {
-    const int error = errno;  // before building the text can touch it
-    failure = step + Quoted(temporary) + rest + " (" + ErrnoText(error) + ")";
-  };
-  if (!WriteAll(fd, text)) {
-    fail("cannot write ", "");
-  } else if (::fsync(fd) != 0) {
-    fail("cannot flush ", "");
-  }
-  if (::close(fd) != 0 && failure.empty()) fail("cannot close ", "");
-  if (failure.empty() && ::rename(temporary.c_str(), file.c_str()) != 0) {
-    fail("cannot rename ", " over the file");
-  }
-  if (!failure.empty()) {
-    ::unlink(temporary.c_str());
-    problem = failure;
-    return false;
-  }
-
-  // Make the rename itself durable; the new content is already safe if this fails.
-  const int folderFd =
-      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    ::fsync(folderFd);
-    ::close(folderFd);
-  }
-  return true;
-}
-
 }  // namespace
 
 PrefStore::PrefStore() = default;
 
-PrefStore::PrefStore(std::filesystem::path file) : _path(std::move(file)) { Load(); }
+PrefStore::PrefStore(std::filesystem::path file) : _path(std::move(file)) {
+  // What killed writes left goes at start-up, not at the next save, which may never come.
+  RemoveStaleTemporaries(_path);
+  Load();
+}
 
 std::filesystem::path PrefStore::DefaultPath() {
   fs::path base;
@@ -331,6 +232,15 @@ void PrefStore::DeleteAll() {
 
 void PrefStore::Load() {
   std::error_code error;
+  // A link is read through, but never written: replacing it would put a regular file in
+  // its place, and writing through it could reach any file the link names.
+  if (fs::is_symlink(fs::symlink_status(_path, error))) {
+    _leftAlone = true;
+    const fs::path target = fs::read_symlink(_path, error);
+    Log::Error("preferences file " + Quoted(_path) + ": is a symbolic link (to " + Quoted(target) +
+               "); its values are read, but what this session stores is kept in memory only "
+               "(the link is left as it is)");
+  }
   const fs::file_status status = fs::status(_path, error);
   if (status.type() == fs::file_type::not_found) return;  // first launch: nothing stored yet
   if (error) {
@@ -430,7 +340,7 @@ void PrefStore::Save() const {
     return;
   }
   std::string problem;
-  if (!ReplaceAtomically(_path, text, problem)) {
+  if (!ReplaceFile(_path, text, problem)) {
     SaveError(_path, problem);
     return;
   }

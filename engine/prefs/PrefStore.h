@@ -21,11 +21,13 @@ namespace engine {
 // line. Only a regular file
 // of at most kMaxFileSize bytes is read: anything else in its place (a folder, a named
 // pipe, a device, a huge file) is one error line and a fresh start kept in memory only, and
-// the odd file is never written over. Every write replaces the whole file atomically
-// (temporary file in the same folder, flushed to disk, renamed over the target), so a
-// crash mid-write leaves either the old or the new content; the temporary files such a
-// crash leaves are removed at the next write. A failed write logs one error line and keeps
-// the value in memory; nothing here throws.
+// the odd file is never written over. A symbolic link is read through but never written
+// (one error line; the session's values stay in memory). Every write replaces the whole
+// file atomically (engine/core/FileReplace: a temporary file in the same folder, flushed to
+// disk, renamed over the target, with the old file's permissions), so a crash mid-write
+// leaves either the old or the new content; the temporary files such a crash leaves are
+// removed when the next store of the file opens. A failed write logs one error line and
+// keeps the value in memory; nothing here throws.
 class PrefStore {
  public:
   // A store holds a few integers; a file far larger is not one.

@@ -1,9 +1,8 @@
 #include "engine/render/Image.h"
 
 #include <cassert>
-#include <cerrno>
-#include <cstring>
-#include <system_error>
+
+#include "engine/core/FileReplace.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -21,11 +20,22 @@ bool Image::SavePng(const std::filesystem::path& path, std::string* error) const
     if (error) *error = "the picture is empty";
     return false;
   }
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  const std::string name = path.string();
-  if (!stbi_write_png(name.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    if (error) *error = "cannot write " + name + (errno ? std::string(": ") + std::strerror(errno) : "");
+  // Encoded in memory first: stb's own file writer does not check its writes, and a full
+  // disk would leave a truncated picture in the old one's place.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+    if (error) *error = "cannot encode the picture for " + path.string();
+    return false;
+  }
+  ReplacePolicy policy;
+  policy.followLinks = true;            // a link the user made names where the picture goes
+  policy.writeIntoSpecialFiles = true;  // /dev/null, a pipe: written as they stand
+  std::string problem;
+  if (!ReplaceFile(path, png, problem, policy)) {
+    if (error) *error = "cannot save " + path.string() + ": " + problem;
     return false;
   }
   return true;

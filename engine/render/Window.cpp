@@ -44,6 +44,7 @@ bool Window::IsGles() const { return _native->IsGles(); }
 WindowEvents Window::Poll(Input* input) { return _native->Poll(input); }
 void Window::Present() { _native->Present(); }
 std::string Window::GlDescription() const { return _native->GlDescription(); }
+int Window::MaxRenderbufferSize() const { return _native->MaxRenderbufferSize(); }
 std::string Window::SdlVersion() { return detail::LinkedSdlVersion(); }
 
 }  // namespace engine

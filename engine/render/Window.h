@@ -63,6 +63,9 @@ class Window {
 
   // "OpenGL 4.5 (Core Profile) Mesa 22.3.6 on llvmpipe (LLVM 15.0.6, 256 bits)".
   std::string GlDescription() const;
+  // The context's largest renderbuffer side, in pixels: the renderer draws into
+  // renderbuffers of the drawable size, so no picture may be larger.
+  int MaxRenderbufferSize() const;
   // "2.26.5": the SDL the game runs on.
   static std::string SdlVersion();
 

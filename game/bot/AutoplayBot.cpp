@@ -54,6 +54,7 @@ std::string AutoplayBot::LevelResult::Json() const {
   line["held"] = held;
   line["saved"] = saved;
   line["dead"] = dead;
+  line["stars"] = stars;
   line["thrown"] = thrown;
   line["recaught"] = recaught;
   line["seconds"] = std::round(seconds * 100.0) / 100.0;
@@ -86,6 +87,11 @@ AutoplayBot::LevelResult AutoplayBot::ResultOf(engine::Scene& scene, double star
     result.held = std::max(ui->HeldCasualties(), 0);
     result.saved = CountOf(ui->live.Get());
     result.dead = CountOf(ui->dead.Get());
+    // The stars lit on the card, as a player counts them.
+    for (const engine::Ref<engine::UiLabel>& star : ui->stars) {
+      const engine::UiLabel* label = star.Get();
+      if (label && label->opacity > 0.5f && label->color == ui->starEarned) ++result.stars;
+    }
   }
   if (const PlayerController* runner = PlayerController::instance(scene)) {
     result.thrown = runner->Thrown();

@@ -39,6 +39,7 @@ class AutoplayBot {
     int held = 0;   // the casualties the level holds (its floors' crowds included)
     int saved = 0;  // on the stretcher at the finish
     int dead = 0;   // as the chaser counted them: the opening victim too
+    int stars = 0;     // lit on the game-over card
     int thrown = 0;    // thrown off the stretcher by water
     int recaught = 0;  // catches of casualties that had been thrown off
     double seconds = 0.0;  // game time from the start button to the game-over screen

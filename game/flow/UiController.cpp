@@ -48,15 +48,23 @@ std::string UiController::Counter(int count) { return "X " + std::to_string(coun
 
 std::string UiController::LevelLabel(int index) { return "LEVEL " + std::to_string(index + 1); }
 
-int UiController::Stars(int saved, int held) {
+int UiController::Stars(int saved, int held, const engine::Vector3& stars) {
   if (held <= 0) return 3;  // nothing to lose
-  // In whole numbers, so that exactly two in three is two stars.
-  const long s = std::clamp(saved, 0, held);
-  const long h = held;
-  if (s * 10 >= h * 9) return 3;
-  if (s * 3 >= h * 2) return 2;
-  if (s * 3 >= h) return 1;
+  const float s = static_cast<float>(std::clamp(saved, 0, held));
+  const float h = static_cast<float>(held);
+  // A share reached exactly counts: two of three is two thirds, whatever the rounding.
+  const auto reaches = [&](float share) { return s >= share * h - 1e-4f * h; };
+  if (reaches(stars.z)) return 3;
+  if (reaches(stars.y)) return 2;
+  if (reaches(stars.x)) return 1;
   return 0;
+}
+
+int UiController::StarsFor(int saved) const {
+  const MapManager* holder = MapManager::instance(scene());
+  const LevelItem* level = holder && holder->nowLevel ? &*holder->nowLevel : nullptr;
+  const engine::Vector3 shares = level && level->stars != engine::Vector3(0.0f) ? level->stars : kDefaultStars;
+  return Stars(saved, std::max(_held, 0), shares);
 }
 
 void UiController::Awake() {
@@ -111,7 +119,7 @@ void UiController::GameTypeChange(bool type) {
   const int lost = chaser ? chaser->DeathCount : 0;
   if (engine::UiLabel* l = live.Get()) l->text = Counter(saved);
   if (engine::UiLabel* l = dead.Get()) l->text = Counter(lost);
-  const int earned = Stars(saved, std::max(_held, 0));
+  const int earned = StarsFor(saved);
   for (size_t i = 0; i < stars.size(); ++i) {
     if (engine::UiLabel* star = stars[i].Get()) star->color = static_cast<int>(i) < earned ? starEarned : starMissed;
   }

@@ -54,9 +54,14 @@ class UiController final : public engine::Behaviour {
   static std::string Counter(int count);
   // "LEVEL 3" for the level at index 2.
   static std::string LevelLabel(int index);
-  // The stars for `saved` of the `held` casualties a level holds: 3 for nine in ten or more
-  // (and for a level that holds none), 2 for two in three, 1 for one in three, else 0.
-  static int Stars(int saved, int held);
+  // The shares saved for one, two and three stars where a level gives none of its own.
+  static constexpr engine::Vector3 kDefaultStars{1.0f / 3.0f, 2.0f / 3.0f, 0.9f};
+  // The stars for `saved` of the `held` casualties a level holds, by the shares `stars`
+  // needs for one, two and three (a share reached exactly counts); 3 for a level that
+  // holds none.
+  static int Stars(int saved, int held, const engine::Vector3& stars = kDefaultStars);
+  // The stars `saved` earns on the level built now, by its own shares.
+  int StarsFor(int saved) const;
 
   // The casualties the built level holds (what its obstacles placed, the crowds of its
   // floors included), counted once it is built; -1 before.

@@ -96,6 +96,14 @@ void CarriedCounter::Rise(const PlayerController& runner, int change) {
   // From the top of the pile as it stood: a loss's casualties have left it already.
   const int pile = runner.InjuredCount() + std::max(-change, 0);
   riser.height = popHeight + popPerCasualty * static_cast<float>(pile);
+  // Over the last one that is still rising, so that a catch and a throw in a moment read
+  // one above the other.
+  for (const Riser& other : _risers) {
+    if (&other == &riser || other.age < 0.0f) continue;
+    const float t = other.age / popSeconds;
+    const float at = other.height + popRise * (1.0f - (1.0f - t) * (1.0f - t));
+    riser.height = std::max(riser.height, at + kRiserGap);
+  }
   riser.age = 0.0f;
   if (engine::WorldText* text = riser.text.Get()) {
     text->text = Change(change);

@@ -18,13 +18,14 @@ class PlayerController;
 // catch bumps the count and sends a "+1" up from the stretcher; a loss (one that falls off,
 // or a whole pile that water throws) sends a "−N" up from the stretcher in red, and the
 // count drops with a shake and a red flash. The risers are copies of `pop` (a WorldText
-// facing the camera) that follow the runner up and fade; the catches and losses of one frame
-// make one of each.
+// facing the camera) that follow the runner up and fade, a new one over any still rising;
+// the catches and losses of one frame make one of each.
 class CarriedCounter final : public engine::Behaviour {
   ENGINE_COMPONENT(CarriedCounter)
 
  public:
   static constexpr int kPops = 4;  // risers shown at once; a new one takes the oldest
+  static constexpr float kRiserGap = 0.8f;  // metres a new riser starts above one still rising
 
   engine::Ref<engine::UiLabel> label;  // the count
   engine::Ref<engine::UiRect> box;     // bumped and shaken; its label's font scales with it

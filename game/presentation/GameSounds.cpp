@@ -118,7 +118,7 @@ void GameSounds::GameTypeChange(bool running) {
   const PlayerController* runner = _runner.Get();
   const UiController* screens = s.FindObjectOfType<UiController>();
   const int saved = runner ? runner->InjuredCount() : 0;
-  const int earned = screens ? UiController::Stars(saved, std::max(screens->HeldCasualties(), 0)) : 0;
+  const int earned = screens ? screens->StarsFor(saved) : 0;
   for (int i = 0; i < earned; ++i) {
     Helper::Common::Invoke(*this, starDelay + starInterval * static_cast<float>(i),
                            [this, i] { starSound.Play(scene(), nullptr, static_cast<float>(i)); });

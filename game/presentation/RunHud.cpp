@@ -50,7 +50,7 @@ void RunHud::Fields(engine::FieldVisitor& v) {
   v("hintSwingWidth", hintSwingWidth, engine::Range{0.0f, 1080.0f});
   v("hintLevel", hintLevel);
   v("hintSeconds", hintSeconds, engine::Range{0.0f, 600.0f});
-  v("bar", bar);
+  v("aside", aside);
   v("finishBanner", finishBanner);
   v("barFadeSeconds", barFadeSeconds, engine::Range{0.01f, 10.0f});
 }
@@ -61,7 +61,12 @@ void RunHud::Awake() {
     h->SetActive(false);
     Opacities(*h, _hintLabels, _hintPanels);
   }
-  if (engine::GameObject* b = bar.Get()) Opacities(*b, _barLabels, _barPanels);
+  for (const engine::Ref<engine::GameObject>& ref : aside) {
+    Aside entry;
+    entry.object = ref;
+    if (engine::GameObject* object = ref.Get()) Opacities(*object, entry.labels, entry.panels);
+    _aside.push_back(std::move(entry));
+  }
 }
 
 
@@ -95,7 +100,7 @@ void RunHud::Update() {
   }
   if (engine::UiRect* fill = progress.Get()) fill->anchorMax.x = _progress;
   UpdateHint(scene().time().deltaTime);
-  UpdateBar(scene().time().deltaTime);
+  UpdateAside(scene().time().deltaTime);
 }
 
 void RunHud::UpdateHint(float dt) {
@@ -120,33 +125,39 @@ void RunHud::UpdateHint(float dt) {
 
 void RunHud::SetHintOpacity(float opacity) { SetOpacities(opacity, _hintLabels, _hintPanels); }
 
-void RunHud::UpdateBar(float dt) {
-  _bannerBehind = BannerOverlapsBar();
-  const float goal = _bannerBehind ? 0.0f : 1.0f;
+void RunHud::UpdateAside(float dt) {
+  const std::optional<engine::PixelRect> banner = BannerOnScreen();
+  const engine::Screen& size = scene().screen();
   const float step = dt / barFadeSeconds;
-  const float was = _barOpacity;
-  _barOpacity = goal > _barOpacity ? std::min(goal, _barOpacity + step) : std::max(goal, _barOpacity - step);
-  if (_barOpacity != was) SetOpacities(_barOpacity, _barLabels, _barPanels);
+  for (Aside& entry : _aside) {
+    const engine::GameObject* object = entry.object.Get();
+    if (!object) continue;
+    entry.behind = false;
+    if (banner) {
+      if (!entry.rect || entry.rectFor.width != size.width || entry.rectFor.height != size.height ||
+          entry.rectFor.pixelsPerUnit != size.pixelsPerUnit) {
+        entry.rect = engine::Overlay::Of(scene()).RectOf(*object);  // none while it is not shown: asked again
+        entry.rectFor = size;
+      }
+      const std::optional<engine::PixelRect>& r = entry.rect;
+      entry.behind = r && banner->min.x < r->max.x && banner->max.x > r->min.x && banner->min.y < r->max.y &&
+                     banner->max.y > r->min.y;
+    }
+    const float goal = entry.behind ? 0.0f : 1.0f;
+    const float was = entry.opacity;
+    entry.opacity = goal > was ? std::min(goal, was + step) : std::max(goal, was - step);
+    if (entry.opacity != was) SetOpacities(entry.opacity, entry.labels, entry.panels);
+  }
 }
 
-bool RunHud::BannerOverlapsBar() {
+std::optional<engine::PixelRect> RunHud::BannerOnScreen() {
   const engine::Transform* banner = finishBanner.Get();
-  const engine::GameObject* shown = bar.Get();
   engine::Camera* camera = engine::Camera::Main(scene());
-  if (!banner || !shown || !camera) return false;
+  if (!banner || !camera) return std::nullopt;
   // Only a banner near enough to be seen big can stand behind the bar.
   const PlayerController* runner = PlayerController::instance(scene());
-  if (!runner || banner->Position().z - runner->transform().Position().z > kBannerReach) return false;
-  // The bar's place changes only with the screen's size.
+  if (!runner || banner->Position().z - runner->transform().Position().z > kBannerReach) return std::nullopt;
   const engine::Screen& size = scene().screen();
-  if (!_barRect || _barRectFor.width != size.width || _barRectFor.height != size.height ||
-      _barRectFor.pixelsPerUnit != size.pixelsPerUnit) {
-    _barRect = engine::Overlay::Of(scene()).RectOf(*shown);  // none while it is not shown: asked again
-    _barRectFor = size;
-  }
-  const std::optional<engine::PixelRect>& onScreen = _barRect;
-  if (!onScreen) return false;
-  // The banner's box as the camera sees it, in the overlay's pixels (y up).
   const float w = static_cast<float>(size.width);
   const float h = static_cast<float>(std::max(size.height, 1));
   // Where the camera stood last frame (asking for the drawn pose would start tracking it).
@@ -161,11 +172,10 @@ bool RunHud::BannerOverlapsBar() {
   for (int corner = 0; corner < 8; ++corner) {
     const engine::Vector3 local(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
     const glm::vec4 clip = project * glm::vec4(banner->TransformPoint(local), 1.0f);
-    if (clip.w <= 0.0f) return false;  // behind the eye
+    if (clip.w <= 0.0f) return std::nullopt;  // behind the eye
     const engine::Vector2 p((clip.x / clip.w * 0.5f + 0.5f) * w, (clip.y / clip.w * 0.5f + 0.5f) * h);
     box.min = glm::min(box.min, p);
     box.max = glm::max(box.max, p);
   }
-  return box.min.x < onScreen->max.x && box.max.x > onScreen->min.x && box.min.y < onScreen->max.y &&
-         box.max.y > onScreen->min.y;
+  return box;
 }

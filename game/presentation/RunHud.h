@@ -17,8 +17,9 @@ class UiScreen;
 }  // namespace engine
 
 // The bar over the run: shown while the runner runs, it fills with the way from where the
-// runner set off to the finish line, and fades away while the finish line's banner (seen in
-// the world as the runner comes up to it) stands behind it on the screen. On the level `hintLevel` it also shows how to steer
+// runner set off to the finish line; it and what else of the run's screen stands `aside`
+// fade away while the finish line's banner (seen in the world as the runner comes up to it)
+// stands behind them on the screen, each for itself. On the level `hintLevel` it also shows how to steer
 // (a finger swinging left and right over "drag to steer") until the player first steers,
 // or for `hintSeconds`, then fades it out.
 class RunHud final : public engine::Behaviour {
@@ -33,7 +34,8 @@ class RunHud final : public engine::Behaviour {
   engine::Ref<engine::UiScreen> screen;
   engine::Ref<engine::UiRect> progress;   // its right anchor follows the runner
   engine::Ref<engine::Transform> finish;  // the finish line; none: the bar stays empty
-  engine::Ref<engine::GameObject> bar;        // what fades: the bar and what is on it; may be none
+  // What stands aside for the banner: each with everything on it; may be none.
+  std::vector<engine::Ref<engine::GameObject>> aside;
   engine::Ref<engine::Transform> finishBanner;  // a box in the world (its unit cube); may be none
   float barFadeSeconds = 0.25f;
   engine::Ref<engine::GameObject> hint;   // may be none
@@ -45,10 +47,10 @@ class RunHud final : public engine::Behaviour {
   // The share of the way to the finish, 0 to 1, as last shown.
   float Progress() const { return _progress; }
   bool HintShown() const;
-  // How much of the bar shows, 0 to 1.
-  float BarOpacity() const { return _barOpacity; }
-  // Whether the banner stands behind the bar on the screen now.
-  bool BannerBehindBar() const { return _bannerBehind; }
+  // How much of the `index`th of `aside` shows, 0 to 1, and whether the banner stands behind
+  // it on the screen now.
+  float AsideOpacity(size_t index) const { return index < _aside.size() ? _aside[index].opacity : 1.0f; }
+  bool BannerBehind(size_t index) const { return index < _aside.size() && _aside[index].behind; }
 
   void Fields(engine::FieldVisitor& v) override;
 
@@ -58,8 +60,9 @@ class RunHud final : public engine::Behaviour {
 
  private:
   void UpdateHint(float dt);
-  void UpdateBar(float dt);
-  bool BannerOverlapsBar();
+  void UpdateAside(float dt);
+  // The banner's box on the screen (the overlay's pixels), when it is near and in front.
+  std::optional<engine::PixelRect> BannerOnScreen();
   void SetHintOpacity(float opacity);
 
   bool _started = false;  // the runner has set off in this game
@@ -71,10 +74,15 @@ class RunHud final : public engine::Behaviour {
   // The hint's labels and panels with their authored opacities, which the fade scales.
   std::vector<std::pair<engine::Ref<engine::UiLabel>, float>> _hintLabels;
   std::vector<std::pair<engine::Ref<engine::UiPanel>, float>> _hintPanels;
-  std::vector<std::pair<engine::Ref<engine::UiLabel>, float>> _barLabels;
-  std::vector<std::pair<engine::Ref<engine::UiPanel>, float>> _barPanels;
-  float _barOpacity = 1.0f;
-  std::optional<engine::PixelRect> _barRect;  // laid out for _barRectFor
-  engine::Screen _barRectFor;
+  struct Aside {
+    engine::Ref<engine::GameObject> object;
+    std::vector<std::pair<engine::Ref<engine::UiLabel>, float>> labels;
+    std::vector<std::pair<engine::Ref<engine::UiPanel>, float>> panels;
+    float opacity = 1.0f;
+    bool behind = false;
+    std::optional<engine::PixelRect> rect;  // laid out for rectFor: its place changes only with the screen
+    engine::Screen rectFor;
+  };
+  std::vector<Aside> _aside;
   bool _bannerBehind = false;
 };

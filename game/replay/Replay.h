@@ -21,7 +21,7 @@ struct Replay {
   // settings, a behaviour's arithmetic, what the state hash reads. Replays of another
   // version are refused, and the committed ones are recorded again
   // (scripts/record-replays.sh).
-  static constexpr uint32_t kSimulationVersion = 1;
+  static constexpr uint32_t kSimulationVersion = 2;
   static constexpr int kCheckpointFrames = 30;
   // Larger files are refused before they are read.
   static constexpr size_t kMaxFileSize = size_t{64} << 20;

@@ -39,17 +39,18 @@ class ReplayPlayer::Checks final : public engine::SceneSystem {
   uint32_t frame = 0;  // the frame that plays
 
   void LateFrame(float) override {
-    if ((frame + 1) % Replay::kCheckpointFrames == 0) _player.Compare(frame, StateHash::Of(_scene));
+    if ((frame + 1) % Replay::kCheckpointFrames == 0) _player.Compare(frame, _hash(_scene));
   }
   void OnSceneClearing() override {
     if (frame + 1 == _player._replay.FrameCount() && !_player._finalAtReload) {
-      _player._finalAtReload = StateHash::Of(_scene);
+      _player._finalAtReload = _hash(_scene);
     }
   }
 
  private:
   engine::Scene& _scene;
   ReplayPlayer& _player;
+  StateHash _hash;
 };
 
 std::string ReplayPlayer::Refusal(const Replay& replay, uint64_t contentHash) {

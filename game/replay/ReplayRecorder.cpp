@@ -81,7 +81,7 @@ void ReplayRecorder::BeginFrame(float) {
 void ReplayRecorder::LateFrame(float) {
   if (!_current || _current->deltas.empty()) return;
   const uint32_t frame = _current->FrameCount() - 1;
-  if ((frame + 1) % Replay::kCheckpointFrames == 0) _current->checkpoints.push_back({frame, StateHash::Of(_scene)});
+  if ((frame + 1) % Replay::kCheckpointFrames == 0) _current->checkpoints.push_back({frame, _hash(_scene)});
 }
 
 void ReplayRecorder::OnSceneClearing() {
@@ -102,7 +102,7 @@ void ReplayRecorder::End(Replay::End end) {
   Replay run = std::move(*_current);
   _current.reset();
   run.end = end;
-  run.finalHash = StateHash::Of(_scene);
+  run.finalHash = _hash(_scene);
   if (const LevelController* level = LevelController::instance(_scene)) {
     run.level = level->builtIndex >= 0 ? level->builtIndex : level->levelIndex;
   }

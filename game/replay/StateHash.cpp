@@ -30,32 +30,61 @@ class Fnv {
   uint64_t _h = 14695981039346656037ull;
 };
 
+bool Hashed(const engine::Component& component) {
+  return dynamic_cast<const PlayerController*>(&component) || dynamic_cast<const InjuredPerson*>(&component) ||
+         dynamic_cast<const DeathFollower*>(&component);
+}
+
 }  // namespace
 
 uint64_t StateHash::Of(const engine::Scene& scene) {
-  Fnv h;
-  int32_t carried = 0;
-  int32_t dead = 0;
+  StateHash hash;
+  return hash(scene);
+}
+
+uint64_t StateHash::operator()(const engine::Scene& scene) {
+  if (_load != scene.LoadCount() || _objects != scene.ObjectCount()) Collect(scene);
+  return Combine();
+}
+
+void StateHash::Collect(const engine::Scene& scene) {
+  _load = scene.LoadCount();
+  _objects = scene.ObjectCount();
+  _found.clear();
   for (engine::Transform* root : scene.Roots()) {
     root->ForEachDescendant([&](engine::Transform& t) {
       for (const auto& component : t.gameObject().Components()) {
-        if (!component->IsAlive()) continue;
-        if (const auto* runner = dynamic_cast<const PlayerController*>(component.get())) {
-          h.Add(int32_t{1});
-          h.Add(t);
-          carried += runner->InjuredCount();
-        } else if (dynamic_cast<const InjuredPerson*>(component.get())) {
-          h.Add(int32_t{2});
-          h.Add(t);
-          h.Add(static_cast<uint8_t>(t.gameObject().ActiveInHierarchy()));
-        } else if (const auto* chaser = dynamic_cast<const DeathFollower*>(component.get())) {
-          h.Add(int32_t{3});
-          h.Add(t);
-          dead += chaser->DeathCount;
-        }
+        if (component->IsAlive() && Hashed(*component)) _found.emplace_back(component.get());
       }
     });
   }
+}
+
+uint64_t StateHash::Combine() const {
+  // Each object's own hash, summed: the sum does not depend on their order.
+  uint64_t sum = 0;
+  int32_t carried = 0;
+  int32_t dead = 0;
+  for (const engine::Ref<engine::Component>& ref : _found) {
+    const engine::Component* component = ref.Get();
+    if (!component || !component->IsAlive()) continue;
+    const engine::Transform& t = component->transform();
+    Fnv h;
+    if (const auto* runner = dynamic_cast<const PlayerController*>(component)) {
+      h.Add(int32_t{1});
+      carried += runner->InjuredCount();
+    } else if (dynamic_cast<const InjuredPerson*>(component)) {
+      h.Add(int32_t{2});
+      h.Add(static_cast<uint8_t>(t.gameObject().ActiveInHierarchy()));
+    } else if (const auto* chaser = dynamic_cast<const DeathFollower*>(component)) {
+      h.Add(int32_t{3});
+      dead += chaser->DeathCount;
+    }
+    h.Add(t);
+    sum += h.Value();
+  }
+  Fnv h;
+  h.Add(sum);
   h.Add(carried);
   h.Add(dead);
   return h.Value();

@@ -42,6 +42,25 @@ LEVELS = [
     ("Last Stand", 41, 1006),
 ]
 
+# The share of a level's casualties to save for one, two and three stars, set from measured
+# play: five runs of each level with fixed run seeds (autoplay --run-seed 1 to 5), steering
+# and --careless, the worst steering run and the best careless one (saved / held) in the
+# comments. The bot that steers earns three stars on the first three levels and at least
+# one on every level; a player who never steers earns at most one. Later levels keep three
+# stars beyond the bot, for a player who also catches the thrown again.
+STARS = [
+    (0.35, 0.60, 0.75),  # steering 7/9 = 0.78, careless 5/9 = 0.56 (the teaching level)
+    (0.25, 0.50, 0.70),  # 9/12 = 0.75, 2/12 = 0.17
+    (0.30, 0.50, 0.60),  # 8/13 = 0.62, 5/13 = 0.38
+    (0.30, 0.55, 0.80),  # 15/24 = 0.63, 3/24 = 0.13
+    (0.30, 0.55, 0.80),  # 16/25 = 0.64, 7/25 = 0.28
+    (0.25, 0.50, 0.75),  # 13/24 = 0.54, 2/24 = 0.08
+    (0.25, 0.50, 0.75),  # 14/25 = 0.56, 5/25 = 0.20
+    (0.30, 0.60, 0.85),  # 18/25 = 0.72, 3/25 = 0.12
+    (0.25, 0.50, 0.75),  # 13/23 = 0.57, 3/23 = 0.13
+    (0.20, 0.45, 0.70),  # 18/37 = 0.49, 2/37 = 0.05
+]
+
 LANE_X = 2.33  # the side lanes' markers
 # A water trap throws the pile 20 to 35 m ahead (scripts/content/people.py), where it gets up
 # to be caught again: no level places water within this many metres before its finish line,
@@ -282,7 +301,7 @@ def teaching_level():
     lv.casualty(5, LANE_X, 0.5, "lying")
     lv.casualty(6, 0.0, -1.0, "walking")
     lv.put(SPEED_UP, 6, -LANE_X, 1.5)
-    lv.casualty(7, 0.0, 0.0, "sitting")
+    lv.casualty(7, LANE_X, 0.0, "sitting")
     return lv
 
 
@@ -306,13 +325,15 @@ def main():
     out = []
     for index, (name, length, seed) in enumerate(LEVELS):
         lv = teaching_level() if index == 0 else drawn_level(index, length, seed)
-        out.append({"levelname": name, "obstacleSetting": lv.items, "map": {"length": length, "seed": seed}})
+        out.append({"levelname": name, "obstacleSetting": lv.items, "map": {"length": length, "seed": seed},
+                    "stars": list(STARS[index])})
     for index, (name, length, _) in enumerate(LEVELS):
         for item in out[index]["obstacleSetting"]:
             s = item["setting"]["simple"] if "simple" in item["setting"] else item["setting"]["number"]
             if item["obj"] == WATER[0] and before_finish(length, s["index"], s["offset"][2]) < WATER_CLEAR:
                 sys.exit(f"levels.py: level {index} ({name}) places water on piece {s['index']}, within "
                          f"{WATER_CLEAR:g} m of the finish")
+    assert len(STARS) == len(LEVELS), "a star row for every level"
     fields["levelList"] = out
     fields["waterClearBeforeFinish"] = WATER_CLEAR
     (out_dir / "levels.json").write_text(json.dumps(doc, indent=2) + "\n")

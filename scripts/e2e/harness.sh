@@ -11,7 +11,7 @@
 #   harness_drag 270 700 400 700 0.4                          # from, to, seconds
 #   harness_key F1
 #   harness_screenshot "$WORK/start.png"                      # F12; waits for the file
-#   harness_stop                                              # Escape, then the exit status
+#   harness_stop                                              # Escape (SIGTERM after 2 s), then the exit status
 #
 # Everything it makes goes in the work folder: the game's stdout and stderr, its
 # preference file (so the player's own is never touched) and F12's screenshots. The
@@ -142,17 +142,21 @@ harness_png_size() {
 # turns into a quit event) follows.
 harness_stop() {
   harness_key Escape
-  local deadline=$((SECONDS + HARNESS_TIMEOUT)) asked=$((SECONDS + 2))
+  local deadline=$((SECONDS + HARNESS_TIMEOUT)) asked=$((SECONDS + 2)) termed=0
   while kill -0 "$HARNESS_GAME_PID" 2>/dev/null; do
     [ $SECONDS -ge $deadline ] && harness_fail "the game did not quit"
     if [ $SECONDS -ge $asked ]; then
       kill -TERM "$HARNESS_GAME_PID" 2>/dev/null
       asked=$deadline
+      termed=1
     fi
     sleep 0.1
   done
   wait "$HARNESS_GAME_PID"
   local status=$?
   HARNESS_GAME_PID=
+  # Escape pauses a game under way, so a game may need SIGTERM, which it answers with 143
+  # once it has ended its frame.
+  [ "$termed" = 1 ] && [ "$status" = 143 ] && status=0
   return $status
 }

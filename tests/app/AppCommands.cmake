@@ -78,17 +78,38 @@ if(NOT status EQUAL 0 OR NOT out MATCHES "^stretcher-run [0-9]+\\.[0-9]+\\.[0-9]
   message(FATAL_ERROR "--version exited ${status} and printed \"${out}\"")
 endif()
 
-# Bad flags are refused with the reason.
-foreach(bad "--window;12" "--window;0x100" "--screenshot;a.png" "--screenshot;a.png;--at;nan"
-            "--screenshot;a.png;--at;-1" "--max-seconds;inf" "--quality;ultra")
-  run(play ${bad})
-  if(NOT status EQUAL 2)
-    message(FATAL_ERROR "play ${bad} exited ${status}, not 2:\n${err}")
+# Bad flags are refused with one line that says why, and status 2. Each case is the
+# arguments, "=>", and the line's telling part.
+set(cases
+  "play --window 12 => --window: \"12\" is not a size: write WIDTHxHEIGHT, each from 1 to 8192"
+  "play --window 0x100 => --window: \"0x100\" is too large or too small"
+  "play --window 16384x16384 => is too large or too small: write WIDTHxHEIGHT, each from 1 to 8192"
+  "preview 0 --size 8193x100 => --size: \"8193x100\" is too large or too small"
+  "play --screenshot a.png => every --screenshot FILE needs an --at SECONDS"
+  "play --screenshot a.png --at nan => --at: expected a number of seconds from 0 to 1000000, got nan"
+  "play --screenshot a.png --at -1 => --at: expected a number of seconds from 0 to 1000000, got -1"
+  "play --max-seconds inf => --max-seconds: expected a number of seconds above 0 and at most 1000000, got inf"
+  "play --quality ultra => --quality: ultra not in {auto,high,low}"
+  "showcase --out a.png --at 1000000 => --at: expected a number of seconds from 0 to 600, got 1000000"
+  "autoplay --level -1 => --level: expected a whole number from 0 to 1000000, got -1"
+  "autoplay --level 0x10 => --level: expected a whole number from 0 to 1000000, got 0x10"
+  "autoplay --levels 0 => --levels: expected a whole number from 1 to 1000000, got 0"
+  "dump-level 1e3 => N: expected a whole number from 0 to 1000000, got 1e3"
+  "dump-level 010 => there is no level 10"
+  "autoplay --careless=2 => --careless takes no value, got --careless=2"
+  "--prefs= autoplay => --prefs needs a value"
+  "--content= check => --content needs a value")
+foreach(case ${cases})
+  string(FIND "${case}" " => " arrow)
+  string(SUBSTRING "${case}" 0 ${arrow} arguments)
+  math(EXPR from "${arrow} + 4")
+  string(SUBSTRING "${case}" ${from} -1 expected)
+  separate_arguments(arguments UNIX_COMMAND "${arguments}")
+  run(${arguments})
+  string(REGEX MATCHALL "\n" lines "${err}")
+  list(LENGTH lines count)
+  if(NOT status EQUAL 2 OR NOT count EQUAL 1 OR NOT out STREQUAL "")
+    message(FATAL_ERROR "${case}: exited ${status} with ${count} lines on stderr, expected 2 and one:\n${out}${err}")
   endif()
+  expect_in("${err}" "${expected}")
 endforeach()
-run(play --window 12)
-expect_in("${err}" "--window: \"12\" is not a size: write WIDTHxHEIGHT")
-run(play --screenshot a.png --at nan)
-expect_in("${err}" "--at: expected a number of seconds from 0 and up to 1000000, got nan")
-run(play --screenshot a.png)
-expect_in("${err}" "every --screenshot FILE needs an --at SECONDS")

@@ -24,8 +24,17 @@ harness_key F1
 harness_click 270 800
 harness_drag 150 600 400 600 0.3
 
+# F12 where its folder cannot be made (a file in its place): one line on stderr says so, and
+# the game plays on.
+rm -rf "$work/screenshots"
+echo "not a folder" >"$work/screenshots"
+harness_key F12
+harness_wait_for "the failed screenshot's line" grep -q "cannot save $work/screenshots/" "$work/stderr"
+kill -0 "$HARNESS_GAME_PID" 2>/dev/null || harness_fail "a failed screenshot ended the game"
+[ "$(cat "$work/screenshots")" = "not a folder" ] || harness_fail "the file in the folder's place was changed"
+
 harness_stop || harness_fail "the game exited with status $?"
-grep -q "error" "$work/stderr" && harness_fail "the game wrote errors"
+grep -v "cannot save $work/screenshots/" "$work/stderr" | grep -q "error" && harness_fail "the game wrote errors"
 echo "played under Xvfb: $(grep -c saved "$work/stdout") screenshots in $work"
 
 # The preview's window: the wheel zooms and a drag pans, so each changes the picture.

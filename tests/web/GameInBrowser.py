@@ -24,7 +24,6 @@ Exits 0 when all holds, 1 with the reason when something does not, 77 (skipped) 
 there is no Chromium or no python3-websocket. The screenshots stay in WORK_FOLDER.
 """
 import os
-import shutil
 import sys
 import time
 
@@ -281,13 +280,7 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     page, work = sys.argv[1], sys.argv[2]
-    if not os.path.isfile(os.path.join(page, 'index.html')):
-        sys.exit('no page in %s: build the web version first' % page)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    if not devtools.find_chromium():
-        print('skipped: no Chromium (apt-get install chromium-headless-shell)')
-        sys.exit(77)
+    devtools.prepare(page, work)
     server = devtools.Server(page, os.path.join(work, 'server.log'))
     browser = None
     tabs = []

@@ -42,6 +42,32 @@ def find_chromium():
     return None
 
 
+def prepare(page, work):
+    """What a browser test does first: a page to play (else it exits with the reason), an
+    empty work folder, and a Chromium (else it exits 77, skipped)."""
+    if not os.path.isfile(os.path.join(page, 'index.html')):
+        sys.exit('no page in %s: build the web version first' % page)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    if not find_chromium():
+        print('skipped: no Chromium (apt-get install chromium-headless-shell)')
+        sys.exit(77)
+
+
+def first_error_line(log_path):
+    """The first line of Chromium's log that says what went wrong ("[...:FATAL:...] No
+    usable sandbox! ..."), else its first line, else a word saying it is empty."""
+    try:
+        with open(log_path, errors='replace') as f:
+            lines = [line.strip() for line in f if line.strip()]
+    except OSError:
+        return 'no log'
+    for line in lines:
+        if 'ERROR' in line or 'FATAL' in line:
+            return line[:300]
+    return lines[0][:300] if lines else 'an empty log'
+
+
 def wait_until(what, test, timeout, interval=0.05):
     """Calls test until it returns something true, and returns that; fails after timeout s."""
     deadline = time.monotonic() + timeout
@@ -100,23 +126,18 @@ class Browser:
         if hasattr(os, 'geteuid') and os.geteuid() == 0:
             flags.append('--no-sandbox')
         flags += list(extra_flags)
-        self._log = open(os.path.join(work, 'chromium.log'), 'w')
-        self.process = subprocess.Popen([chromium] + flags + ['about:blank'], stdout=self._log,
-                                        stderr=subprocess.STDOUT, start_new_session=True)
-        port_file = os.path.join(self.profile, 'DevToolsActivePort')
-
-        def ready():
-            if self.process.poll() is not None:
-                raise Failure('Chromium exited with status %d (see %s/chromium.log)' %
-                              (self.process.returncode, work))
-            try:
-                with open(port_file) as f:
-                    lines = f.read().split()
-                return lines if len(lines) == 2 else None
-            except OSError:
-                return None
-
-        port, path = wait_until('Chromium to listen', ready, 60)
+        self._log_path = os.path.join(work, 'chromium.log')
+        try:
+            port, path = self._start(chromium, flags)
+        except Failure as failure:
+            # A user's Chromium needs user namespaces, or chromium-sandbox's setuid helper,
+            # for its sandbox; containers and chroots often have neither. The page it
+            # plays is our own build on 127.0.0.1, so it then runs as root's does.
+            if '--no-sandbox' in flags or 'sandbox' not in str(failure).lower():
+                raise
+            print('Chromium has no usable sandbox here (%s); running it without one, as for root' % failure,
+                  file=sys.stderr)
+            port, path = self._start(chromium, flags + ['--no-sandbox'])
         self.socket = websocket.create_connection('ws://127.0.0.1:%s%s' % (port, path),
                                                   suppress_origin=True, timeout=None)
         self._next_id = 0
@@ -125,6 +146,28 @@ class Browser:
         self._lock = threading.Condition()
         self._closed = False
         threading.Thread(target=self._read, daemon=True).start()
+
+    def _start(self, chromium, flags):
+        """Starts Chromium and returns the DevTools port and path it listens on; a Failure
+        that quotes the first error line of its log when it exits first."""
+        self._log = open(self._log_path, 'w')
+        self.process = subprocess.Popen([chromium] + flags + ['about:blank'], stdout=self._log,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        port_file = os.path.join(self.profile, 'DevToolsActivePort')
+
+        def ready():
+            if self.process.poll() is not None:
+                self._log.close()
+                raise Failure('Chromium exited with status %d: %s (see %s)' %
+                              (self.process.returncode, first_error_line(self._log_path), self._log_path))
+            try:
+                with open(port_file) as f:
+                    lines = f.read().split()
+                return lines if len(lines) == 2 else None
+            except OSError:
+                return None
+
+        return wait_until('Chromium to listen', ready, 60)
 
     def _read(self):
         while True:

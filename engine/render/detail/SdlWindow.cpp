@@ -152,6 +152,12 @@ WindowEvents SdlWindow::Poll(Input* input) {
 
 void SdlWindow::Present() { SDL_GL_SwapWindow(_window); }
 
+int SdlWindow::MaxRenderbufferSize() const {
+  GLint size = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &size);
+  return size;
+}
+
 std::string SdlWindow::GlDescription() const {
   const auto text = [](GLenum name) {
     const auto* s = reinterpret_cast<const char*>(glGetString(name));

@@ -25,6 +25,7 @@ class SdlWindow {
   WindowEvents Poll(Input* input);
   void Present();
   std::string GlDescription() const;
+  int MaxRenderbufferSize() const;
 
   SDL_Window* Handle() const { return _window; }
 

@@ -332,7 +332,7 @@ TEST(PrefStore, OnlyARegularFileOfSaneSizeIsReadAndTheOddOneIsLeftAlone) {
   }
 }
 
-TEST(PrefStore, AWriteRemovesTheTemporariesThatKilledWritesLeft) {
+TEST(PrefStore, OpeningTheStoreRemovesTheTemporariesThatKilledWritesLeft) {
   TempDir dir;
   const fs::path file = dir.File("prefs.json");
   // A process that is gone, for the name of a write it never finished.
@@ -347,12 +347,73 @@ TEST(PrefStore, AWriteRemovesTheTemporariesThatKilledWritesLeft) {
                                   std::string(".other.json.tmp-1-1"), std::string("notes.txt")}) {
     WriteFile(dir.File(name), "{\"levelIndex\": ");
   }
+  // Gone as soon as the store opens: the game may never save again in this session.
   PrefStore store(file);
+  const std::vector<std::string> kept{".other.json.tmp-1-1", live, ".prefs.json.tmp-x", "notes.txt"};
+  EXPECT_EQ(FileNames(dir.Path()), kept);
   store.SetInt("levelIndex", 4);
-  EXPECT_EQ(FileNames(dir.Path()),
-            (std::vector<std::string>{".other.json.tmp-1-1", live, ".prefs.json.tmp-x", "notes.txt",
-                                      "prefs.json"}));
+  std::vector<std::string> saved = kept;
+  saved.push_back("prefs.json");
+  EXPECT_EQ(FileNames(dir.Path()), saved);
   EXPECT_EQ(PrefStore(file).GetInt("levelIndex"), 4);
+}
+
+TEST(PrefStore, AWriteKeepsTheFilesPermissions) {
+  for (const mode_t mode : {mode_t{0444}, mode_t{0600}, mode_t{0640}}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    const fs::path file = dir.File("prefs.json");
+    { PrefStore(file).SetInt("levelIndex", 1); }
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    LogCapture log;
+    PrefStore(file).SetInt("levelIndex", 2);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(PrefStore(file).GetInt("levelIndex"), 2);
+    EXPECT_TRUE(log.ErrorLines().empty());
+  }
+}
+
+// A link in the file's place is read through but never written: not replaced by a regular
+// file, and not written through to wherever it points.
+TEST(PrefStore, ALinkIsReadButKeptAsItIsWithTheSessionInMemory) {
+  struct Case {
+    const char* name;
+    const char* target;  // relative to the folder; its content, when it is made
+    const char* content;
+    int32_t stored;      // what the store reads
+  };
+  const Case cases[] = {
+      {"a link to a store elsewhere", "elsewhere/real.json", "{\"levelIndex\": 3}\n", 3},
+      {"a link to nothing", "missing.json", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path target = dir.File(c.target);
+    if (c.content) {
+      fs::create_directories(target.parent_path());
+      WriteFile(target, c.content);
+    }
+    const fs::path file = dir.File("prefs.json");
+    fs::create_symlink(target, file);
+    LogCapture log;
+    PrefStore store(file);
+    ASSERT_EQ(log.ErrorLines().size(), 1u);
+    EXPECT_NE(log.ErrorLines()[0].find("is a symbolic link"), std::string::npos) << log.ErrorLines()[0];
+    EXPECT_NE(log.ErrorLines()[0].find(file.string()), std::string::npos) << log.ErrorLines()[0];
+    EXPECT_EQ(store.GetInt("levelIndex"), c.stored);
+    store.SetInt("levelIndex", 5);
+    store.DeleteAll();
+    store.SetInt("levelIndex", 6);
+    EXPECT_EQ(store.GetInt("levelIndex"), 6);
+    EXPECT_EQ(log.ErrorLines().size(), 1u) << "said once, at the start";
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file), target);
+    EXPECT_EQ(ReadFile(target), c.content ? c.content : "");
+    EXPECT_EQ(fs::exists(target), c.content != nullptr);
+  }
 }
 
 TEST(PrefStore, AKeyWrittenTwiceIsReadFromItsLastValueWithOneErrorLine) {

@@ -105,7 +105,8 @@ TEST(AutoplayBot, GoesForTheCasualtiesWithAWayOnAndAroundWhatBlocksIt) {
 // Every default level, played through by the bot in one game as a player would play it:
 // each ends at its finish line with casualties saved and casualties lost, the runner never
 // runs into anything that hurts it (solid obstacles, barriers, water with something on the
-// stretcher), and the results differ from level to level.
+// stretcher), the results differ from level to level, and the stars they earn are the
+// levels' own: three on the first three, one at least on every level.
 TEST(AutoplayBot, PlaysEveryDefaultLevelSavingSomeAndLosingSomeOutOfHarmsWay) {
   BotGame g(ContentTexts::Default());
   const size_t levels = LevelController::instance(g.scene)->levelList.size();
@@ -135,6 +136,8 @@ TEST(AutoplayBot, PlaysEveryDefaultLevelSavingSomeAndLosingSomeOutOfHarmsWay) {
     EXPECT_GT(results[i].saved, 0);
     EXPECT_LT(results[i].saved, results[i].held) << "casualties the level lost";
     EXPECT_EQ(touching[i], 0) << "frames the runner spent in harm's way";
+    // The stars are set from this play: three on the first three levels, one at least on all.
+    EXPECT_GE(results[i].stars, i < 3 ? 3 : 1);
   }
   std::set<std::pair<int, int>> distinct;
   for (const auto& r : results) distinct.insert({r.saved, r.dead});
@@ -266,4 +269,26 @@ TEST(AutoplayBot, CatchesAgainSomeOfAPileThrownAhead) {
     recaught += result->recaught;
   }
   EXPECT_GE(recaught, 2);
+}
+
+// A player who never steers earns one star at most on any default level (each played from a
+// run seed of its own, in one game, as CONTINUE plays them).
+TEST(AutoplayBot, ACarelessPlayerEarnsAtMostOneStarOnEveryLevel) {
+  testing_support::PlayedGame g(1u);
+  AutoplayBot bot(g.scene, 200.0);
+  bot.steer = false;
+  const size_t levels = LevelController::instance(g.scene)->levelList.size();
+  std::vector<AutoplayBot::LevelResult> results;
+  for (long frame = 0; frame < 60L * 60 * 15 && results.size() < levels; ++frame) {
+    g.scene.Frame(kFrame);
+    if (auto result = bot.AfterFrame()) {
+      results.push_back(*result);
+      bot.restart = results.size() < levels;
+    }
+  }
+  ASSERT_EQ(results.size(), levels);
+  for (const AutoplayBot::LevelResult& r : results) {
+    EXPECT_TRUE(r.finished) << r.Json();
+    EXPECT_LE(r.stars, 1) << r.Json();
+  }
 }

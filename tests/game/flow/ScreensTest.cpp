@@ -101,16 +101,22 @@ TEST(Screens, EachGameEndCountsAndAdvancesOnceAndRestartPlaysTheNextLevel) {
   EXPECT_EQ(fresh.levelNumber->text, "LEVEL 3");
 }
 
-// The stars go by the share saved of what the level holds, in whole numbers, so that
-// exactly a third, two thirds and nine tenths reach their star.
+// The stars go by the share saved of what the level holds, against the level's own shares
+// for one, two and three stars (or the game's own: a third, two thirds, nine tenths), and a
+// share reached exactly reaches its star.
 TEST(Screens, StarsRewardTheShareSaved) {
   struct Case {
     int saved, held, stars;
   };
-  for (const Case c : {Case{0, 6, 0}, Case{1, 4, 0}, Case{2, 6, 1}, Case{3, 6, 1}, Case{4, 6, 2},
-                       Case{8, 9, 2}, Case{9, 10, 3}, Case{10, 10, 3}, Case{0, 0, 3}, Case{2, 1, 3},
-                       Case{-1, 3, 0}, Case{599, 900, 1}, Case{600, 900, 2}}) {
-    EXPECT_EQ(UiController::Stars(c.saved, c.held), c.stars) << c.saved << " of " << c.held;
+  const engine::Vector3 level{0.25f, 0.5f, 0.7f};  // as the second level has them
+  for (const Case c : {Case{0, 12, 0}, Case{2, 12, 0}, Case{3, 12, 1}, Case{5, 12, 1}, Case{6, 12, 2},
+                       Case{8, 12, 2}, Case{9, 12, 3}, Case{12, 12, 3}, Case{0, 0, 3}, Case{13, 12, 3},
+                       Case{-1, 12, 0}, Case{700, 1000, 3}, Case{699, 1000, 2}}) {
+    EXPECT_EQ(UiController::Stars(c.saved, c.held, level), c.stars) << c.saved << " of " << c.held;
+  }
+  for (const Case c : {Case{1, 4, 0}, Case{2, 6, 1}, Case{4, 6, 2}, Case{8, 9, 2}, Case{9, 10, 3},
+                       Case{599, 900, 1}, Case{600, 900, 2}}) {
+    EXPECT_EQ(UiController::Stars(c.saved, c.held), c.stars) << c.saved << " of " << c.held << ", the game's own";
   }
 }
 
@@ -139,8 +145,8 @@ TEST(Screens, TheGameOverScreenNamesTheLevelAndLightsItsStars) {
   g.For(2.0f);  // the card counts up to its totals
   EXPECT_EQ(ui.resultName->text, "Warm-up");
   EXPECT_EQ(ui.live->text, UiController::Counter(saved));
-  const int lit = UiController::Stars(saved, held);
-  ASSERT_EQ(lit, saved * 10 >= held * 9 ? 3 : 2);
+  const int lit = ui.StarsFor(saved);
+  ASSERT_EQ(lit, UiController::Stars(saved, held, LevelController::instance(g.scene)->levelList[0].stars));
   for (size_t i = 0; i < ui.stars.size(); ++i) {
     EXPECT_EQ(ui.stars[i]->color, static_cast<int>(i) < lit ? ui.starEarned : ui.starMissed) << "star " << i;
   }

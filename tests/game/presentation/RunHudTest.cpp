@@ -96,35 +96,41 @@ TEST(CarriedCounter, CountsCatchesAndLossesAndShowsEachChange) {
   EXPECT_TRUE(Risers(g.scene).empty());
 }
 
-// The run's bar stands aside for the finish line's banner: as the runner comes up to the
-// finish, the banner passes behind the bar on the screen, and the bar fades out over its
-// time while it is there and is whole again once the banner has gone by.
-TEST(RunHud, TheBarFadesWhileTheFinishBannerIsBehindIt) {
+// The run's bar and the count under it stand aside for the finish line's banner: as the
+// runner comes up to the finish, the banner passes behind each on the screen, and each fades
+// out over its time while it is there and is whole again once the banner has gone by.
+TEST(RunHud, TheBarAndTheCountFadeWhileTheFinishBannerIsBehindThem) {
   testing_support::PlayedGame g;
   g.scene.Frame(kFrame);
   AutoplayBot bot(g.scene, 60.0);
   bot.restart = false;
   RunHud& hud = *g.scene.FindObjectOfType<RunHud>();
+  ASSERT_EQ(hud.aside.size(), 2u);
   const int fadeFrames = static_cast<int>(std::ceil(hud.barFadeSeconds / kFrame));
-  int behind = 0, clear = 0, framesBehind = 0;
+  std::vector<int> behind(2, 0), clear(2, 0), framesBehind(2, 0);
   std::optional<AutoplayBot::LevelResult> result;
   for (int frame = 0; frame < 60 * 60 && !result; ++frame) {
     g.scene.Frame(kFrame);
     result = bot.AfterFrame();
     if (!hud.screen->IsShown()) continue;
-    if (hud.BannerBehindBar()) {
-      ++framesBehind;
-      clear = 0;
-      if (++behind > fadeFrames) {
-        EXPECT_EQ(hud.BarOpacity(), 0.0f) << "frame " << frame;
-      }
-    } else {
-      behind = 0;
-      if (++clear > fadeFrames) {
-        EXPECT_EQ(hud.BarOpacity(), 1.0f) << "frame " << frame;
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(hud.aside[i]->Name());
+      if (hud.BannerBehind(i)) {
+        ++framesBehind[i];
+        clear[i] = 0;
+        if (++behind[i] > fadeFrames) {
+          EXPECT_EQ(hud.AsideOpacity(i), 0.0f) << "frame " << frame;
+        }
+      } else {
+        behind[i] = 0;
+        if (++clear[i] > fadeFrames) {
+          EXPECT_EQ(hud.AsideOpacity(i), 1.0f) << "frame " << frame;
+        }
       }
     }
   }
   ASSERT_TRUE(result);
-  EXPECT_GT(framesBehind, fadeFrames) << "the banner never passed behind the bar";
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_GT(framesBehind[i], fadeFrames) << hud.aside[i]->Name() << ": the banner never passed behind it";
+  }
 }
