@@ -30,6 +30,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component& ref = *component;
   ref._gameObject = this;
   _components.push_back(std::move(component));
+  ++_scene->_structureCount;
   _scene->RegisterComponent(ref);
   return ref;
 }
@@ -37,6 +38,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;
+  ++_scene->_structureCount;
   Transform* parent = _transform.Parent();
   RefreshActive(!parent || parent->gameObject().ActiveInHierarchy());
 }

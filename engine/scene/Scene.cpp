@@ -46,6 +46,7 @@ GameObject& Scene::NewObject(std::string name, Transform* parent, bool isTemplat
   GameObject& ref = *object;
   ref._sceneIndex = _objects.size();
   _objects.push_back(std::move(object));
+  ++_structureCount;
   if (parent) {
     assert(parent->gameObject().IsTemplate() == isTemplate &&
            "live objects and templates do not mix in one hierarchy");
@@ -280,6 +281,7 @@ void Scene::DestroyNow(GameObject& object) {
   if (at != siblings.rend()) siblings.erase(std::next(at).base());
   root._parent = nullptr;
   root.MarkWorldStale();
+  ++_structureCount;
 
   for (GameObject* go : doomed) {
     for (auto& c : go->_components) c->MarkDead();
@@ -315,6 +317,7 @@ void Scene::DestroyComponentNow(Component& component) {
   // It stays in its object's list, dead, until the frame ends: hooks walk that list by
   // index, and an erase would make them skip the component after it.
   component.MarkDead();
+  ++_structureCount;
   _behavioursDirty = true;
   _componentsDirty.emplace_back(&owner);
 }

@@ -158,6 +158,11 @@ class Scene {
   // Counts every change of a transform's placement or parent and of an object's layer, so
   // that a system can tell cheaply whether anything moved since it last looked.
   uint64_t ChangeCount() const { return _changeCount; }
+  // Counts every change of what a walk down the hierarchy meets: an object made, destroyed,
+  // moved to another parent or place among its siblings, shown or hidden, and a component
+  // added or destroyed; so that a list gathered from a subtree (GetComponentsInChildren)
+  // can be kept until this moves.
+  uint64_t StructureCount() const { return _structureCount; }
 
  private:
   friend class GameObject;
@@ -226,6 +231,7 @@ class Scene {
   std::vector<Ref<GameObject>> _componentsDirty;  // live objects with destroyed components
   bool _behavioursDirty = false;
   uint64_t _changeCount = 0;
+  uint64_t _structureCount = 0;
 
   Builder _builder;
   bool _reloadRequested = false;

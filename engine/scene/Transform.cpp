@@ -160,6 +160,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   oldList.erase(std::next(at).base());
   _parent = parent;
   SiblingList().push_back(this);
+  ++_gameObject->scene()._structureCount;
 
   if (worldPositionStays) {
     _localPosition = _parent ? _parent->InverseTransformPoint(worldPosition) : worldPosition;
@@ -193,6 +194,7 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(std::find(list.begin(), list.end(), this));
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
+  ++_gameObject->scene()._structureCount;
 }
 
 Transform* Transform::Find(std::string_view path) const {

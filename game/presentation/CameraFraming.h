@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -33,12 +34,6 @@ class CameraFraming final : public engine::Behaviour {
   // the camera's own while it follows anything else.
   float Wanted() const { return _wanted; }
 
-  // The vertical field of view (degrees) at which a camera at `eye` looking along `rotation`
-  // sees every one of `points` at least `margin` (a share of the half frame) inside each
-  // edge of a frame `aspect` wide for each unit high; at least `base`.
-  static float FieldOfViewFor(const std::vector<engine::Vector3>& points, const engine::Vector3& eye,
-                              const engine::Quaternion& rotation, float aspect, float margin, float base);
-
   void Fields(engine::FieldVisitor& v) override;
 
  protected:
@@ -51,6 +46,7 @@ class CameraFraming final : public engine::Behaviour {
   float _base = 0.0f;  // the field of view content gave
   float _wanted = 0.0f;
   std::optional<engine::Vector3> _placedAt;  // the focus when this last ran
-  std::vector<engine::MeshRenderer*> _meshes;
-  std::vector<engine::Vector3> _points;
+  std::vector<engine::MeshRenderer*> _meshes;  // under the runner, as the scene's structure stood
+  const engine::Transform* _meshesFor = nullptr;
+  uint64_t _meshesAt = 0;
 };

@@ -182,6 +182,59 @@ TEST(Lifecycle, ImmediateDestroyInsideUpdateIsSafeAndHandlesReadNone) {
   EXPECT_EQ(scene.Roots().size(), 1u);
 }
 
+// A system may keep a list gathered from a subtree until the scene's structure count moves.
+// Every change of what a walk down the hierarchy meets moves it, a destroy asked for during
+// the frame by the time the frame ends (before anything reads the list again, and before
+// the object's memory is let go); moving, turning or scaling an object does not.
+TEST(Lifecycle, TheStructureCountMovesWithEveryChangeOfTheHierarchy) {
+  struct Case {
+    const char* name;
+    bool moves;
+    void (*change)(Scene&, GameObject& parent, GameObject& child, GameObject& other);
+  };
+  const Case cases[] = {
+      {"an object made", true, [](Scene& s, GameObject& p, GameObject&, GameObject&) { s.CreateObject("new", &p.transform()); }},
+      {"a component added", true, [](Scene&, GameObject&, GameObject& c, GameObject&) { c.AddComponent<StepCounter>(); }},
+      {"a component destroyed at once", true,
+       [](Scene& s, GameObject&, GameObject& c, GameObject&) { s.DestroyImmediate(*c.GetComponent<StepCounter>()); }},
+      {"a component destroyed at the frame's end", true,
+       [](Scene& s, GameObject&, GameObject& c, GameObject&) { s.Destroy(*c.GetComponent<StepCounter>()); }},
+      {"an object destroyed at once", true, [](Scene& s, GameObject&, GameObject& c, GameObject&) { s.DestroyImmediate(c); }},
+      {"an object destroyed at the frame's end", true, [](Scene& s, GameObject&, GameObject& c, GameObject&) { s.Destroy(c); }},
+      {"its parent destroyed at the frame's end", true, [](Scene& s, GameObject& p, GameObject&, GameObject&) { s.Destroy(p); }},
+      {"an object hidden", true, [](Scene&, GameObject&, GameObject& c, GameObject&) { c.SetActive(false); }},
+      {"an object moved to another parent", true,
+       [](Scene&, GameObject&, GameObject& c, GameObject& o) { c.transform().SetParent(&o.transform()); }},
+      {"an object moved out to the roots", true,
+       [](Scene&, GameObject&, GameObject& c, GameObject&) { c.transform().SetParent(nullptr); }},
+      {"an object put after its sibling", true,
+       [](Scene&, GameObject&, GameObject& c, GameObject&) { c.transform().SetSiblingIndex(1); }},
+      {"an object moved, turned and scaled", false,
+       [](Scene&, GameObject&, GameObject& c, GameObject&) {
+         c.transform().SetLocalPosition({1.0f, 2.0f, 3.0f});
+         c.transform().SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
+         c.transform().SetLocalScale({2.0f, 2.0f, 2.0f});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    GameObject *parent = nullptr, *child = nullptr, *other = nullptr;
+    scene.Load([&](Scene& s) {
+      parent = &s.CreateObject("parent");
+      child = &s.CreateObject("child", &parent->transform());
+      child->AddComponent<StepCounter>();
+      s.CreateObject("sibling", &parent->transform());
+      other = &s.CreateObject("other");
+    });
+    scene.Frame(0.01f);
+    const uint64_t before = scene.StructureCount();
+    c.change(scene, *parent, *child, *other);
+    scene.Frame(0.01f);
+    EXPECT_EQ(scene.StructureCount() != before, c.moves);
+  }
+}
+
 TEST(Lifecycle, ReloadDiscardsEverythingButThePreferences) {
   PrefStore prefs;
   Scene scene(&prefs);
