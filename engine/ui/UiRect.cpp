@@ -18,21 +18,15 @@ void UiRect::Fields(FieldVisitor& visitor) {
 
 void UiRect::Awake() {
   detail::EnforceUiFields(*this, kTypeName);
-  // A rule between two fields, which neither field's own range can say.
-  const Vector2 highest = glm::max(anchorMin, anchorMax);
-  if (highest != anchorMax) {
-    detail::ReportUiField(kTypeName, gameObject(), "anchorMax", detail::UiText(anchorMax),
-                          "no part of it may be below anchorMin's, which is " +
-                              detail::UiText(anchorMin),
-                          detail::UiText(highest));
-    anchorMax = highest;
-  }
-  pivot = detail::CheckedFinite(kTypeName, gameObject(), "pivot", pivot);
-  position = detail::CheckedFinite(kTypeName, gameObject(), "position", position);
-  size = detail::CheckedFinite(kTypeName, gameObject(), "size", size);
+  detail::CheckRectFields(kTypeName, gameObject(), anchorMin, anchorMax, pivot, position, size);
 }
 
 PixelRect UiRect::Place(const PixelRect& parent, float scale) const {
+  return Place(parent, scale, anchorMin, anchorMax, pivot, position, size);
+}
+
+PixelRect UiRect::Place(const PixelRect& parent, float scale, Vector2 anchorMin, Vector2 anchorMax,
+                        Vector2 pivot, Vector2 position, Vector2 size) {
   const Vector2 parentSize = parent.Size();
   const Vector2 lowAnchor = parent.min + parentSize * anchorMin;
   const Vector2 highAnchor = parent.min + parentSize * anchorMax;

@@ -31,6 +31,9 @@ class UiRect final : public Component {
   // unit. Never inside out: a size below the anchors' span gives an empty rectangle at
   // the pivot.
   PixelRect Place(const PixelRect& parent, float scale) const;
+  // The same for another set of these fields (a UiLandscapeRect's).
+  static PixelRect Place(const PixelRect& parent, float scale, Vector2 anchorMin, Vector2 anchorMax,
+                         Vector2 pivot, Vector2 position, Vector2 size);
 
  protected:
   void Awake() override;
