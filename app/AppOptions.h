@@ -38,6 +38,9 @@ struct AppOptions {
   bool autoPause = true;               // off with --no-auto-pause: no pause when the focus goes
   bool playAutoplay = false;           // --autoplay: the bot plays in the window, level after level
   std::optional<float> maxSeconds;     // --max-seconds: quit after this much game time
+  // --quality auto|high|low: the drawing's, instead of the settings' (which the settings
+  // screen sets)
+  std::optional<std::string> quality;
   struct Screenshot {
     std::filesystem::path file;
     float atSeconds = 0.0f;            // game time

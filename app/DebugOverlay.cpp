@@ -164,7 +164,7 @@ void DebugOverlay::Update(float frameSeconds, const engine::Renderer& renderer) 
     worst = std::max(worst, ms);
   }
   const float mean = frames > 0 ? sum / static_cast<float>(frames) : 0.0f;
-  char line[256];
+  char line[384];
   std::snprintf(line, sizeof line, "%.0f fps   %.1f ms   worst %.1f ms", mean > 0.0f ? 1000.0f / mean : 0.0f,
                 static_cast<double>(mean), static_cast<double>(worst));
   _fps->text = line;
@@ -173,8 +173,13 @@ void DebugOverlay::Update(float frameSeconds, const engine::Renderer& renderer) 
   const LevelController* level = LevelController::instance(_scene);
   const MapManager* game = MapManager::instance(_scene);
   const LevelItem* built = game && game->nowLevel ? &*game->nowLevel : nullptr;
-  std::snprintf(line, sizeof line, "draw calls %d   triangles %ld   instances %d\nawake bodies %d\nlevel %d \"%s\"   seed %d   run seed %u",
-                stats.drawCalls, stats.triangles, stats.instances, CountAwakeBodies(), level ? level->levelIndex : -1,
+  const engine::RenderTier& tier = renderer.Tier();
+  std::snprintf(line, sizeof line,
+                "draw calls %d   triangles %ld   instances %d\nquality %s: %d samples, %d shadow taps, scale %.2f (%dx%d)\n"
+                "awake bodies %d\nlevel %d \"%s\"   seed %d   run seed %u",
+                stats.drawCalls, stats.triangles, stats.instances, std::string(engine::NameOf(renderer.Quality())).c_str(),
+                tier.msaaSamples, tier.shadowTaps, static_cast<double>(tier.renderScale), stats.sceneWidth,
+                stats.sceneHeight, CountAwakeBodies(), level ? level->levelIndex : -1,
                 built ? built->levelname.c_str() : "(not built)", built ? built->map.seed : 0, _scene.RunSeed());
   _stats->text = line;
   _statsText = _fps->text + "\n" + _stats->text;

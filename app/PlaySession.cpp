@@ -11,6 +11,7 @@
 #endif
 
 #include "app/CommandSupport.h"
+#include "app/DrawingQuality.h"
 #include "app/Screenshots.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/StopSignal.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiScreen.h"
 #include "game/common/GamePause.h"
+#include "game/common/Settings.h"
 #include "game/common/PlaySettings.h"
 #include "game/flow/LevelController.h"
 
@@ -34,9 +36,11 @@ engine::CameraView FallbackView() {
 }
 
 #ifdef __EMSCRIPTEN__
-// The page's session, for what the page asks of it (the browser test reads the buttons).
+// The page's session, for what the page asks of it (the browser test reads the buttons,
+// the page's benchmark how it draws).
 engine::Scene* g_pageScene = nullptr;
 std::string g_buttons;
+std::string g_drawing;
 #endif
 
 }  // namespace
@@ -65,6 +69,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* stretcher_buttons() {
   g_buttons += "]";
   return g_buttons.c_str();
 }
+
+// How the page draws now, as JSON: the quality, the renderer's name, the tier's samples
+// and shadow taps, the render scale and the scene's pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* stretcher_drawing() {
+  g_drawing = "{}";
+  if (engine::Scene* scene = g_pageScene) {
+    if (const engine::Renderer* r = engine::Renderer::Of(*scene)) {
+      g_drawing = "{\"quality\":\"" + std::string(engine::NameOf(r->Quality())) + "\",\"renderer\":\"" +
+                  r->RendererName() + "\",\"samples\":" + std::to_string(r->Tier().msaaSamples) +
+                  ",\"taps\":" + std::to_string(r->Tier().shadowTaps) + ",\"scale\":" +
+                  std::to_string(r->RenderScale()) + ",\"width\":" + std::to_string(r->Stats().sceneWidth) +
+                  ",\"height\":" + std::to_string(r->Stats().sceneHeight) + "}";
+    }
+  }
+  return g_drawing.c_str();
+}
 #endif
 
 PlaySession::PlaySession(const AppOptions& options, GameContent content,
@@ -92,14 +112,11 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   std::unique_ptr<PlaySession> session(new PlaySession(options, std::move(content), std::move(window)));
   engine::Scene& scene = session->_scene;
   session->_content.ApplyLayers(scene);
+  // The drawing's quality: the flag's, or the settings' (which the settings screen changes
+  // while the game runs).
+  Settings& settings = Settings::Of(scene);
   engine::Renderer::Settings drawing;
-#ifdef __EMSCRIPTEN__
-  // A page draws without multisampling: a phone shows two or three pixels a point, where an
-  // edge's steps are small, and four samples of that many pixels would take a phone's GPU
-  // some hundred megabytes and the bandwidth to fill them (and a CPU-drawn WebGL, half its
-  // frames).
-  drawing.msaaSamples = 0;
-#endif
+  drawing.quality = DrawingQuality(settings, options.quality);
   session->_renderer = &engine::Renderer::Attach(scene, *session->_window, drawing);
   if (!session->_renderer->Ok()) {
     std::fprintf(stderr, "stretcher-run: the graphics driver refused the renderer: %s\n",
@@ -107,6 +124,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
     status = kExitUsage;
     return nullptr;
   }
+  FollowDrawingQuality(*session->_renderer, settings, options.quality);
   session->_pause = &GamePause::Of(scene);
   PlaySettings::Of(scene).Set(PlaySettings::kAutoPause, options.autoPause ? 1.0 : 0.0);
   scene.SetRunSeed(options.runSeed);
@@ -170,10 +188,11 @@ std::optional<int> PlaySession::Step() {
   if (input.KeyPressed(engine::Key::F11)) _window->SetFullscreen(!_window->Fullscreen());
   if (input.KeyPressed(engine::Key::F1)) _debug->Toggle();
   _debug->Update(_frameSeconds, *_renderer);
+  // The frame's wall time, for "auto" to keep 60 a second; a level's build is no drawing.
+  if (!_reloaded) _renderer->AddFrameTime(_frameSeconds);
 
   engine::Camera* camera = engine::Camera::Main(_scene);
   _renderer->Draw(camera ? camera->View() : FallbackView(), &engine::Overlay::Of(_scene).BuildDrawList());
-  _renderer->Present();
   _window->Present();
   if (_first) {
     // The end-to-end harnesses (the desktop's and the browser's) wait for this line.

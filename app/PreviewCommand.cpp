@@ -179,7 +179,6 @@ int RunPreview(const AppOptions& options) {
       view.position -= Vector3(drag.x, 0.0f, drag.y);
     }
     renderer.Draw(view);
-    renderer.Present();
     window->Present();
     if (first) {
       std::printf("stretcher-run: first frame drawn (%dx%d pixels)\n", window->DrawableWidth(),

@@ -106,7 +106,6 @@ int RunReplay(const AppOptions& options) {
     if (!renderer) continue;
     engine::Camera* camera = engine::Camera::Main(scene);
     if (camera) renderer->Draw(camera->View(), &engine::Overlay::Of(scene).BuildDrawList());
-    renderer->Present();
     window->Present();
     const double wait = due - clock.Elapsed();
     if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));

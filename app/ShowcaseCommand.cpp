@@ -366,7 +366,6 @@ int RunShowcase(const AppOptions& options) {
     scene.Frame(frameSeconds);
     if (input.KeyPressed(engine::Key::Escape)) break;
     renderer.Draw(view);
-    renderer.Present();
     window->Present();
     clock.WaitSinceTick(1.0 / 120.0);
     frameSeconds = clock.Tick();

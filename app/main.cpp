@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
   play->add_flag("--careless", options.autoplayCareless, "With --autoplay: the bot never steers");
   play->add_option("--max-seconds", maxSeconds, "Quit after this much game time")
       ->check(gameSeconds);
+  std::string quality;
+  play->add_option("--quality", quality,
+                   "Drawing quality: auto (keeps 60 frames a second), high or low; default: the settings'")
+      ->check(CLI::IsMember({"auto", "high", "low"}));
   std::string audioOut;
   play->add_option("--audio-out", audioOut,
                    "Render the mix from game time into this WAV file instead of playing it");
@@ -201,6 +205,7 @@ int main(int argc, char** argv) {
   if (autoplayLevel >= 0) options.autoplayLevel = autoplayLevel;
   if (autoplayLevels > 0) options.autoplayLevels = autoplayLevels;
   if (maxSeconds > 0.0f) options.maxSeconds = maxSeconds;
+  if (!quality.empty()) options.quality = quality;
   if (!previewOut.empty()) options.previewOut = previewOut;
 
   try {

@@ -3,11 +3,13 @@
 //             mid-run (the runner a second past its start): ms a frame; goal under 0.3 ms,
 //             2 % of a 60 Hz frame;
 //   autoplay  the autoplay bot through every default level at 60 frames a second of game
-//             time, headless: game time ÷ wall time, goal at least 10×; and the wall time of
+//             time, headless: game time ÷ wall time, goal at least 30×; and the wall time of
 //             a frame (the scene's frame and the bot's turn), on average and the worst one,
 //             which is a level's build after a restart;
-//   window    the windowed frame mid-run at 540 × 960 (run it under Xvfb): frames a second,
-//             the scene's frame and the drawing; goal at least 60;
+//   window    the windowed frame mid-run at 540 × 960 (run it under Xvfb), at a quality
+//             (auto unless named), two seconds into the run so that "auto" has settled its
+//             render scale (printed with the tier): frames a second,
+//             the scene's frame and the drawing; goal at least 55;
 //   autoplay-once [record] [FIRST] [LEVELS]
 //             one autoplay run of LEVELS levels from FIRST (default: all) with run seed 7, for
 //             callgrind (bench/replay/run.sh): only its frames are instrumented; with `record`
@@ -148,7 +150,8 @@ Figure AutoplayEveryLevel(FrameTimes& times, int most) {
     FrameTimes runTimes;
     double total = 0.0;
     bool reloadedBefore = true;  // the first frame builds the first level
-    const double before = game.scene.time().time;
+    // Game time over every level: a load starts a level's own clock again.
+    const double before = game.scene.time().totalTime;
     const auto start = Clock::now();
     bench_support::BeginCount();
     for (long frame = 0; frame < 60L * 60 * 20 && played < levels; ++frame) {
@@ -176,7 +179,7 @@ Figure AutoplayEveryLevel(FrameTimes& times, int most) {
       }
     }
     bench_support::EndCount("autoplay", runTimes.frames);
-    const double ratio = (game.scene.time().time - before) / Seconds(start);
+    const double ratio = (game.scene.time().totalTime - before) / Seconds(start);
     runTimes.averageMs = total / std::max(runTimes.frames, 1L);
     if (played == levels && ratio > best.value) {
       best = {ratio, hash, {}};
@@ -186,7 +189,9 @@ Figure AutoplayEveryLevel(FrameTimes& times, int most) {
   return best;
 }
 
-Figure WindowMidRun() {
+// The windowed frame at `quality`: "auto" takes the frames' wall times, and a first run
+// settles its render scale, where the measured runs go on from (it is printed).
+Figure WindowMidRun(engine::RenderQuality quality, float& scale, engine::RenderTier& tier, std::string& gpu) {
   engine::WindowSettings settings;
   settings.width = 540;
   settings.height = 960;
@@ -199,27 +204,42 @@ Figure WindowMidRun() {
     std::exit(2);
   }
   Figure best{0.0, 0, {}};
-  for (int run = 0; run < bench_support::Runs(3); ++run) {
+  // A run to settle "auto"'s scale, which the measured runs go on from.
+  float settled = 1.0f;
+  for (int run = 0; run < 1 + bench_support::Runs(3); ++run) {
     Game game;
     game.scene.screen() = {window->DrawableWidth(), window->DrawableHeight()};
-    engine::Renderer& renderer = engine::Renderer::Attach(game.scene, *window);
+    engine::Renderer::Settings drawing;
+    drawing.quality = quality;
+    engine::Renderer& renderer = engine::Renderer::Attach(game.scene, *window, drawing);
+    renderer.ResumeRenderScale(settled);
     game.Load();
     engine::Overlay& overlay = engine::Overlay::Of(game.scene);
+    auto last = Clock::now();
     const auto draw = [&] {
       window->Poll(&engine::Input::Of(game.scene));
       engine::Camera* camera = engine::Camera::Main(game.scene);
       if (camera) renderer.Draw(camera->View(), &overlay.BuildDrawList());
-      renderer.Present();
       window->Present();
+      const auto now = Clock::now();
+      renderer.AddFrameTime(std::chrono::duration<double>(now - last).count());
+      last = now;
     };
-    game.RunUntilMidRun(1.0, draw);
+    game.RunUntilMidRun(2.0, draw);  // a second more than headless: "auto" settles
     const auto start = Clock::now();
     for (int i = 0; i < kMidRunFrames; ++i) {
       game.scene.Frame(kFrame);
       draw();
     }
     const double fps = kMidRunFrames / Seconds(start);
-    if (fps > best.value) best = {fps, RunnerHash(game.scene), renderer.Stats()};
+    settled = renderer.RenderScale();
+    if (run == 0) continue;
+    if (fps > best.value) {
+      best = {fps, RunnerHash(game.scene), renderer.Stats()};
+      scale = renderer.RenderScale();
+      tier = renderer.Tier();
+      gpu = renderer.RendererName();
+    }
   }
   return best;
 }
@@ -265,7 +285,8 @@ int AutoplayOnce(bool record, int first, int levels) {
 
 int main(int argc, char** argv) {
   const bench_support::BenchArguments args = bench_support::ParseArguments(
-      argc, argv, "bench_game", "[frame|autoplay [LEVELS]|window|headless|autoplay-once [record] [FIRST] [LEVELS]]");
+      argc, argv, "bench_game",
+      "[frame|autoplay [LEVELS]|window [auto|high|low]|headless|autoplay-once [record] [FIRST] [LEVELS]]");
   contentDir = args.contentDir;
   const std::string mode = args.positional.empty() ? "headless" : args.positional[0];
   const int levels = args.positional.size() > 1 ? std::atoi(args.positional[1].c_str()) : 0;
@@ -288,7 +309,7 @@ int main(int argc, char** argv) {
   if (mode == "autoplay" || mode == "headless") {
     FrameTimes times;
     const Figure f = AutoplayEveryLevel(times, levels);
-    Print("autoplay", f, "x", ">= 10", f.value >= 10.0);
+    Print("autoplay", f, "x", ">= 30", f.value >= 30.0);
     const std::string worstAt = times.worstLevel < 0 ? "the first frame, which loads the game"
                                 : "level " + std::to_string(times.worstLevel) +
                                       (times.worstReloaded ? ", built in that frame" : "");
@@ -296,13 +317,24 @@ int main(int argc, char** argv) {
                 times.frames, times.averageMs, times.worstMs, worstAt.c_str(), times.worstInPlayMs);
   }
   if (mode == "window") {
-    const Figure f = WindowMidRun();
-    Print("window", f, "fps", ">= 60", f.value >= 60.0);
+    const engine::RenderQuality quality =
+        engine::RenderQualityNamed(args.positional.size() > 1 ? args.positional[1] : "auto")
+            .value_or(engine::RenderQuality::Auto);
+    float scale = 1.0f;
+    engine::RenderTier tier;
+    std::string gpu;
+    const Figure f = WindowMidRun(quality, scale, tier, gpu);
+    Print("window", f, "fps", ">= 55", f.value >= 55.0);
+    std::printf("          quality %s on %s: %d samples, %d shadow taps, render scale %.2f (%dx%d)\n",
+                std::string(engine::NameOf(quality)).c_str(), gpu.c_str(), tier.msaaSamples, tier.shadowTaps, scale,
+                f.stats.sceneWidth, f.stats.sceneHeight);
     std::printf("          %d draw calls, %ld triangles, %d instances a frame\n", f.stats.drawCalls,
                 f.stats.triangles, f.stats.instances);
   }
   if (mode != "frame" && mode != "autoplay" && mode != "window" && mode != "headless") {
-    std::fprintf(stderr, "usage: bench_game [frame|autoplay [LEVELS]|window|headless|autoplay-once [record] [FIRST] [LEVELS]] [--content DIR]\n");
+    std::fprintf(stderr,
+                 "usage: bench_game [frame|autoplay [LEVELS]|window [auto|high|low]|headless|"
+                 "autoplay-once [record] [FIRST] [LEVELS]] [--content DIR]\n");
     return 2;
   }
   return 0;

@@ -70,10 +70,13 @@ const char* ContentFolder() {
   return folder ? folder : STRETCHER_DEFAULT_CONTENT_DIR;
 }
 
-// The renderer's settings, which BENCH_MSAA and BENCH_SHADOW_MAP may change to compare.
+// The renderer's settings, which BENCH_QUALITY (auto, high, low) and BENCH_SHADOW_MAP may
+// change to compare.
 engine::Renderer::Settings RenderSettings() {
   engine::Renderer::Settings settings;
-  if (const char* msaa = std::getenv("BENCH_MSAA")) settings.msaaSamples = std::atoi(msaa);
+  if (const char* quality = std::getenv("BENCH_QUALITY")) {
+    settings.quality = engine::RenderQualityNamed(quality).value_or(engine::RenderQuality::High);
+  }
   if (const char* map = std::getenv("BENCH_SHADOW_MAP")) settings.shadowMapSize = std::atoi(map);
   return settings;
 }
@@ -122,7 +125,6 @@ FrameFigures RunFrames(engine::Scene& scene, engine::Window& window, engine::Ren
     renderer.Draw(view, list);
     ours += Seconds(t0);
     logic += Seconds(t0, t1);
-    renderer.Present();
     window.Present();
   }
   const double seconds = Seconds(start);
@@ -207,7 +209,6 @@ void Startup() {
   scene.Frame(1.0f / 60.0f);
   engine::Camera* camera = engine::Camera::Main(scene);
   renderer.Draw(camera ? camera->View() : engine::CameraView{}, &engine::Overlay::Of(scene).BuildDrawList());
-  renderer.Present();
   window->Present();
   renderer.ReadPixels();  // waits until the picture is really drawn
   const double total = Seconds(kProcessStart);

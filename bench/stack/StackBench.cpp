@@ -7,19 +7,28 @@
 // and at most 20 allocations in its frames. bench/callgrind.sh prints the instructions a
 // frame of each scenario.
 //   bench_stack [SCENARIO] [--content DIR]   one scenario alone, by its index, to profile it
+//   bench_stack pictures DIR                 the pile drawn at rest and in a hard swerve:
+//                                            DIR/pile-at-rest.png, DIR/pile-swerving.png
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/support/BenchArguments.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/CarriedPile.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Overlay.h"
 #include "engine/scene/Scene.h"
 #include "game/GameContent.h"
 #include "game/casualties/InjuredPerson.h"
@@ -90,6 +99,54 @@ Figure Run(const GameContent& content, const Scenario& scenario) {
   return best;
 }
 
+// Seven casualties caught and come to rest on the stretcher, drawn from the game's camera
+// into an offscreen window of a phone's shape: running straight on, and then a fifth of a
+// second into a hard swerve to the side.
+int Pictures(const GameContent& content, const std::filesystem::path& folder) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::WindowSettings settings;
+  settings.width = 540;
+  settings.height = 960;
+  settings.hidden = true;
+  settings.vsync = false;
+  std::string error;
+  const std::unique_ptr<engine::Window> window = engine::Window::Open(settings, &error);
+  if (!window) {
+    std::fprintf(stderr, "bench_stack: %s\n", error.c_str());
+    return 2;
+  }
+  engine::Scene scene;
+  scene.screen() = {window->DrawableWidth(), window->DrawableHeight()};
+  engine::Renderer::Settings drawing;
+  drawing.quality = engine::RenderQuality::High;
+  engine::Renderer& renderer = engine::Renderer::Attach(scene, *window, drawing);
+  const bench_support::CarriedPile pile = bench_support::BuildCarriedPile(scene, content, 7, 0);
+  if (!pile.runner) {
+    std::fprintf(stderr, "bench_stack: %s\n", pile.error.c_str());
+    return 2;
+  }
+  const auto shoot = [&](const char* name) {
+    engine::Camera* camera = engine::Camera::Main(scene);
+    if (!camera) return false;
+    renderer.Draw(camera->View(), &engine::Overlay::Of(scene).BuildDrawList());
+    const std::filesystem::path file = folder / name;
+    std::string why;
+    if (!renderer.ReadPixels().SavePng(file, &why)) {
+      std::fprintf(stderr, "bench_stack: %s\n", why.c_str());
+      return false;
+    }
+    std::printf("bench_stack: %s, %d carried\n", file.string().c_str(), pile.runner->InjuredCount());
+    return true;
+  };
+  const float straight = pile.runner->moveDistance;
+  for (int i = 0; i < 30; ++i) scene.Frame(bench_support::kPileFrame);
+  if (!shoot("pile-at-rest.png")) return 2;
+  pile.runner->moveDistance = straight + 2.5f;
+  for (int i = 0; i < 12; ++i) scene.Frame(bench_support::kPileFrame);
+  if (!shoot("pile-swerving.png")) return 2;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +167,13 @@ int main(int argc, char** argv) {
       {"20 on the stretcher, 50 around", 20, 50, true},
       {"20 on the stretcher, straight on", 20, 0, false},
   };
+  if (!args.positional.empty() && args.positional[0] == "pictures") {
+    if (args.positional.size() < 2) {
+      std::fprintf(stderr, "usage: bench_stack pictures DIR\n");
+      return 2;
+    }
+    return Pictures(content, args.positional[1]);
+  }
   const int only = args.positional.empty() ? -1 : std::atoi(args.positional[0].c_str());
   if (only >= static_cast<int>(std::size(scenarios))) {
     std::fprintf(stderr, "bench_stack: no scenario %d (0 to %zu)\n", only, std::size(scenarios) - 1);

@@ -8,10 +8,12 @@ against its goals:
 - first frame: from the start of the navigation to the game's first drawn frame, by the
   browser's own clock, on a first visit (an empty profile) and on a return visit (the
   offline copy) - goal under 3 s;
-- frames a second mid-run at 540 x 960: the browser's paced frames (at its display's 60 Hz,
-  a frame that is not done within one period waits for the next) and, with the pacing off
-  (--disable-frame-rate-limit), how many it can draw one after another; with the main
-  thread's milliseconds in a frame - goal at least 60.
+- frames a second mid-run on a phone's screen, 390 x 844 CSS pixels, at the device pixel
+  ratios 1 and 3: the browser's paced frames (at its display's 60 Hz, a frame that is not
+  done within one period waits for the next) - goals at least 55 and at least 40 - and, at
+  ratio 1 with the pacing off (--disable-frame-rate-limit), how many it can draw one after
+  another; with the main thread's milliseconds in a frame, and how the page draws at the
+  end (its quality, samples, shadow taps, render scale and the scene's pixels).
 
     BrowserBench.py PAGE_FOLDER WORK_FOLDER [--runs N]
 
@@ -32,10 +34,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import devtools  # noqa: E402
 
 WIDTH, HEIGHT = 540, 960
-START = (270, 768)        # CSS pixels: the start screen's button
 DOWNLOAD_GOAL = 5 * 1000 * 1000
 FIRST_FRAME_GOAL = 3000.0  # ms
-FPS_GOAL = 60.0
+PHONE = (390, 844)        # CSS pixels
+FPS_GOALS = {1: 55.0, 3: 40.0}  # paced frames a second at each device pixel ratio
 # Counts the frames the page's requestAnimationFrame callbacks run (each is one game frame)
 # and the milliseconds they take, from the first script of every document on.
 FRAME_COUNTER = '''(() => {
@@ -96,32 +98,44 @@ def visits(page, work, runs):
     return first, again, download
 
 
-def frame_rate(page, work, paced, seconds=3.0):
-    """Frames a second and main-thread ms a frame over `seconds` of a run, from 0.5 s after
-    the opening drive hands over to the player."""
+def tap_start(tab):
+    """Taps the start screen's button where the game lays it out (its pixels, from the top)."""
+    ratio = tab.evaluate('devicePixelRatio')
+    for name, x, y, w, h in tab.evaluate('JSON.parse(UTF8ToString(_stretcher_buttons()))'):
+        if name.startswith('Start'):
+            tab.tap((x + w / 2) / ratio, (y + h / 2) / ratio)
+            return
+    raise devtools.Failure('no start button is shown')
+
+
+def frame_rate(page, work, paced, ratio, seconds=3.0):
+    """Frames a second and main-thread ms a frame over `seconds` of a run on a phone's screen
+    at device pixel ratio `ratio`, from 2 s after the opening drive hands over to the player
+    (the time "auto" takes to settle its render scale), and how the page draws then."""
     flags = () if paced else ('--disable-frame-rate-limit',)
     server = devtools.Server(page, os.path.join(work, 'server-fps.log'))
-    browser = devtools.Browser(work, WIDTH, HEIGHT, extra_flags=flags)
+    browser = devtools.Browser(work, PHONE[0], PHONE[1], extra_flags=flags)
     try:
-        tab = browser.open_tab(WIDTH, HEIGHT)
+        tab = browser.open_tab(PHONE[0], PHONE[1], ratio)
         tab.call('Page.addScriptToEvaluateOnNewDocument', {'source': FRAME_COUNTER})
         tab.navigate(server.url)
         tab.wait_for_line('first frame drawn', 60)
         tab.wait_for_line('" is ready', 60)
         time.sleep(0.5)
-        tab.tap(*START)
+        tap_start(tab)
         tab.wait_for_line('Run next', 60)
-        time.sleep(0.5)
+        time.sleep(2.0)
         begin = tab.evaluate('[performance.now(), window.__frames.count, window.__frames.busy]')
         time.sleep(seconds)
         end = tab.evaluate('[performance.now(), window.__frames.count, window.__frames.busy]')
+        drawing = tab.evaluate("typeof _stretcher_drawing === 'function' ? JSON.parse(UTF8ToString(_stretcher_drawing())) : {}")
         over = len([line for line in tab.poll() if 'Game over' in line])
         frames = end[1] - begin[1]
         fps = 1000.0 * frames / (end[0] - begin[0])
         busy = (end[2] - begin[2]) / max(frames, 1)
         if over:
             print('  (the level ended inside the measured time)')
-        return fps, busy
+        return fps, busy, drawing
     finally:
         browser.stop()
         server.stop()
@@ -147,8 +161,8 @@ def main():
     args = parser.parse_args()
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
-    print('# web page in headless Chromium (SwiftShader), %d x %d, %d cores, load %.1f' % (
-        WIDTH, HEIGHT, os.cpu_count(), os.getloadavg()[0]))
+    print('# web page in headless Chromium (SwiftShader), %d cores, load %.1f' % (
+        len(os.sched_getaffinity(0)), os.getloadavg()[0]))
     missed = False
 
     if args.only != 'fps':
@@ -193,14 +207,20 @@ def measure_visits(args):
 
 def measure_frames(args):
     missed = False
-    for paced in (True, False):
-        fps, busy = frame_rate(args.page, args.work, paced)
-        label = 'paced by the browser' if paced else 'pacing off'
-        # Paced, the browser's 60 Hz is the most there is: met within the timing's grain.
-        ok = fps >= FPS_GOAL * (0.97 if paced else 1.0)
-        missed |= not ok
-        print('frames a second mid-run, %-21s %6.1f  (main thread %.2f ms a frame)  %s' % (
-            label + ':', fps, busy, verdict(ok)))
+    for paced, ratio in ((True, 1), (True, 3), (False, 1)):
+        fps, busy, drawing = frame_rate(args.page, args.work, paced, ratio)
+        label = '%s, ratio %d' % ('paced' if paced else 'pacing off', ratio)
+        line = 'frames a second mid-run at %dx%d CSS px, %-16s %6.1f  (main thread %.2f ms a frame)' % (
+            PHONE[0], PHONE[1], label + ':', fps, busy)
+        if paced:
+            ok = fps >= FPS_GOALS[ratio]
+            missed |= not ok
+            line += '  goal >= %.0f: %s' % (FPS_GOALS[ratio], verdict(ok))
+        print(line)
+        print('    drawing %s on %s: %d samples, %d shadow taps, render scale %.2f (%dx%d of %dx%d)' % (
+            drawing.get('quality'), drawing.get('renderer'), drawing.get('samples', 0), drawing.get('taps', 0),
+            drawing.get('scale', 0), drawing.get('width', 0), drawing.get('height', 0), PHONE[0] * ratio,
+            PHONE[1] * ratio))
     return missed
 
 

@@ -13,7 +13,7 @@ constexpr int kRings = 12;     // pole to pole of a sphere (each capsule cap tak
 
 class Builder {
  public:
-  explicit Builder(MeshData& mesh) : _mesh(mesh) {}
+  explicit Builder(MeshData& mesh, int segments = kSegments) : _mesh(mesh), _segments(segments) {}
 
   uint16_t Vertex(const Vector3& position, const Vector3& normal) {
     assert(_mesh.vertices.size() < 65535 && "primitive meshes use 16-bit indices");
@@ -40,13 +40,13 @@ class Builder {
     const Vector3 normal(0.0f, up ? 1.0f : -1.0f, 0.0f);
     const uint16_t centre = Vertex({0.0f, y, 0.0f}, normal);
     const uint16_t first = static_cast<uint16_t>(_mesh.vertices.size());
-    for (int i = 0; i < kSegments; ++i) {
-      const float a = 2.0f * kPi * static_cast<float>(i) / kSegments;
+    for (int i = 0; i < _segments; ++i) {
+      const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(_segments);
       Vertex({r * std::sin(a), y, r * std::cos(a)}, normal);
     }
-    for (int i = 0; i < kSegments; ++i) {
+    for (int i = 0; i < _segments; ++i) {
       Triangle(centre, static_cast<uint16_t>(first + i),
-               static_cast<uint16_t>(first + (i + 1) % kSegments));
+               static_cast<uint16_t>(first + (i + 1) % _segments));
     }
   }
   // Rows of rings around the y axis, joined into a band: ring(i) gives the profile point
@@ -56,16 +56,16 @@ class Builder {
     const uint16_t first = static_cast<uint16_t>(_mesh.vertices.size());
     for (int row = 0; row <= rows; ++row) {
       const auto [radius, height, nr, ny] = ring(row);
-      for (int i = 0; i <= kSegments; ++i) {
-        const float a = 2.0f * kPi * static_cast<float>(i) / kSegments;
+      for (int i = 0; i <= _segments; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(_segments);
         const Vector3 out(std::sin(a), 0.0f, std::cos(a));
         Vertex({out.x * radius, height, out.z * radius},
                glm::normalize(Vector3(out.x * nr, ny, out.z * nr)));
       }
     }
-    const int stride = kSegments + 1;
+    const int stride = _segments + 1;
     for (int row = 0; row < rows; ++row) {
-      for (int i = 0; i < kSegments; ++i) {
+      for (int i = 0; i < _segments; ++i) {
         const auto at = [&](int r, int s) { return static_cast<uint16_t>(first + r * stride + s); };
         Quad(at(row, i), at(row, i + 1), at(row + 1, i + 1), at(row + 1, i));
       }
@@ -74,6 +74,7 @@ class Builder {
 
  private:
   MeshData& _mesh;
+  int _segments;
 };
 
 struct Ring {
@@ -95,9 +96,9 @@ void BuildBox(Builder& b) {
   }
 }
 
-void BuildSphere(Builder& b) {
-  b.Lathe(kRings, [](int row) {
-    const float polar = kPi * static_cast<float>(row) / kRings;  // 0 at the top
+void BuildSphere(Builder& b, int rings = kRings) {
+  b.Lathe(rings, [rings](int row) {
+    const float polar = kPi * static_cast<float>(row) / static_cast<float>(rings);  // 0 at the top
     return Ring{0.5f * std::sin(polar), 0.5f * std::cos(polar), std::sin(polar),
                 std::cos(polar)};
   });
@@ -192,6 +193,15 @@ MeshData MeshData::Build(Primitive primitive) {
     case Primitive::Wedge: BuildWedge(b); break;
     case Primitive::Cone: BuildCone(b); break;
   }
+  DropDegenerate(mesh);
+  FixWinding(mesh);
+  return mesh;
+}
+
+MeshData MeshData::BuildCoarseSphere() {
+  MeshData mesh;
+  Builder b(mesh, kSegments * 2 / 3);
+  BuildSphere(b, kRings * 2 / 3);
   DropDegenerate(mesh);
   FixWinding(mesh);
   return mesh;

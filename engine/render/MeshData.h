@@ -23,6 +23,9 @@ struct MeshData {
 
   // The primitive's triangles, as described beside Primitive.
   static MeshData Build(Primitive primitive);
+  // The sphere with two thirds of the segments and rings (some 40 % of the triangles), for
+  // unlit spheres, whose flat colour shows only their outline.
+  static MeshData BuildCoarseSphere();
 };
 
 }  // namespace engine

@@ -10,6 +10,8 @@ struct RenderStats {
   long triangles = 0;          // triangles submitted, all passes
   int instances = 0;           // mesh instances in the scene pass
   size_t uploadedBytes = 0;    // instance and sprite data sent to the GPU this frame
+  int sceneWidth = 0;          // pixels the scene was drawn at, before it was stretched
+  int sceneHeight = 0;
 };
 
 }  // namespace engine

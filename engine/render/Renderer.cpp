@@ -26,6 +26,30 @@
 namespace engine {
 namespace {
 
+// The six planes of a view-projection's clip box (GL's, z from -w to w), each facing in.
+struct Frustum {
+  glm::vec4 planes[6];
+};
+
+Frustum FrustumOf(const Matrix4& m) {
+  const glm::vec4 x(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const glm::vec4 y(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const glm::vec4 z(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const glm::vec4 w(m[0][3], m[1][3], m[2][3], m[3][3]);
+  return {{w + x, w - x, w + y, w - y, w + z, w - z}};
+}
+
+// Whether any of the box may be inside: it is out only when wholly behind one plane.
+bool InView(const Frustum& f, const view_fade::Box& box) {
+  for (const glm::vec4& p : f.planes) {
+    const Vector3 far(p.x >= 0.0f ? box.max.x : box.min.x, p.y >= 0.0f ? box.max.y : box.min.y,
+                      p.z >= 0.0f ? box.max.z : box.min.z);
+    if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0.0f) return false;
+  }
+  return true;
+}
+
+
 detail::GlDialect DialectOf(const Window& window) {
   return window.IsGles() ? detail::GlDialect::Es30 : detail::GlDialect::Core33;
 }
@@ -80,8 +104,32 @@ Renderer::Renderer(Scene& scene, Window& window, const Settings& settings)
     : _scene(scene),
       _window(window),
       _poses(PoseInterpolator::Of(scene)),
-      _gl(std::make_unique<detail::GlRenderer>(
-          DialectOf(window), detail::GlRenderer::Settings{settings.msaaSamples, settings.shadowMapSize})) {}
+      _gl(std::make_unique<detail::GlRenderer>(DialectOf(window),
+                                               detail::GlRenderer::Settings{0, settings.shadowMapSize, 4})),
+      _shadowMapSize(settings.shadowMapSize) {
+  _software = IsSoftwareRasterizer(_gl->RendererName());
+  SetQuality(settings.quality);
+}
+
+void Renderer::SetQuality(RenderQuality quality) {
+  _quality = quality;
+  _tier = TierOf(quality, _software);
+  _scaler.Reset(_tier.renderScale);
+  _gl->SetSamplesAndTaps(_tier.msaaSamples, _tier.shadowTaps);
+  _tier.msaaSamples = _gl->MsaaSamples();  // as the driver allows
+}
+
+void Renderer::ResumeRenderScale(float scale) {
+  if (!_tier.dynamicScale) return;
+  _scaler.Reset(scale);
+  _tier.renderScale = _scaler.Scale();
+}
+
+void Renderer::AddFrameTime(double seconds) {
+  if (_tier.dynamicScale && _scaler.AddFrame(seconds)) _tier.renderScale = _scaler.Scale();
+}
+
+const std::string& Renderer::RendererName() const { return _gl->RendererName(); }
 
 Renderer::~Renderer() {
   for (WorldText* text : _texts) text->_renderer = nullptr;
@@ -97,8 +145,14 @@ Renderer::~Renderer() {
 bool Renderer::Ok() const { return _gl->Ok(); }
 const std::string& Renderer::Error() const { return _gl->Error(); }
 
+static_assert(Renderer::kBucketCountForChecks == 2 * detail::kMeshCount, "a bucket for each mesh, casters apart");
+
 int Renderer::BucketOf(const MeshRenderer& renderer) {
-  return 2 * static_cast<int>(renderer.Mesh()) + (renderer.CastsShadows() ? 0 : 1);
+  // An unlit sphere is one flat colour: its outline is all that shows, which the coarse
+  // sphere draws as well with far fewer triangles (clouds are made of them).
+  const int mesh = renderer.Mesh() == Primitive::Sphere && renderer.Unlit() ? detail::kCoarseSphereMesh
+                                                                            : static_cast<int>(renderer.Mesh());
+  return 2 * mesh + (renderer.CastsShadows() ? 0 : 1);
 }
 
 void Renderer::WriteStyle(const MeshRenderer& renderer, detail::MeshInstance& instance, float fade) const {
@@ -198,7 +252,8 @@ size_t Renderer::MeshCount() const {
   return count;
 }
 
-void Renderer::GatherMeshes(std::vector<detail::MeshDraw>& draws, const CameraView& view) {
+void Renderer::GatherMeshes(std::vector<detail::MeshDraw>& draws, const CameraView& view,
+                            const Matrix4& viewProjection, const Matrix4& lightViewProjection, bool shadows) {
   size_t total = 0;
   for (const Bucket& bucket : _buckets) total += bucket.owners.size();
   if (_gl->ReserveInstances(total)) _layoutChanged = true;
@@ -215,11 +270,29 @@ void Renderer::GatherMeshes(std::vector<detail::MeshDraw>& draws, const CameraVi
   }
   FadeInTheWay(view);
 
+  // What each pass draws: the instances whose bounds are in the camera's view, and the
+  // casters in the light's box, in runs of the buffer; a gap of a few instances out of view
+  // is drawn through rather than split, a draw costing more than a few boxes.
+  const Frustum seen = FrustumOf(viewProjection);
+  const Frustum lit = FrustumOf(lightViewProjection);
+  _runs.clear();
+  const auto add = [this](uint32_t index, uint32_t& runs) {
+    if (runs > 0) {
+      detail::InstanceRun& last = _runs.back();
+      if (index <= last.first + last.count + kRunGap) {
+        last.count = index + 1 - last.first;
+        return;
+      }
+    }
+    _runs.push_back({index, 1});
+    ++runs;
+  };
   size_t offset = 0;
-  for (int p = 0; p < kPrimitiveCount; ++p) {
+  for (int p = 0; p < detail::kMeshCount; ++p) {
+    const Primitive shape = p == detail::kCoarseSphereMesh ? Primitive::Sphere : static_cast<Primitive>(p);
     detail::MeshDraw draw;
-    draw.mesh = static_cast<Primitive>(p);
-    draw.first = static_cast<uint32_t>(offset);
+    draw.mesh = p;
+    const size_t first = offset;
     for (int casts = 0; casts < 2; ++casts) {
       Bucket& bucket = _buckets[static_cast<size_t>(2 * p + casts)];
       if (_layoutChanged) {
@@ -230,11 +303,30 @@ void Renderer::GatherMeshes(std::vector<detail::MeshDraw>& draws, const CameraVi
                                  bucket.dirtyBegin, bucket.dirtyEnd - bucket.dirtyBegin));
       }
       bucket.dirtyBegin = bucket.dirtyEnd = 0;
-      if (casts == 0) draw.casters = static_cast<uint32_t>(bucket.owners.size());
       offset += bucket.owners.size();
     }
-    draw.count = static_cast<uint32_t>(offset) - draw.first;
-    if (draw.count > 0) draws.push_back(draw);
+    // The opaque pass's runs over both buckets (casters first), then the shadow pass's over
+    // the casters.
+    draw.opaqueFirst = static_cast<uint32_t>(_runs.size());
+    for (int casts = 0; casts < 2; ++casts) {
+      const Bucket& bucket = _buckets[static_cast<size_t>(2 * p + casts)];
+      const size_t base = first + (casts == 0 ? 0 : _buckets[static_cast<size_t>(2 * p)].owners.size());
+      for (size_t i = 0; i < bucket.instances.size(); ++i) {
+        if (InView(seen, view_fade::InstanceBox(shape, bucket.instances[i].rows))) {
+          add(static_cast<uint32_t>(base + i), draw.opaqueRuns);
+        }
+      }
+    }
+    draw.shadowFirst = static_cast<uint32_t>(_runs.size());
+    if (shadows) {
+      const Bucket& casters = _buckets[static_cast<size_t>(2 * p)];
+      for (size_t i = 0; i < casters.instances.size(); ++i) {
+        if (InView(lit, view_fade::InstanceBox(shape, casters.instances[i].rows))) {
+          add(static_cast<uint32_t>(first + i), draw.shadowRuns);
+        }
+      }
+    }
+    if (draw.opaqueRuns + draw.shadowRuns > 0) draws.push_back(draw);
   }
   _layoutChanged = false;
 }
@@ -415,9 +507,15 @@ void Renderer::Draw(const CameraView& view, const UiDrawList* overlay) {
     lighting.fogStrength = air.fogStrength;
   }
 
+  const int width = _window.DrawableWidth();
+  const int height = _window.DrawableHeight();
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  const Matrix4 viewProjection = view.ProjectionMatrix(aspect) * view.ViewMatrix();
+  const detail::ShadowFit fit = detail::ShadowFit::Fit(view, aspect, lighting.shadowDistance, lighting.towardLight,
+                                                       _shadowMapSize);
   std::vector<detail::MeshDraw> draws;
-  draws.reserve(kPrimitiveCount);
-  GatherMeshes(draws, view);
+  draws.reserve(detail::kMeshCount);
+  GatherMeshes(draws, view, viewProjection, fit.viewProjection, lighting.shadows && lighting.shadowStrength > 0.0f);
   GatherSprites(view);
   _overlay.clear();
   if (overlay) GatherOverlay(*overlay);
@@ -425,13 +523,13 @@ void Renderer::Draw(const CameraView& view, const UiDrawList* overlay) {
   detail::FrameInput frame;
   frame.view = view;
   frame.lighting = lighting;
+  frame.shadowFit = fit;
   frame.meshes = draws;
+  frame.runs = _runs;
   frame.sprites = _sortedSprites;
   frame.overlay = _overlay;
-  _stats = _gl->Render(frame, _window.DrawableWidth(), _window.DrawableHeight());
+  _stats = _gl->Render(frame, width, height, _tier.renderScale);
 }
-
-void Renderer::Present() { _gl->Present(_window.DrawableWidth(), _window.DrawableHeight()); }
 
 Image Renderer::ReadPixels() const { return _gl->ReadPixels(); }
 

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/render/CameraView.h"
+#include "engine/render/DynamicResolution.h"
 #include "engine/render/Image.h"
 #include "engine/render/PoseInterpolator.h"
 #include "engine/render/Primitive.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderStats.h"
 #include "engine/scene/SceneSystem.h"
 
@@ -30,6 +32,7 @@ namespace detail {
 class GlRenderer;
 struct MeshInstance;
 struct MeshDraw;
+struct InstanceRun;
 struct SpriteInstance;
 struct OverlayInstance;
 }  // namespace detail
@@ -46,7 +49,7 @@ class Renderer final : public SceneSystem {
  public:
   static constexpr SystemStage kStage = SystemStage::Services;
   struct Settings {
-    int msaaSamples = 4;       // 0: no multisampling
+    RenderQuality quality = RenderQuality::High;
     int shadowMapSize = 1024;  // texels a side: about 5 cm each over a 35 m shadow distance
   };
 
@@ -66,14 +69,30 @@ class Renderer final : public SceneSystem {
   bool Ok() const;
   const std::string& Error() const;
 
-  // Draws the frame from `view` at the window's drawable size: the scene (shadows, lit
-  // meshes, sky, billboards and world text) and then the overlay's quads, if given.
+  // Draws the frame from `view` into the window's framebuffer at its drawable size: the
+  // scene (shadows, lit meshes, sky, billboards and world text) at the render scale, and
+  // then the overlay's quads, if given, at full resolution. Window::Present shows it.
   void Draw(const CameraView& view, const UiDrawList* overlay = nullptr);
-  // Puts the drawn frame into the window; Window::Present then shows it.
-  void Present();
-  // The last drawn frame, rows from the top, at the drawable size.
+  // The last drawn frame, rows from the top, at the drawable size: read it before
+  // Window::Present, which hands the picture over.
   Image ReadPixels() const;
   const RenderStats& Stats() const { return _stats; }
+
+  // The quality (see RenderQuality) from the next frame on; "auto" starts at full scale.
+  void SetQuality(RenderQuality quality);
+  RenderQuality Quality() const { return _quality; }
+  // What the quality draws with now: its multisampling, shadow taps and render scale.
+  const RenderTier& Tier() const { return _tier; }
+  // The wall time of the last frame, for "auto" to keep 60 a second (DynamicResolution).
+  void AddFrameTime(double seconds);
+  float RenderScale() const { return _tier.renderScale; }
+  // Where "auto" goes on from (within [0.5, 1]), for one that knows where it settled before
+  // (a benchmark's earlier run); other qualities keep their own.
+  void ResumeRenderScale(float scale);
+  // Whether the driver draws on the CPU (llvmpipe, SwiftShader): "auto" starts without
+  // multisampling there.
+  bool SoftwareRasterizer() const { return _software; }
+  const std::string& RendererName() const;
 
   // Joining and leaving, called by the components themselves.
   void Add(MeshRenderer& renderer);
@@ -92,6 +111,7 @@ class Renderer final : public SceneSystem {
   void Remove(ClearView& view);
 
   size_t MeshCount() const;
+  static constexpr int kBucketCountForChecks = 2 * (kPrimitiveCount + 1);
 
  private:
   struct Bucket {
@@ -101,10 +121,13 @@ class Renderer final : public SceneSystem {
     size_t dirtyBegin = 0, dirtyEnd = 0;  // instances to send again, [begin, end)
     void MarkDirty(size_t index);
   };
-  static constexpr int kBucketCount = 2 * kPrimitiveCount;
+  static constexpr int kBucketCount = kBucketCountForChecks;  // each mesh (the coarse sphere too), casters apart
   static int BucketOf(const MeshRenderer& renderer);
   void WriteStyle(const MeshRenderer& renderer, detail::MeshInstance& instance, float fade = 0.0f) const;
-  void GatherMeshes(std::vector<detail::MeshDraw>& draws, const CameraView& view);
+  // The buckets' instances into the GL side's buffer (only what changed), and the runs of
+  // them each pass draws: those in view, and the casters in the light's box.
+  void GatherMeshes(std::vector<detail::MeshDraw>& draws, const CameraView& view, const Matrix4& viewProjection,
+                    const Matrix4& lightViewProjection, bool shadows);
   // Fades what stands between the eye and each clear view's meshes (ViewFade), easing each
   // instance's fade toward its goal; the instances whose fade moved are marked to send.
   void FadeInTheWay(const CameraView& view);
@@ -117,6 +140,14 @@ class Renderer final : public SceneSystem {
   Window& _window;
   PoseInterpolator& _poses;
   std::unique_ptr<detail::GlRenderer> _gl;
+  int _shadowMapSize = 1024;
+  // Instances out of view between two in view that a run draws through rather than split.
+  static constexpr uint32_t kRunGap = 8;
+  std::vector<detail::InstanceRun> _runs;  // this frame's, reused
+  RenderQuality _quality = RenderQuality::High;
+  RenderTier _tier;
+  bool _software = false;
+  DynamicResolution _scaler;
   std::array<Bucket, kBucketCount> _buckets;
   bool _layoutChanged = true;
   std::vector<DirectionalLight*> _lights;

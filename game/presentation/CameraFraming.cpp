@@ -68,6 +68,10 @@ void CameraFraming::Update() {
     // Every corner, in the runner's own frame, then set down in the outermost lane straight
     // on and turned either way.
     const engine::Vector3 lane(outer, at.y, at.z);
+    const engine::Quaternion toRunner = glm::inverse(body->Rotation());
+    const engine::Quaternion turns[] = {engine::math::FromEuler({0.0f, -kTurn, 0.0f}),
+                                        engine::math::FromEuler({0.0f, 0.0f, 0.0f}),
+                                        engine::math::FromEuler({0.0f, kTurn, 0.0f})};
     for (const engine::MeshRenderer* mesh : _meshes) {
       const engine::Matrix4 m = mesh->transform().LocalToWorldMatrix();
       glm::vec4 rows[3];
@@ -76,10 +80,8 @@ void CameraFraming::Update() {
       for (int corner = 0; corner < 8; ++corner) {
         const engine::Vector3 world(corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
                                     corner & 4 ? box.max.z : box.min.z);
-        const engine::Vector3 local = glm::inverse(body->Rotation()) * (world - at);
-        for (const float heading : {-kTurn, 0.0f, kTurn}) {
-          _points.push_back(lane + engine::math::FromEuler({0.0f, heading, 0.0f}) * local);
-        }
+        const engine::Vector3 local = toRunner * (world - at);
+        for (const engine::Quaternion& turn : turns) _points.push_back(lane + turn * local);
       }
     }
     const engine::Screen& screen = scene().screen();

@@ -89,6 +89,7 @@ set(cases
   "play --screenshot a.png --at nan => --at: expected a number of seconds from 0 to 1000000, got nan"
   "play --screenshot a.png --at -1 => --at: expected a number of seconds from 0 to 1000000, got -1"
   "play --max-seconds inf => --max-seconds: expected a number of seconds above 0 and at most 1000000, got inf"
+  "play --quality ultra => --quality: ultra not in {auto,high,low}"
   "showcase --out a.png --at 1000000 => --at: expected a number of seconds from 0 to 600, got 1000000"
   "autoplay --level -1 => --level: expected a whole number from 0 to 1000000, got -1"
   "autoplay --level 0x10 => --level: expected a whole number from 0 to 1000000, got 0x10"

@@ -39,9 +39,10 @@ constexpr float kWakeReach = 0.1f;
 constexpr float kDisturbSpeed = 2.0f;
 constexpr float kDisturbSpin = 10.0f;
 // How many steps of its carrier's move a riding body's bounds reach ahead, and how far at
-// most.
-constexpr float kRideAheadSteps = 4.0f;
-constexpr float kRideAheadMost = 0.25f;  // units along each axis
+// most along the way and across it.
+constexpr float kRideAheadSteps = 8.0f;
+constexpr float kRideAheadMost = 0.5f;    // units along the way it goes
+constexpr float kRideAcrossMost = 0.1f;  // units across it
 
 int Depth(const Transform& t) {
   int depth = 0;
@@ -1058,8 +1059,14 @@ void WorldState::PlaceRider(btRigidBody& body, const Vector3& move) {
     hi = had1;
   } else {
     // Bounds that reach as far as the carrier takes it in the next few steps, so that the
-    // broadphase, which finds every pair of bounds that change, does so only now and then.
-    const btVector3 ahead = ToBt(glm::clamp(move * kRideAheadSteps, Vector3(-kRideAheadMost), Vector3(kRideAheadMost)));
+    // broadphase, which finds every pair of bounds that change, does so only now and then:
+    // along the way the carrier mostly goes, the axis it moved furthest on; across it, as
+    // little as a swerve's step, lest a pile's bounds reach into what runs beside it.
+    const Vector3 reach = glm::abs(move);
+    const int along = reach.x >= reach.y && reach.x >= reach.z ? 0 : reach.y >= reach.z ? 1 : 2;
+    Vector3 most(kRideAcrossMost);
+    most[along] = kRideAheadMost;
+    const btVector3 ahead = ToBt(glm::clamp(move * kRideAheadSteps, -most, most));
     lo.setMin(lo + ahead);
     hi.setMax(hi + ahead);
   }

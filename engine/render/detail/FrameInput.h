@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/render/CameraView.h"
+#include "engine/render/detail/ShadowFit.h"
 #include "engine/render/Primitive.h"
 
 namespace engine::detail {
@@ -46,11 +47,22 @@ struct OverlayInstance {
 static_assert(sizeof(OverlayInstance) == 64, "the shaders read 64-byte overlay quads");
 
 // The instances of one mesh sit together in the instance buffer, shadow casters first.
+// The meshes the GL side holds: one a primitive, then the coarse sphere for unlit spheres.
+inline constexpr int kCoarseSphereMesh = kPrimitiveCount;
+inline constexpr int kMeshCount = kPrimitiveCount + 1;
+
+// A stretch of instances in the buffer that one instanced draw takes.
+struct InstanceRun {
+  uint32_t first = 0;
+  uint32_t count = 0;
+};
+
+// What the passes draw of one mesh: runs of the instances in view (`opaque`), and of the
+// shadow casters in the light's box (`shadow`), each a span of FrameInput::runs.
 struct MeshDraw {
-  Primitive mesh = Primitive::Box;
-  uint32_t first = 0;    // index of the first instance
-  uint32_t casters = 0;  // how many of them cast shadows
-  uint32_t count = 0;    // all of them
+  int mesh = 0;  // a Primitive, or kCoarseSphereMesh
+  uint32_t opaqueFirst = 0, opaqueRuns = 0;
+  uint32_t shadowFirst = 0, shadowRuns = 0;
 };
 
 // Light and air, in linear colour already multiplied by their intensities.
@@ -73,7 +85,9 @@ struct SceneLighting {
 struct FrameInput {
   CameraView view;
   SceneLighting lighting;
+  ShadowFit shadowFit;  // the light's box this frame (when lighting.shadows)
   std::span<const MeshDraw> meshes;
+  std::span<const InstanceRun> runs;
   std::span<const SpriteInstance> sprites;  // drawn in this order: far to near
   std::span<const OverlayInstance> overlay;  // drawn in this order
 };

@@ -5,10 +5,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include "engine/render/MeshData.h"
 #include "engine/render/detail/ShadowFit.h"
@@ -42,6 +48,35 @@ const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); 
 
 constexpr GLuint kMeshInstanceAttribute = 2;  // rows at 2, 3, 4; colour at 5
 
+#ifdef __EMSCRIPTEN__
+// A page's GL_RENDERER is the browser's own name for WebGL; the rasteriser behind it is
+// told by the debug extension, where the browser offers it.
+EM_JS(char*, UnmaskedRenderer, (), {
+  var gl = Module.ctx || (typeof GLctx !== 'undefined' ? GLctx : null);
+  var name = '';
+  if (gl) {
+    var info = gl.getExtension('WEBGL_debug_renderer_info');
+    name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
+  }
+  var size = lengthBytesUTF8(name) + 1;
+  var text = _malloc(size);
+  stringToUTF8(name, text, size);
+  return text;
+});
+#endif
+
+std::string DriverRenderer() {
+#ifdef __EMSCRIPTEN__
+  char* name = UnmaskedRenderer();
+  std::string text = name ? name : "";
+  std::free(name);
+  return text;
+#else
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+#endif
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer(GlDialect dialect, const Settings& settings)
@@ -57,8 +92,9 @@ GlRenderer::GlRenderer(GlDialect dialect, const Settings& settings)
   }
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  _settings.msaaSamples = std::clamp(_settings.msaaSamples, 0, static_cast<int>(maxSamples));
-  if (_settings.msaaSamples == 1) _settings.msaaSamples = 0;
+  _maxSamples = static_cast<int>(maxSamples);
+  _rendererName = DriverRenderer();
+  SetSamplesAndTaps(_settings.msaaSamples, _settings.shadowTaps);
 
   glGenBuffers(1, &_frameBlock);
   glBindBuffer(GL_UNIFORM_BUFFER, _frameBlock);
@@ -134,8 +170,9 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::BuildMeshes() {
-  for (int i = 0; i < kPrimitiveCount; ++i) {
-    const MeshData data = MeshData::Build(static_cast<Primitive>(i));
+  for (int i = 0; i < kMeshCount; ++i) {
+    const MeshData data =
+        i == kCoarseSphereMesh ? MeshData::BuildCoarseSphere() : MeshData::Build(static_cast<Primitive>(i));
     Mesh& mesh = _meshes[static_cast<size_t>(i)];
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vertices);
@@ -200,37 +237,52 @@ void GlRenderer::SetAtlas(int width, int height, std::span<const unsigned char> 
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void GlRenderer::BuildTargets(int width, int height) {
-  if (_targets.width == width && _targets.height == height && _targets.resolveFbo) return;
+void GlRenderer::SetSamplesAndTaps(int msaaSamples, int shadowTaps) {
+  _settings.msaaSamples = std::clamp(msaaSamples, 0, _maxSamples);
+  if (_settings.msaaSamples == 1) _settings.msaaSamples = 0;
+  _settings.shadowTaps = shadowTaps >= 4 ? 4 : 1;
+}
+
+void GlRenderer::BuildTargets(int width, int height, bool scaled) {
+  // A multisampled picture is resolved into a plain one of its own: GL ES resolves only
+  // into a buffer of the same format, which the window's framebuffer need not be.
+  const bool resolves = scaled || _settings.msaaSamples > 0;
+  if (_targets.width == width && _targets.height == height && _targets.samples == _settings.msaaSamples &&
+      (_targets.resolveFbo != 0) == resolves) {
+    return;
+  }
   ReleaseTargets();
   _targets.width = width;
   _targets.height = height;
   _targets.samples = _settings.msaaSamples;
-
-  glGenFramebuffers(1, &_targets.resolveFbo);
-  glGenRenderbuffers(1, &_targets.resolveColor);
-  glBindRenderbuffer(GL_RENDERBUFFER, _targets.resolveColor);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, _targets.resolveFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targets.resolveColor);
-  if (_targets.samples == 0) {
-    // Without multisampling the scene draws straight into the resolved picture.
-    glGenRenderbuffers(1, &_targets.resolveDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, _targets.resolveDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _targets.resolveDepth);
-    return;
+  if (resolves) {
+    // The scene at its scale, copied or stretched into the window's framebuffer afterwards.
+    glGenFramebuffers(1, &_targets.resolveFbo);
+    glGenRenderbuffers(1, &_targets.resolveColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, _targets.resolveColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, _targets.resolveFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targets.resolveColor);
+    if (_targets.samples == 0) {
+      // Without multisampling the scene draws into it straight.
+      glGenRenderbuffers(1, &_targets.resolveDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, _targets.resolveDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _targets.resolveDepth);
+    }
   }
-  glGenFramebuffers(1, &_targets.msaaFbo);
-  glGenRenderbuffers(1, &_targets.msaaColor);
-  glGenRenderbuffers(1, &_targets.msaaDepth);
-  glBindRenderbuffer(GL_RENDERBUFFER, _targets.msaaColor);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, _targets.samples, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, _targets.msaaDepth);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, _targets.samples, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, _targets.msaaFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targets.msaaColor);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _targets.msaaDepth);
+  if (_targets.samples > 0) {
+    glGenFramebuffers(1, &_targets.msaaFbo);
+    glGenRenderbuffers(1, &_targets.msaaColor);
+    glGenRenderbuffers(1, &_targets.msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _targets.msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, _targets.samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, _targets.msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, _targets.samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, _targets.msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targets.msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _targets.msaaDepth);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -256,16 +308,24 @@ void GlRenderer::BindInstances(unsigned vao, size_t first) {
   }
 }
 
-RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height) {
+RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height, float scale) {
   RenderStats stats;
   if (!Ok() || width <= 0 || height <= 0) return stats;
-  BuildTargets(width, height);
+  _frameWidth = width;
+  _frameHeight = height;
+  scale = std::clamp(scale, 0.1f, 1.0f);
+  const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  const bool scaled = sceneWidth != width || sceneHeight != height;
+  // Straight into the window's framebuffer when nothing is to be resolved or stretched.
+  const bool own = scaled || _settings.msaaSamples > 0;
+  if (own) BuildTargets(sceneWidth, sceneHeight, scaled);
+  else ReleaseTargets();
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const SceneLighting& light = frame.lighting;
 
   const Matrix4 viewProjection = frame.view.ProjectionMatrix(aspect) * frame.view.ViewMatrix();
-  const ShadowFit fit = ShadowFit::Fit(frame.view, aspect, light.shadowDistance, light.towardLight,
-                                       _settings.shadowMapSize);
+  const ShadowFit& fit = frame.shadowFit;
   FrameBlock block;
   block.viewProjection = viewProjection;
   block.lightViewProjection = fit.viewProjection;
@@ -285,7 +345,9 @@ RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height) {
   // normal), which keeps flat ground free of acne without lifting shadows off their casters.
   block.shadow = glm::vec4(1.0f / static_cast<float>(_settings.shadowMapSize), fit.texelSize * 2.0f,
                            light.shadowDistance * 0.8f, light.shadowDistance);
-  block.viewport = glm::vec4(static_cast<float>(width), static_cast<float>(height), 0.0f, 0.0f);
+  // The overlay's pixels are the window's; the scene's lookups are the tier's.
+  block.viewport = glm::vec4(static_cast<float>(width), static_cast<float>(height),
+                             static_cast<float>(_settings.shadowTaps), 0.0f);
   glBindBuffer(GL_UNIFORM_BUFFER, _frameBlock);
   // New storage each frame, like the streams: the last frame may still be reading it.
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
@@ -294,8 +356,8 @@ RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height) {
 
   if (light.shadows && light.shadowStrength > 0.0f) DrawShadows(frame, stats);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, _targets.samples ? _targets.msaaFbo : _targets.resolveFbo);
-  glViewport(0, 0, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, !own ? 0 : _targets.samples ? _targets.msaaFbo : _targets.resolveFbo);
+  glViewport(0, 0, sceneWidth, sceneHeight);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -304,16 +366,30 @@ RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height) {
   DrawOpaque(frame, stats);
   DrawSky(stats);
   DrawSprites(frame, stats);
+
+  if (own) {
+    // Multisampled: resolved at the scene's size (a multisampled blit cannot stretch); then
+    // into the window's framebuffer, stretched and filtered when scaled.
+    if (_targets.samples) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.msaaFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _targets.resolveFbo);
+      glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+  }
   DrawOverlay(frame, stats);
 
-  if (_targets.samples) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _targets.resolveFbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   stats.uploadedBytes = _uploaded;
+  stats.sceneWidth = sceneWidth;
+  stats.sceneHeight = sceneHeight;
   _uploaded = 0;
   return stats;
 }
@@ -334,15 +410,23 @@ void GlRenderer::DrawShadows(const FrameInput& frame, RenderStats& stats) {
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(_shadow.Id());
   for (const MeshDraw& draw : frame.meshes) {
-    if (draw.casters == 0) continue;
-    const Mesh& mesh = _meshes[static_cast<size_t>(draw.mesh)];
-    BindInstances(mesh.vao, draw.first);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(draw.casters));
-    stats.drawCalls += 1;
-    stats.triangles += static_cast<long>(mesh.indexCount / 3) * draw.casters;
+    DrawRuns(draw.mesh, frame.runs.subspan(draw.shadowFirst, draw.shadowRuns), stats);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+int GlRenderer::DrawRuns(int meshIndex, std::span<const InstanceRun> runs, RenderStats& stats) {
+  const Mesh& mesh = _meshes[static_cast<size_t>(meshIndex)];
+  int instances = 0;
+  for (const InstanceRun& run : runs) {
+    BindInstances(mesh.vao, run.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(run.count));
+    stats.drawCalls += 1;
+    stats.triangles += static_cast<long>(mesh.indexCount / 3) * run.count;
+    instances += static_cast<int>(run.count);
+  }
+  return instances;
 }
 
 void GlRenderer::DrawOpaque(const FrameInput& frame, RenderStats& stats) {
@@ -357,14 +441,7 @@ void GlRenderer::DrawOpaque(const FrameInput& frame, RenderStats& stats) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _shadowMaps[_shadowTurn]);
   for (const MeshDraw& draw : frame.meshes) {
-    if (draw.count == 0) continue;
-    const Mesh& mesh = _meshes[static_cast<size_t>(draw.mesh)];
-    BindInstances(mesh.vao, draw.first);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(draw.count));
-    stats.drawCalls += 1;
-    stats.triangles += static_cast<long>(mesh.indexCount / 3) * draw.count;
-    stats.instances += static_cast<int>(draw.count);
+    stats.instances += DrawRuns(draw.mesh, frame.runs.subspan(draw.opaqueFirst, draw.opaqueRuns), stats);
   }
   glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -418,22 +495,13 @@ void GlRenderer::DrawOverlay(const FrameInput& frame, RenderStats& stats) {
   glEnable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::Present(int width, int height) {
-  if (!_targets.resolveFbo) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.resolveFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, _targets.width, _targets.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                    _targets.width == width && _targets.height == height ? GL_NEAREST : GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 Image GlRenderer::ReadPixels() const {
   Image image;
-  if (!_targets.resolveFbo) return image;
-  image.width = _targets.width;
-  image.height = _targets.height;
+  if (_frameWidth <= 0 || _frameHeight <= 0) return image;
+  image.width = _frameWidth;
+  image.height = _frameHeight;
   image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.resolveFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -20,14 +20,18 @@ namespace engine::detail {
 //   3. sky: one triangle at the far plane, where nothing opaque was drawn
 //   4. sprites: camera-facing quads and world text, blended, depth tested, not written
 //   5. overlay: the 2D screens, in order, no depth
-// then the multisampled picture is resolved into a plain one, which is what the window
-// shows and what screenshots read. Uses only what OpenGL 3.3 core and OpenGL ES 3.0 share.
-// Needs its context current for its whole life.
+// Passes 1 to 4 draw the scene at the render scale; without multisampling at full scale
+// straight into the window's own framebuffer, else into a target of their own that is
+// resolved and stretched into it. The overlay is drawn last, into the window's framebuffer
+// at full resolution, so a scaled scene never blurs the screens. What the window shows (and
+// screenshots read) is the window's framebuffer before it is presented. Uses only what
+// OpenGL 3.3 core and OpenGL ES 3.0 share. Needs its context current for its whole life.
 class GlRenderer {
  public:
   struct Settings {
     int msaaSamples = 4;       // 0 or 1: no multisampling
     int shadowMapSize = 1024;  // texels a side: about 5 cm each over a 35 m shadow distance
+    int shadowTaps = 4;        // filtered lookups a pixel: 4, or 1
   };
 
   GlRenderer(GlDialect dialect, const Settings& settings);
@@ -47,11 +51,17 @@ class GlRenderer {
   // The font atlas sprites and overlay text read: 8-bit coverage, rows from the top.
   void SetAtlas(int width, int height, std::span<const unsigned char> coverage);
 
-  // Draws one frame of `width` × `height` pixels into the frame's targets.
-  RenderStats Render(const FrameInput& frame, int width, int height);
-  // Copies the last frame into the window's own framebuffer (of `width` × `height`).
-  void Present(int width, int height);
-  // The last frame as it was drawn, rows from the top.
+  // Multisampling (clamped to what the driver has) and shadow taps from the next frame on.
+  void SetSamplesAndTaps(int msaaSamples, int shadowTaps);
+  int MsaaSamples() const { return _settings.msaaSamples; }
+  int ShadowTaps() const { return _settings.shadowTaps; }
+  // The driver's renderer, unmasked in a page where the browser allows it.
+  const std::string& RendererName() const { return _rendererName; }
+
+  // Draws one frame into the window's framebuffer of `width` × `height` pixels, the scene
+  // at `scale` of each axis (within (0, 1]).
+  RenderStats Render(const FrameInput& frame, int width, int height, float scale = 1.0f);
+  // The last frame as it was drawn, rows from the top: before the window presents it.
   Image ReadPixels() const;
 
   // Every GL error raised since the last call, as text; empty when none.
@@ -62,6 +72,8 @@ class GlRenderer {
     unsigned vao = 0, vertices = 0, indices = 0;
     int indexCount = 0;
   };
+  // The scene's own targets, when it does not draw straight into the window's framebuffer:
+  // multisampled at the scene's size, and (when scaled) a plain one that is stretched.
   struct Targets {
     int width = 0, height = 0, samples = 0;
     unsigned msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
@@ -69,10 +81,13 @@ class GlRenderer {
   };
 
   void BuildMeshes();
-  void BuildTargets(int width, int height);
+  // Targets for a scene of `width` × `height`; `scaled` when it is stretched afterwards.
+  void BuildTargets(int width, int height, bool scaled);
   void ReleaseTargets();
   void BindInstances(unsigned vao, size_t first);
   void UploadStream(unsigned buffer, size_t& capacity, const void* data, size_t bytes);
+  // One instanced draw a run of the mesh's instances; the instances drawn.
+  int DrawRuns(int meshIndex, std::span<const InstanceRun> runs, RenderStats& stats);
   void DrawShadows(const FrameInput& frame, RenderStats& stats);
   void DrawOpaque(const FrameInput& frame, RenderStats& stats);
   void DrawSky(RenderStats& stats);
@@ -82,7 +97,7 @@ class GlRenderer {
   Settings _settings;
   std::string _error;
   GlProgram _opaque, _shadow, _sky, _sprite, _overlay;
-  std::array<Mesh, kPrimitiveCount> _meshes{};
+  std::array<Mesh, kMeshCount> _meshes{};
   unsigned _instanceBuffer = 0;
   size_t _instanceCapacity = 0;  // instances
   unsigned _spriteVao = 0, _spriteBuffer = 0;
@@ -94,7 +109,10 @@ class GlRenderer {
   unsigned _shadowFbos[2] = {0, 0}, _shadowMaps[2] = {0, 0};
   int _shadowTurn = 0;  // the map this frame draws into and reads
   unsigned _atlas = 0;
+  int _maxSamples = 0;
+  std::string _rendererName;
   Targets _targets;
+  int _frameWidth = 0, _frameHeight = 0;  // the window's framebuffer at the last frame
   size_t _uploaded = 0;  // bytes this frame
 };
 

@@ -23,7 +23,7 @@ layout(std140) uniform Frame {
   vec4 uSkyZenith;        // rgb linear
   vec4 uSkyHorizon;       // rgb linear
   vec4 uShadow;           // x texel (uv), y normal offset (metres), z fade start, w fade end
-  vec4 uViewport;         // xy size in pixels
+  vec4 uViewport;         // xy the window's size in pixels; z shadow taps a pixel (1 or 4)
 };
 
 vec3 LinearToSrgb(vec3 c) {
@@ -94,13 +94,14 @@ const float kDither[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
 
 // The share of the light that reaches `world`, from four filtered taps around it (each tap
 // compares four texels and blends them, so the edge is a soft ramp about three texels
-// wide). Outside the map everything is lit: the lookup is clamped here, not by the
-// texture's border.
+// wide), or from one where the tier asks for one. Outside the map everything is lit: the
+// lookup is clamped here, not by the texture's border.
 float LightReaching(vec3 world, vec3 normal) {
   vec3 p = world + normal * uShadow.y;
   vec4 lp = uLightViewProjection * vec4(p, 1.0);
   vec3 uvz = lp.xyz / lp.w * 0.5 + 0.5;
   if (uvz.x <= 0.0 || uvz.x >= 1.0 || uvz.y <= 0.0 || uvz.y >= 1.0 || uvz.z >= 1.0) return 1.0;
+  if (uViewport.z < 2.0) return texture(uShadowMap, uvz);
   float d = 0.75 * uShadow.x;
   float sum = texture(uShadowMap, vec3(uvz.xy + vec2(-d, -d), uvz.z));
   sum += texture(uShadowMap, vec3(uvz.xy + vec2(d, -d), uvz.z));

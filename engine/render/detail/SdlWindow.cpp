@@ -67,10 +67,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& requested, std:
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   }
-  // The renderer draws into its own (multisampled) targets; the window's framebuffer only
-  // receives the finished picture, so it needs no depth and no samples.
+  // The renderer draws a scene it neither multisamples nor scales straight into the
+  // window's framebuffer, which therefore has a depth buffer; samples are the renderer's
+  // own targets', which it resolves into it.
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

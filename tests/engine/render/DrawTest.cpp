@@ -119,18 +119,35 @@ TEST_P(DrawTest, FogTakesFarObjectsTowardItsColour) {
 
 // Instancing: the number of draws does not grow with the number of boxes.
 TEST_P(DrawTest, AThousandBoxesOfOneMeshTakeOneDrawPerPass) {
+  // From above, where the whole grid is in view and in the light's box.
+  const engine::CameraView above = testing_support::LookAt(Vector3(0.0f, 26.0f, -1.0f), Vector3(0.0f), 110.0f);
   testing_support::AddMesh(*scene, "One", Box(), Vector3(0.0f), Vector3(1.0f), kRed);
-  DrawFrom(kView);
+  DrawFrom(above);
   const engine::RenderStats one = renderer->Stats();
 
   testing_support::BuildBoxGrid(*scene, 999);
-  DrawFrom(kView);
+  DrawFrom(above);
   const engine::RenderStats many = renderer->Stats();
   EXPECT_EQ(many.instances, 1000);
   EXPECT_EQ(many.drawCalls, one.drawCalls);
   // Shadow, opaque and sky passes.
   EXPECT_EQ(many.drawCalls, 3);
   EXPECT_EQ(many.triangles, 1000 * 12 * 2 + 1);
+}
+
+// Only what is in view is drawn, in runs of the buffer: from the grid's edge most of it is
+// behind or beside the camera, and its rows in view take a draw each (a few boxes out of
+// view between two in it are drawn through), and seen from above all of it is drawn again.
+TEST_P(DrawTest, WhatIsOutOfViewIsNotDrawn) {
+  testing_support::BuildBoxGrid(*scene, 999);
+  DrawFrom(kView);
+  const engine::RenderStats near = renderer->Stats();
+  EXPECT_GT(near.instances, 50);
+  EXPECT_LT(near.instances, 400);
+  EXPECT_LT(near.drawCalls, 2 * 32 + 1) << "a run a row and pass at most";
+  const engine::CameraView above = testing_support::LookAt(Vector3(0.0f, 26.0f, -1.0f), Vector3(0.0f), 110.0f);
+  DrawFrom(above);
+  EXPECT_GE(renderer->Stats().instances, 990) << "all but a corner or two";
 }
 
 // Only what changed is sent again: nothing for a still frame, one instance for one box.

@@ -33,7 +33,7 @@ struct OverlayStage {
   engine::Renderer* renderer = nullptr;
   engine::Overlay* overlay = nullptr;
 
-  OverlayStage(int width, int height) {
+  OverlayStage(int width, int height, engine::RenderQuality quality = engine::RenderQuality::High) {
     std::string error;
     window = testing_support::OpenOffscreenWindow(width, height, false, &error);
     if (!window) {
@@ -42,7 +42,9 @@ struct OverlayStage {
     }
     scene = std::make_unique<engine::Scene>();
     scene->screen() = {window->DrawableWidth(), window->DrawableHeight()};
-    renderer = &engine::Renderer::Attach(*scene, *window);
+    engine::Renderer::Settings settings;
+    settings.quality = quality;
+    renderer = &engine::Renderer::Attach(*scene, *window, settings);
     overlay = &engine::Overlay::Of(*scene);
   }
   ~OverlayStage() { scene.reset(); }
@@ -114,6 +116,46 @@ TEST(OverlayDraw, AButtonDrawsWhereItIsHitInPortraitAndLandscape) {
     input.Play(engine::PointerScript().Tap(0.0f, rect->Center()));
     for (int i = 0; i < 4; ++i) stage.scene->Frame(1.0f / 60.0f);
     EXPECT_EQ(clicks, 1);
+  }
+}
+
+// The scene is drawn at the quality's render scale and stretched over the window; the
+// screens are drawn after it at the window's own resolution, so a panel's edge stays one
+// pixel sharp over a scaled scene (stretched, it would smear over a pixel or two).
+TEST(OverlayDraw, TheScreensStaySharpOverAScaledScene) {
+  struct Case {
+    engine::RenderQuality quality;
+    float scale;
+  };
+  for (const Case k : {Case{engine::RenderQuality::High, 1.0f}, Case{engine::RenderQuality::Low, 0.75f}}) {
+    SCOPED_TRACE(std::string(engine::NameOf(k.quality)));
+    OverlayStage stage(240, 320, k.quality);
+    ASSERT_TRUE(stage.renderer);
+    engine::GameObject* root;
+    {
+      auto build = stage.scene->Build();
+      root = &stage.scene->CreateObject("Screen");
+      root->AddComponent<engine::UiScreen>().referenceSize = Vector2(240.0f, 320.0f);
+    }
+    engine::GameObject& object = stage.Element("Bar", *root, Vector2(0.5f), Vector2(0.5f), Vector2(0.5f),
+                                               Vector2(0.0f), Vector2(100.0f, 60.0f));
+    object.AddComponent<engine::UiPanel>().color = Vector3(0.0f, 0.0f, 0.0f);
+    const Image image = stage.Draw();
+    EXPECT_EQ(image.width, 240);
+    EXPECT_EQ(image.height, 320);
+    EXPECT_EQ(stage.renderer->Stats().sceneWidth, static_cast<int>(240 * k.scale + 0.5f));
+    EXPECT_EQ(stage.renderer->Stats().sceneHeight, static_cast<int>(320 * k.scale + 0.5f));
+    // Across the panel's left edge, along its middle row: sky, then black; what is neither
+    // is the edge's smear.
+    const int row = image.height / 2;
+    const Image::Pixel sky = image.At(20, row);
+    ASSERT_GT(sky.r + sky.g + sky.b, 150) << "the scene's sky behind the panel";
+    int smeared = 0;
+    for (int x = 20; x < 120; ++x) {
+      const Image::Pixel p = image.At(x, row);
+      if (!NearColor(p, 0, 0, 0, 8) && !NearColor(p, sky.r, sky.g, sky.b, 8)) ++smeared;
+    }
+    EXPECT_EQ(smeared, 0);
   }
 }
 

@@ -85,7 +85,7 @@ struct Drawing {
   void Attach(engine::Scene& scene) {
     if (!window) return;
     engine::Renderer::Settings settings;
-    settings.msaaSamples = 0;
+    settings.quality = engine::RenderQuality::Low;
     settings.shadowMapSize = 256;
     renderer = &engine::Renderer::Attach(scene, *window, settings);
   }

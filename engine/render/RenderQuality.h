@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+// How the renderer spends the GPU: "high" multisamples, filters shadows with four taps and
+// draws every pixel; "low" does none of it and draws three quarters of each axis; "auto"
+// picks from the renderer (a software rasteriser, llvmpipe or SwiftShader, starts without
+// multisampling) and scales each axis within [0.5, 1] to keep 60 frames a second
+// (DynamicResolution).
+enum class RenderQuality { Auto, High, Low };
+
+std::optional<RenderQuality> RenderQualityNamed(std::string_view name);  // "auto", "high", "low"
+std::string_view NameOf(RenderQuality quality);
+
+// What a quality draws with.
+struct RenderTier {
+  int msaaSamples = 4;       // 0: none
+  int shadowTaps = 4;        // filtered shadow lookups a pixel: 4, or 1
+  float renderScale = 1.0f;  // of each axis, when not dynamic
+  bool dynamicScale = false;
+};
+
+// The tier of `quality` on a renderer that is (or is not) a software rasteriser.
+RenderTier TierOf(RenderQuality quality, bool softwareRasterizer);
+
+// Whether a driver's renderer string (GL_RENDERER, or a page's unmasked renderer) names a
+// rasteriser that runs on the CPU.
+bool IsSoftwareRasterizer(std::string_view renderer);
+
+}  // namespace engine
