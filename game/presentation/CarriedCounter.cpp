@@ -59,8 +59,9 @@ void CarriedCounter::Start() {
       riser.text = copy.GetComponentInChildren<engine::WorldText>(true);
       if (outlineWidth <= 0.0f) continue;
       for (int i = 0; i < kOutline; ++i) {
+        // Under the riser, so that they show and hide with it.
         engine::GameObject& edge = scene().Instantiate(*shape);
-        edge.SetActive(false);
+        edge.transform().SetParent(&copy.transform(), false);
         riser.outline[static_cast<size_t>(i)] = &edge;
         engine::WorldText* text = edge.GetComponentInChildren<engine::WorldText>(true);
         riser.outlineText[static_cast<size_t>(i)] = text;
@@ -146,7 +147,6 @@ void CarriedCounter::Place(Riser& riser, const engine::Vector3& at, float opacit
     if (!edge) continue;
     const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(kOutline);
     edge->transform().SetPosition(at + behind + (right * std::cos(angle) + up * std::sin(angle)) * outlineWidth);
-    edge->SetActive(true);
     // Fainter than the riser as it fades, so the dark edge never outlasts the number.
     if (engine::WorldText* text = riser.outlineText[i].Get()) text->opacity = opacity * opacity;
   }
@@ -155,9 +155,6 @@ void CarriedCounter::Place(Riser& riser, const engine::Vector3& at, float opacit
 void CarriedCounter::Hide(Riser& riser) {
   riser.age = -1.0f;
   if (engine::GameObject* object = riser.object.Get()) object->SetActive(false);
-  for (const engine::Ref<engine::GameObject>& edge : riser.outline) {
-    if (engine::GameObject* object = edge.Get()) object->SetActive(false);
-  }
 }
 
 void CarriedCounter::Animate(float dt) {

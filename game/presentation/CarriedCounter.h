@@ -37,7 +37,7 @@ class CarriedCounter final : public engine::Behaviour {
   engine::Vector3 gainColor{0.3f, 0.9f, 0.45f};  // sRGB of "+1"
   engine::Vector3 lossColor{1.0f, 0.3f, 0.25f};  // sRGB of "−N" and of the flash
   engine::Vector3 outlineColor{0.08f, 0.05f, 0.05f};  // sRGB of the risers' outline
-  float outlineWidth = 0.05f;  // metres the outline reaches out; 0: none
+  float outlineWidth = 0.07f;  // metres the outline reaches out; 0: none
   float popHeight = 1.8f;      // metres above the runner where a riser starts
   float popPerCasualty = 0.2f;  // metres higher for each casualty the pile holds
   float popRise = 1.2f;        // metres it rises

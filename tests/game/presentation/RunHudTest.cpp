@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/camera/Camera.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiLabel.h"
@@ -26,13 +27,14 @@ constexpr double kFrame = 1.0 / 60.0;
 struct Shown {
   std::string text;
   engine::Vector3 color;
+  const engine::GameObject* object;
 };
 std::vector<Shown> Risers(engine::Scene& scene) {
   std::vector<Shown> out;
   for (engine::Transform* root : scene.Roots()) {
     const auto* text = root->gameObject().GetComponent<engine::WorldText>();
     if (text && root->gameObject().ActiveInHierarchy() && root->gameObject().Name().starts_with("Carried Change")) {
-      out.push_back({text->text, text->color});
+      out.push_back({text->text, text->color, &root->gameObject()});
     }
   }
   return out;
@@ -73,6 +75,28 @@ TEST(CarriedCounter, CountsCatchesAndLossesAndShowsEachChange) {
   ASSERT_EQ(risers.size(), 1u);
   EXPECT_EQ(risers[0].text, "+2");
   EXPECT_EQ(risers[0].color, counter.gainColor);
+  {
+    // Over a dark outline of the same text, so that it reads over any floor: copies around it
+    // on the plane it faces the camera in, a little farther away, so they draw first.
+    std::vector<engine::WorldText*> texts;
+    risers[0].object->GetComponentsInChildren(texts);
+    ASSERT_EQ(texts.size(), 1u + CarriedCounter::kOutline);
+    const engine::Camera* camera = engine::Camera::Main(g.scene);
+    ASSERT_NE(camera, nullptr);
+    const engine::Vector3 forward = camera->transform().Rotation() * engine::math::kForward;
+    const engine::Vector3 centre = texts[0]->transform().Position();
+    engine::Vector3 sum(0.0f);
+    for (size_t i = 1; i < texts.size(); ++i) {
+      EXPECT_EQ(texts[i]->text, "+2");
+      EXPECT_EQ(texts[i]->color, counter.outlineColor);
+      const engine::Vector3 offset = texts[i]->transform().Position() - centre;
+      EXPECT_GT(glm::dot(offset, forward), 0.0f) << "behind the number";
+      const engine::Vector3 across = offset - forward * glm::dot(offset, forward);
+      EXPECT_NEAR(glm::length(across), counter.outlineWidth, 1e-3f);
+      sum += across;
+    }
+    EXPECT_LT(glm::length(sum), 1e-3f) << "all the way around it";
+  }
   g.scene.Frame(kFrame);
   EXPECT_GT(counter.box->size.x, size.x) << "the count swells";
   for (int i = 0; i < 60; ++i) g.scene.Frame(kFrame);
