@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -56,23 +57,44 @@ CLI::Validator CommandLine::WholeNumber(long long min, long long max) {
       "N");
 }
 
+namespace {
+
+// A finite number written in decimal (strtod also reads "nan", "inf" and hexadecimal) through
+// to the end of the text, or nothing.
+std::optional<double> DecimalReal(const std::string& text) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  const double value = std::strtod(begin, &end);
+  if (end == begin || *end != '\0' || text.find_first_of("xX") != std::string::npos || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
 CLI::Validator CommandLine::Seconds(bool zeroAllowed, double max) {
   const std::string range = (zeroAllowed ? "from 0 to " : "above 0 and at most ") + Plain(max);
   return CLI::Validator(
       [zeroAllowed, max, range](std::string& text) -> std::string {
-        // strtod also reads "nan", "inf" and hexadecimal; only finite values in range pass,
-        // and the text must be a number through to its end.
-        const char* begin = text.c_str();
-        char* end = nullptr;
-        const double value = std::strtod(begin, &end);
-        const bool tooLow = zeroAllowed ? value < 0.0 : value <= 0.0;
-        const bool hex = text.find_first_of("xX") != std::string::npos;
-        if (end == begin || *end != '\0' || hex || !std::isfinite(value) || tooLow || value > max) {
+        const std::optional<double> value = DecimalReal(text);
+        if (!value || (zeroAllowed ? *value < 0.0 : *value <= 0.0) || *value > max) {
           return "expected a number of seconds " + range + ", got " + text;
         }
         return {};
       },
       "SECONDS");
+}
+
+CLI::Validator CommandLine::Number(const std::string& what, double min, double max, const std::string& name) {
+  const std::string expected = "expected " + what + " from " + Plain(min) + " to " + Plain(max) + ", got ";
+  return CLI::Validator(
+      [min, max, expected](std::string& text) -> std::string {
+        const std::optional<double> value = DecimalReal(text);
+        if (!value || *value < min || *value > max) return expected + text;
+        return {};
+      },
+      name);
 }
 
 std::string CommandLine::ParseSize(const std::string& text, int& width, int& height) {

@@ -18,6 +18,9 @@ struct CommandLine {
   static CLI::Validator WholeNumber(long long min, long long max);
   // A number of seconds: above 0 (or from 0, with `zeroAllowed`) up to `max`.
   static CLI::Validator Seconds(bool zeroAllowed, double max);
+  // A decimal number from `min` to `max`, both included (a speed, a factor): "a speed"
+  // names it in the message.
+  static CLI::Validator Number(const std::string& what, double min, double max, const std::string& name);
   // "540x960" into a width and a height within the limits above; empty when it is one,
   // else what is wrong.
   static std::string ParseSize(const std::string& text, int& width, int& height);

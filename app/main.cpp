@@ -121,17 +121,7 @@ int main(int argc, char** argv) {
   replay->add_option("FILE", replayFile, "A replay that play or autoplay recorded")->required();
   replay->add_flag("--window", options.replayWindow, "Show it in a window at the recorded speed");
   replay->add_option("--speed", options.replaySpeed, "In the window, K times the recorded speed (up to 100)")
-      ->check(CLI::Validator(
-          [](std::string& text) -> std::string {
-            char* end = nullptr;
-            const double value = std::strtod(text.c_str(), &end);
-            // Written so that NaN fails too.
-            if (end == text.c_str() || *end != '\0' || !(value >= 0.01 && value <= 100.0)) {
-              return "expected a speed from 0.01 to 100, got " + text;
-            }
-            return {};
-          },
-          "K"));
+      ->check(CommandLine::Number("a speed", 0.01, 100.0, "K"));
   app.require_subcommand(0, 1);
   // --content and --prefs may also come after the command.
   for (CLI::App* sub : {play, autoplay, check, schema, dump, preview, showcase, replay}) sub->fallthrough();

@@ -78,6 +78,8 @@ for bad in -1 1.5 abc 4294967296 ""; do
   run autoplay --levels 1 --run-seed "$bad"
   [ "$status" = 2 ] || fail "--run-seed \"$bad\" exited $status, not 2"
 done
-run replay "$replay" --speed nan
-[ "$status" = 2 ] || fail "--speed nan exited $status, not 2"
+for bad in nan 0x10 0 101 ""; do
+  run replay "$replay" --speed "$bad"
+  [ "$status" = 2 ] || fail "--speed \"$bad\" exited $status, not 2"
+done
 echo "replay commands: all as expected"
