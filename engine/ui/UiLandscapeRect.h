@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiPlacement.h"
 
 namespace engine {
 
@@ -12,20 +11,12 @@ namespace engine {
 // stand in two columns, where they stand in one in a portrait window). An element without
 // one is placed by its UiRect in both layouts, and code that moves or sizes an element
 // (an animation) moves its UiRect, so such an element keeps one place for both.
-class UiLandscapeRect final : public Component {
+class UiLandscapeRect final : public Component, public UiPlacement {
   ENGINE_COMPONENT(UiLandscapeRect)
 
  public:
-  Vector2 anchorMin{0.0f, 0.0f};
-  Vector2 anchorMax{1.0f, 1.0f};
-  Vector2 pivot{0.5f, 0.5f};
-  Vector2 position{0.0f, 0.0f};
-  Vector2 size{0.0f, 0.0f};
-
-  void Fields(FieldVisitor& visitor) override;
-
-  // The rectangle in pixels inside `parent`, as UiRect::Place.
-  PixelRect Place(const PixelRect& parent, float scale) const;
+  // "anchorMin", "anchorMax", "pivot", "position", "size".
+  void Fields(FieldVisitor& visitor) override { VisitPlacement(visitor); }
 
  protected:
   void Awake() override;

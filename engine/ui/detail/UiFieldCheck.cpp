@@ -52,17 +52,4 @@ Vector2 CheckedFinite(std::string_view type, const GameObject& object, std::stri
   return fitted;
 }
 
-void CheckRectFields(std::string_view type, const GameObject& object, Vector2 anchorMin, Vector2& anchorMax,
-                     Vector2& pivot, Vector2& position, Vector2& size) {
-  const Vector2 highest = glm::max(anchorMin, anchorMax);
-  if (highest != anchorMax) {
-    ReportUiField(type, object, "anchorMax", UiText(anchorMax),
-                  "no part of it may be below anchorMin's, which is " + UiText(anchorMin), UiText(highest));
-    anchorMax = highest;
-  }
-  pivot = CheckedFinite(type, object, "pivot", pivot);
-  position = CheckedFinite(type, object, "position", position);
-  size = CheckedFinite(type, object, "size", size);
-}
-
 }  // namespace engine::detail

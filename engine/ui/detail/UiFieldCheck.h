@@ -35,9 +35,4 @@ void ReportUiField(std::string_view type, const GameObject& object, std::string_
                    const std::string& replacement);
 std::string UiText(Vector2 value);
 
-// The rules of a rectangle's fields (UiRect's, UiLandscapeRect's) between one another and
-// against what no range says: no anchorMax below anchorMin, nothing but finite numbers.
-void CheckRectFields(std::string_view type, const GameObject& object, Vector2 anchorMin, Vector2& anchorMax,
-                     Vector2& pivot, Vector2& position, Vector2& size);
-
 }  // namespace engine::detail
