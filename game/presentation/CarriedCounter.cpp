@@ -102,6 +102,14 @@ void CarriedCounter::Update() {
 }
 
 void CarriedCounter::Rise(const PlayerController& runner, int change) {
+  for (Riser& young : _risers) {
+    if (young.age < 0.0f || young.age >= popSeconds * kMergeShare || (young.change > 0) != (change > 0)) continue;
+    young.change += change;
+    young.age = 0.0f;
+    Show(young);
+    Place(young, runner.transform().Position() + engine::Vector3(0.0f, young.height, 0.0f), 1.0f);
+    return;
+  }
   Riser& riser = _risers[_nextRiser];
   _nextRiser = (_nextRiser + 1) % _risers.size();
   engine::GameObject* object = riser.object.Get();
@@ -118,15 +126,20 @@ void CarriedCounter::Rise(const PlayerController& runner, int change) {
     riser.height = std::max(riser.height, at + kRiserGap);
   }
   riser.age = 0.0f;
-  const std::string text = Change(change);
+  riser.change = change;
+  Show(riser);
+  Place(riser, runner.transform().Position() + engine::Vector3(0.0f, riser.height, 0.0f), 1.0f);
+}
+
+void CarriedCounter::Show(Riser& riser) {
+  const std::string text = Change(riser.change);
   if (engine::WorldText* shown = riser.text.Get()) {
     shown->text = text;
-    shown->color = change < 0 ? lossColor : gainColor;
+    shown->color = riser.change < 0 ? lossColor : gainColor;
   }
   for (const engine::Ref<engine::WorldText>& edge : riser.outlineText) {
     if (engine::WorldText* shown = edge.Get()) shown->text = text;
   }
-  Place(riser, runner.transform().Position() + engine::Vector3(0.0f, riser.height, 0.0f), 1.0f);
 }
 
 void CarriedCounter::Place(Riser& riser, const engine::Vector3& at, float opacity) {

@@ -28,6 +28,10 @@ class CarriedCounter final : public engine::Behaviour {
  public:
   static constexpr int kPops = 4;  // risers shown at once; a new one takes the oldest
   static constexpr float kRiserGap = 0.8f;  // metres a new riser starts above one still rising
+  // A change that comes while the last riser of its sign is younger than this share of its
+  // time adds to it and pops it again where it started, so a run of catches reads "+3"
+  // instead of a column of "+1"s climbing out of the view.
+  static constexpr float kMergeShare = 0.5f;
   static constexpr int kOutline = 8;  // copies around a riser that draw its outline
 
   engine::Ref<engine::UiLabel> label;  // the count
@@ -70,8 +74,11 @@ class CarriedCounter final : public engine::Behaviour {
     std::array<engine::Ref<engine::WorldText>, kOutline> outlineText;
     float age = -1.0f;  // seconds; < 0 idle
     float height = 0.0f;  // where it started, above the runner
+    int change = 0;  // what it shows
   };
   void Rise(const PlayerController& runner, int change);
+  // The riser showing `text` over its outline, in its sign's colour.
+  void Show(Riser& riser);
   void Animate(float dt);
   // Puts a riser at `at` with its outline around it, and shows it at `opacity`.
   void Place(Riser& riser, const engine::Vector3& at, float opacity);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -118,6 +119,58 @@ TEST(CarriedCounter, CountsCatchesAndLossesAndShowsEachChange) {
   EXPECT_EQ(counter.box->position, position);
   EXPECT_EQ(counter.panel->color, panel);
   EXPECT_TRUE(Risers(g.scene).empty());
+}
+
+// Catches in quick succession add up in one riser that pops again where it started, so a
+// run of them reads "+3" low over the pile instead of a column climbing out of the view; a
+// catch after the riser is halfway through its time, or a loss, sends one of its own.
+TEST(CarriedCounter, CatchesInQuickSuccessionAddUpInOneRiser) {
+  testing_support::PlayedGame g;
+  g.scene.Frame(kFrame);
+  g.scene.FindObjectOfType<UiController>()->GameStart();
+  PlayerController& runner = *PlayerController::instance(g.scene);
+  CarriedCounter& counter = *g.scene.FindObjectOfType<CarriedCounter>();
+  for (int i = 0; i < 300 && !runner.running; ++i) g.scene.Frame(kFrame);
+  ASSERT_TRUE(runner.running);
+  std::vector<InjuredPerson*> people;
+  for (engine::Transform* root : g.scene.Roots()) root->gameObject().GetComponentsInChildren(people, false);
+  ASSERT_GE(people.size(), 4u);
+  size_t next = 0;
+  const auto catchOne = [&] {
+    people[next]->parentBody->SetParent(&runner.transform(), true);
+    runner.Join(people[next++]);
+    g.scene.Frame(kFrame);
+  };
+  const auto heightOf = [&](const Shown& riser) {
+    return riser.object->transform().Position().y - runner.transform().Position().y;
+  };
+  const int quick = static_cast<int>(0.2f * counter.popSeconds / static_cast<float>(kFrame));
+
+  catchOne();
+  std::vector<Shown> risers = Risers(g.scene);
+  ASSERT_EQ(risers.size(), 1u);
+  const float start = heightOf(risers[0]);
+  for (int i = 0; i < 2; ++i) {
+    for (int f = 0; f < quick; ++f) g.scene.Frame(kFrame);
+    catchOne();
+  }
+  risers = Risers(g.scene);
+  ASSERT_EQ(risers.size(), 1u);
+  EXPECT_EQ(risers[0].text, "+3");
+  EXPECT_NEAR(heightOf(risers[0]), start, 0.1f) << "popped again where it started";
+
+  const int late = static_cast<int>(0.6f * counter.popSeconds / static_cast<float>(kFrame));
+  for (int f = 0; f < late; ++f) g.scene.Frame(kFrame);
+  catchOne();
+  risers = Risers(g.scene);
+  ASSERT_EQ(risers.size(), 2u);
+  EXPECT_EQ(risers[0].text == "+1" ? risers[1].text : risers[0].text, "+3");
+
+  runner.ThrowToSky();
+  g.scene.Frame(kFrame);
+  risers = Risers(g.scene);
+  ASSERT_EQ(risers.size(), 3u);
+  EXPECT_EQ(std::count_if(risers.begin(), risers.end(), [](const Shown& r) { return r.text == "\u22124"; }), 1);
 }
 
 // The run's bar and the count under it stand aside for the finish line's banner: as the
