@@ -46,8 +46,9 @@ int RunAutoplay(const AppOptions& options) {
   int finished = 0;
   bool timedOut = false;
   for (long frame = 0; frame < frameBudget && played < levels; ++frame) {
-    if (const int stop = engine::StopSignal::ExitStatus()) return stop;
+    if (const int stop = engine::StopSignal::ExitStatus()) return FinishAudio(scene, stop);
     FrameOrEvidence(scene, frameDelta);
+    if (AudioCaptureFailed(scene)) return FinishAudio(scene, kExitUsage);
     if (const std::optional<AutoplayBot::LevelResult> result = bot.AfterFrame()) {
       std::printf("%s\n", result->Json().c_str());
       std::fflush(stdout);
@@ -64,5 +65,5 @@ int RunAutoplay(const AppOptions& options) {
   if (played < levels) {
     std::fprintf(stderr, "stretcher-run: the bot played %d of %d levels before its time ran out\n", played, levels);
   }
-  return finished == levels ? kExitDone : kExitProblems;
+  return FinishAudio(scene, finished == levels ? kExitDone : kExitProblems);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/Commands.h"
 #include "engine/render/Window.h"
 #include "engine/audio/AudioCapture.h"
 #include "engine/audio/AudioDevice.h"
@@ -66,7 +67,8 @@ bool AttachAudio(engine::Scene& scene, const AppOptions& options, bool windowed)
   if (options.audioOut) {
     auto capture = std::make_unique<engine::AudioCapture>(*options.audioOut);
     if (!capture->Ok()) {
-      std::fprintf(stderr, "stretcher-run: --audio-out: %s\n", capture->Error().c_str());
+      std::fprintf(stderr, "stretcher-run: cannot save %s: %s\n", options.audioOut->string().c_str(),
+                   capture->Error().c_str());
       return false;
     }
     audio.SetOutput(std::move(capture));
@@ -81,6 +83,28 @@ bool AttachAudio(engine::Scene& scene, const AppOptions& options, bool windowed)
   }
   audio.SetOutput(std::move(device));
   return true;
+}
+
+namespace {
+
+engine::AudioCapture* FileCapture(engine::Scene& scene) {
+  auto* capture = dynamic_cast<engine::AudioCapture*>(engine::AudioSystem::Of(scene).Output());
+  return capture && capture->WritesFile() ? capture : nullptr;
+}
+
+}  // namespace
+
+bool AudioCaptureFailed(engine::Scene& scene) {
+  const engine::AudioCapture* capture = FileCapture(scene);
+  return capture && !capture->Ok();
+}
+
+int FinishAudio(engine::Scene& scene, int status) {
+  engine::AudioCapture* capture = FileCapture(scene);
+  if (!capture || capture->Finish()) return status;
+  std::fprintf(stderr, "stretcher-run: cannot save %s: %s\n", capture->Path().string().c_str(),
+               capture->Error().c_str());
+  return kExitUsage;
 }
 
 void FrameOrEvidence(engine::Scene& scene, double deltaTime) {

@@ -34,6 +34,13 @@ bool PictureFits(const engine::Window& window);
 // the sound device (none is a line on stderr and a silent game), else nothing (headless runs
 // cost nothing). False, after a line on stderr, when the capture's file cannot be written.
 bool AttachAudio(engine::Scene& scene, const AppOptions& options, bool windowed);
+// Whether the --audio-out capture has failed a write (a full disk): the run then ends, since
+// its sound is lost.
+bool AudioCaptureFailed(engine::Scene& scene);
+// Puts the --audio-out capture in its file's place as a run ends (a run a signal cut short
+// too: what it heard is kept). Returns `status`, or the usage status after one line on
+// stderr when the capture could not be written; the old file is then as it was.
+int FinishAudio(engine::Scene& scene, int status);
 
 // Runs a frame of the scene; an exception out of it is an internal error, whose handler
 // leaves the run's replay, and then goes on up.

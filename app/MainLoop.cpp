@@ -14,8 +14,9 @@ void StepInPage(void* owned) {
   auto* session = static_cast<PlaySession*>(owned);
   if (const std::optional<int> status = session->Step()) {
     emscripten_cancel_main_loop();
+    const int ended = session->End(*status);
     delete session;
-    std::printf("stretcher-run: the game ended (status %d)\n", *status);
+    std::printf("stretcher-run: the game ended (status %d)\n", ended);
     std::fflush(stdout);
   }
 }
@@ -39,7 +40,7 @@ bool RunsInPage() { return false; }
 
 int RunMainLoop(std::unique_ptr<PlaySession> session) {
   for (;;) {
-    if (const std::optional<int> status = session->Step()) return *status;
+    if (const std::optional<int> status = session->Step()) return session->End(*status);
     session->WaitForNextFrame();
   }
 }

@@ -151,6 +151,8 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   return session;
 }
 
+int PlaySession::End(int status) { return FinishAudio(_scene, status); }
+
 std::optional<int> PlaySession::Step() {
   if (const int stop = engine::StopSignal::ExitStatus()) return stop;
   // The first frame takes a 60th of a second; each later one the wall time since the last
@@ -173,6 +175,8 @@ std::optional<int> PlaySession::Step() {
   if (events.quit && canQuit) return kExitDone;
   const int load = _scene.LoadCount();
   FrameOrEvidence(_scene, _frameSeconds);
+  // A capture of the sound that cannot be written ends the run (End says why).
+  if (AudioCaptureFailed(_scene)) return kExitUsage;
   _reloaded = _scene.LoadCount() != load;
   if (_bot) {
     const std::optional<AutoplayBot::LevelResult> result = _bot->AfterFrame();

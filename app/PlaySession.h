@@ -43,6 +43,9 @@ class PlaySession {
   // over (the window closed, a quitting Escape, --max-seconds of game time), nothing while
   // it goes on.
   std::optional<int> Step();
+  // What the run ends with, given the status Step returned: the --audio-out capture put in
+  // its file's place, or the usage status when it could not be written.
+  int End(int status);
   // Sleeps until the next frame is due where the display does not pace the loop (no vsync,
   // a virtual display); the browser paces its own.
   void WaitForNextFrame() const;

@@ -1,6 +1,6 @@
 #include "engine/audio/AudioCapture.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,31 +17,28 @@ void Put16(unsigned char* at, uint16_t value) {
   at[1] = static_cast<unsigned char>(value >> 8);
 }
 
-// The header is rewritten every this many frames (and at the end).
-constexpr uint64_t kHeaderEvery = audio::kSampleRate;
+// Bytes gathered before each write to the file.
+constexpr size_t kWriteEvery = 64 * 1024;
 
 }  // namespace
 
-AudioCapture::AudioCapture(const std::filesystem::path& file, bool keep) : _keep(keep) {
-  _file = std::fopen(file.c_str(), "wb");
-  if (!_file) {
-    _error = "cannot write \"" + file.string() + "\" (" + std::strerror(errno) + ")";
+AudioCapture::AudioCapture(const std::filesystem::path& file, bool keep) : _path(file), _keep(keep) {
+  ReplacePolicy policy;
+  policy.followLinks = true;            // a link the user made names where the mix goes
+  policy.writeIntoSpecialFiles = true;  // /dev/null, a pipe: written as they stand
+  if (!_file.Open(file, policy)) {
+    _error = _file.Problem();
     return;
   }
-  WriteHeader();
+  _pending = Header(false);
 }
 
-AudioCapture::~AudioCapture() {
-  if (_file) {
-    WriteHeader();
-    std::fclose(_file);
-  }
-}
+AudioCapture::~AudioCapture() = default;  // an unfinished file is abandoned
 
-void AudioCapture::WriteHeader() {
-  if (!_file) return;
-  // RIFF sizes are 32 bits: a capture stops growing its header at 4 GB (6.7 hours).
-  const uint64_t bytes = std::min<uint64_t>(_frames * 4, 0xFFFFFFFFull - 36);
+std::string AudioCapture::Header(bool lengthKnown) const {
+  // RIFF sizes are 32 bits: a capture stops growing its header at 4 GB (6.7 hours). A file
+  // written as it goes says the most, which players read as "until it ends".
+  const uint64_t bytes = lengthKnown ? std::min<uint64_t>(_frames * 4, 0xFFFFFFFFull - 36) : 0xFFFFFFFFull - 36;
   unsigned char header[44];
   std::memcpy(header, "RIFF", 4);
   Put32(header + 4, static_cast<uint32_t>(36 + bytes));
@@ -55,12 +52,26 @@ void AudioCapture::WriteHeader() {
   Put16(header + 34, 16);
   std::memcpy(header + 36, "data", 4);
   Put32(header + 40, static_cast<uint32_t>(bytes));
-  const long at = std::ftell(_file);
-  std::fseek(_file, 0, SEEK_SET);
-  std::fwrite(header, 1, sizeof header, _file);
-  if (at > 0) std::fseek(_file, at, SEEK_SET);
-  std::fflush(_file);
-  _framesAtHeader = _frames;
+  return std::string(reinterpret_cast<const char*>(header), sizeof header);
+}
+
+bool AudioCapture::Flush() {
+  if (!_error.empty() || _pending.empty()) return _error.empty();
+  if (!_file.Append(_pending)) _error = _file.Problem();
+  _pending.clear();
+  return _error.empty();
+}
+
+bool AudioCapture::Finish() {
+  if (_finished || _path.empty()) return _error.empty();
+  _finished = true;
+  if (!Flush()) return false;
+  if (!_file.WritesInPlace() && !_file.Overwrite(0, Header(true))) {
+    _error = _file.Problem();
+    return false;
+  }
+  if (!_file.Commit()) _error = _file.Problem();
+  return _error.empty();
 }
 
 uint32_t AudioCapture::FramesDue(double gameTime) {
@@ -72,13 +83,10 @@ uint32_t AudioCapture::FramesDue(double gameTime) {
 void AudioCapture::Write(std::span<const int16_t> samples) {
   _frames += samples.size() / audio::kChannels;
   if (_keep) _samples.insert(_samples.end(), samples.begin(), samples.end());
-  if (_file) {
-    // The file's byte order is little-endian, as every machine this runs on is.
-    if (std::fwrite(samples.data(), sizeof(int16_t), samples.size(), _file) != samples.size() && _error.empty()) {
-      _error = std::string("cannot write the capture (") + std::strerror(errno) + ")";
-    }
-    if (_frames - _framesAtHeader >= kHeaderEvery) WriteHeader();
-  }
+  if (_path.empty() || _finished || !_error.empty()) return;
+  // The file's byte order is little-endian, as every machine this runs on is.
+  _pending.append(reinterpret_cast<const char*>(samples.data()), samples.size_bytes());
+  if (_pending.size() >= kWriteEvery) Flush();
 }
 
 }  // namespace engine

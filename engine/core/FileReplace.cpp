@@ -52,73 +52,17 @@ fs::path TemporaryPathFor(const fs::path& file) {
                                std::to_string(::getpid()) + "-" + std::to_string(counter++));
 }
 
-// Writes into a device, a pipe or a socket as it stands: no temporary, no rename. Opened
-// without blocking, so that a pipe nobody reads fails at once instead of hanging.
-bool WriteInPlace(const fs::path& file, std::string_view bytes, std::string& problem) {
+// Opens a device, a pipe or a socket to write into as it stands: no temporary, no rename.
+// Opened without blocking, so that a pipe nobody reads fails at once instead of hanging.
+int OpenInPlace(const fs::path& file, std::string& problem) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     problem = "cannot open it (" + ErrnoText(errno) + ")";
-    return false;
+    return -1;
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  bool ok = WriteAll(fd, bytes);
-  if (!ok) problem = "cannot write it (" + ErrnoText(errno) + ")";
-  if (::close(fd) != 0 && ok) {
-    problem = "cannot close it (" + ErrnoText(errno) + ")";
-    ok = false;
-  }
-  return ok;
-}
-
-// The regular file (or the name where none is yet) replaced through a temporary and a
-// rename. `old` is the file's status when there is one.
-bool WriteThroughTemporary(const fs::path& file, const struct stat* old, std::string_view bytes,
-                           std::string& problem) {
-  const fs::path folder = file.parent_path();
-  RemoveStaleTemporaries(file);
-  const fs::path temporary = TemporaryPathFor(file);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    problem = "cannot create a file in " + Quoted(folder.empty() ? fs::path(".") : folder) + " (" +
-              ErrnoText(errno) + ")";
-    return false;
-  }
-  std::string failure;
-  const auto fail = [&](const char* step) {
-    const int error = errno;  // before building the text can touch it
-    failure = std::string(step) + " (" + ErrnoText(error) + ")";
-  };
-  if (old) {
-    // The new file is the old one's successor: the same permissions (a file the player made
-    // read-only stays so) and, where this process may give it, the same owner. Either may
-    // fail on a file system without them; the content matters more.
-    if (::geteuid() == 0) (void)::fchown(fd, old->st_uid, old->st_gid);
-    (void)::fchmod(fd, old->st_mode & 07777);
-  }
-  // The data must be on disk before the rename makes it the file, or a power cut could
-  // leave a renamed but empty file.
-  if (!WriteAll(fd, bytes)) {
-    fail("cannot write the new file");
-  } else if (::fsync(fd) != 0) {
-    fail("cannot flush the new file to disk");
-  }
-  if (::close(fd) != 0 && failure.empty()) fail("cannot close the new file");
-  if (failure.empty() && ::rename(temporary.c_str(), file.c_str()) != 0) {
-    fail("cannot put the new file in the old one's place");
-  }
-  if (!failure.empty()) {
-    ::unlink(temporary.c_str());
-    problem = failure;
-    return false;
-  }
-  // Make the rename itself durable; the new content is already safe if this fails.
-  const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    ::fsync(folderFd);
-    ::close(folderFd);
-  }
-  return true;
+  return fd;
 }
 
 }  // namespace
@@ -144,18 +88,20 @@ void RemoveStaleTemporaries(const fs::path& file) {
   }
 }
 
-bool ReplaceFile(const fs::path& file, std::string_view bytes, std::string& problem,
-                 const ReplacePolicy& policy) {
+bool FileReplacement::Open(const fs::path& file, const ReplacePolicy& policy) {
+  Abandon();
+  _problem.clear();
+  _inPlace = false;
   fs::path target = file;
   struct stat info {};
   bool exists = ::lstat(target.c_str(), &info) == 0;
   if (!exists && errno != ENOENT) {
-    problem = "cannot inspect it (" + ErrnoText(errno) + ")";
+    _problem = "cannot inspect it (" + ErrnoText(errno) + ")";
     return false;
   }
   if (exists && S_ISLNK(info.st_mode)) {
     if (!policy.followLinks) {
-      problem = "it is a symbolic link, which is not written through";
+      _problem = "it is a symbolic link, which is not written through";
       return false;
     }
     // The link's final target, which may not exist yet (a link to a new file), followed
@@ -165,37 +111,151 @@ bool ReplaceFile(const fs::path& file, std::string_view bytes, std::string& prob
       std::error_code error;
       const fs::path next = fs::read_symlink(target, error);
       if (error || hops == 40) {
-        problem = "cannot follow the link (" + (error ? error.message() : "too many links") + ")";
+        _problem = "cannot follow the link (" + (error ? error.message() : "too many links") + ")";
         return false;
       }
       target = next.is_absolute() ? next : target.parent_path() / next;
       exists = ::lstat(target.c_str(), &info) == 0;
       if (!exists && errno != ENOENT) {
-        problem = "cannot inspect the link's target " + Quoted(target) + " (" + ErrnoText(errno) + ")";
+        _problem = "cannot inspect the link's target " + Quoted(target) + " (" + ErrnoText(errno) + ")";
         return false;
       }
     }
   }
   if (exists && S_ISDIR(info.st_mode)) {
-    problem = "it is a folder";
+    _problem = "it is a folder";
     return false;
   }
   if (exists && !S_ISREG(info.st_mode)) {
     if (!policy.writeIntoSpecialFiles) {
-      problem = std::string("it is ") + KindOf(info.st_mode) + ", not a regular file";
+      _problem = std::string("it is ") + KindOf(info.st_mode) + ", not a regular file";
       return false;
     }
-    return WriteInPlace(target, bytes, problem);
+    _fd = OpenInPlace(target, _problem);
+    _inPlace = _fd >= 0;
+    _target = target;
+    return _inPlace;
   }
   if (!exists && target.has_parent_path()) {
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     if (error) {
-      problem = "cannot create the folder " + Quoted(target.parent_path()) + " (" + error.message() + ")";
+      _problem = "cannot create the folder " + Quoted(target.parent_path()) + " (" + error.message() + ")";
       return false;
     }
   }
-  return WriteThroughTemporary(target, exists ? &info : nullptr, bytes, problem);
+  const fs::path folder = target.parent_path();
+  RemoveStaleTemporaries(target);
+  const fs::path temporary = TemporaryPathFor(target);
+  _fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (_fd < 0) {
+    _problem = "cannot create a file in " + Quoted(folder.empty() ? fs::path(".") : folder) + " (" +
+               ErrnoText(errno) + ")";
+    return false;
+  }
+  _target = target;
+  _temporary = temporary;
+  if (exists) {
+    // The new file is the old one's successor: the same permissions (a file the player made
+    // read-only stays so) and, where this process may give it, the same owner. Either may
+    // fail on a file system without them; the content matters more.
+    if (::geteuid() == 0) (void)::fchown(_fd, info.st_uid, info.st_gid);
+    (void)::fchmod(_fd, info.st_mode & 07777);
+  }
+  return true;
+}
+
+FileReplacement::~FileReplacement() { Abandon(); }
+
+void FileReplacement::Fail(const std::string& step) {
+  const int error = errno;  // before anything else can touch it
+  Abandon();
+  _problem = step + " (" + ErrnoText(error) + ")";
+}
+
+bool FileReplacement::Append(std::string_view bytes) {
+  if (_fd < 0) return false;
+  if (!WriteAll(_fd, bytes)) {
+    Fail(_inPlace ? "cannot write it" : "cannot write the new file");
+    return false;
+  }
+  return true;
+}
+
+bool FileReplacement::Overwrite(uint64_t offset, std::string_view bytes) {
+  if (_fd < 0 || _inPlace) return false;
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::pwrite(_fd, bytes.data() + written, bytes.size() - written,
+                               static_cast<off_t>(offset + written));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot write the new file");
+      return false;
+    }
+    written += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool FileReplacement::Commit() {
+  if (_fd < 0) {
+    if (_problem.empty()) _problem = "nothing was opened to write";
+    return false;
+  }
+  if (_inPlace) {
+    const int fd = _fd;
+    _fd = -1;
+    if (::close(fd) != 0) {
+      _problem = "cannot close it (" + ErrnoText(errno) + ")";
+      return false;
+    }
+    return true;
+  }
+  // The data must be on disk before the rename makes it the file, or a power cut could
+  // leave a renamed but empty file.
+  if (::fsync(_fd) != 0) {
+    Fail("cannot flush the new file to disk");
+    return false;
+  }
+  const int fd = _fd;
+  _fd = -1;
+  if (::close(fd) != 0) {
+    Fail("cannot close the new file");
+    return false;
+  }
+  if (::rename(_temporary.c_str(), _target.c_str()) != 0) {
+    Fail("cannot put the new file in the old one's place");
+    return false;
+  }
+  _temporary.clear();
+  // Make the rename itself durable; the new content is already safe if this fails.
+  const fs::path folder = _target.parent_path();
+  const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    ::fsync(folderFd);
+    ::close(folderFd);
+  }
+  return true;
+}
+
+void FileReplacement::Abandon() {
+  if (_fd >= 0) {
+    ::close(_fd);
+    _fd = -1;
+  }
+  if (!_temporary.empty()) {
+    ::unlink(_temporary.c_str());
+    _temporary.clear();
+  }
+}
+
+bool ReplaceFile(const fs::path& file, std::string_view bytes, std::string& problem,
+                 const ReplacePolicy& policy) {
+  FileReplacement replacement;
+  if (replacement.Open(file, policy) && replacement.Append(bytes) && replacement.Commit()) return true;
+  problem = replacement.Problem();
+  return false;
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiLabel.h"
 #include "engine/ui/UiPanel.h"
+#include "engine/ui/UiLandscapeRect.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiScreen.h"
 #include "engine/ui/UiSlider.h"
@@ -59,11 +60,11 @@ void Overlay::Layout() {
   const PixelRect whole{Vector2(0.0f), pixels};
   _whole = whole;
   for (UiScreen* screen : _drawOrder) {
-    Walk(screen->gameObject(), whole, screen->ScaleFor(pixels), -1, Look{});
+    Walk(screen->gameObject(), whole, screen->ScaleFor(pixels), screen->LandscapeIn(pixels), -1, Look{});
   }
 }
 
-void Overlay::Walk(GameObject& object, const PixelRect& parentRect, float scale, int parent,
+void Overlay::Walk(GameObject& object, const PixelRect& parentRect, float scale, bool landscape, int parent,
                    Look look) {
   if (!object.ActiveSelf()) return;
   // Another screen's tree is laid out as that screen.
@@ -72,12 +73,14 @@ void Overlay::Walk(GameObject& object, const PixelRect& parentRect, float scale,
   node.object = &object;
   node.parent = parent;
   node.scale = scale;
-  const UiRect* rect = Enabled<UiRect>(object);
-  node.rect = rect ? rect->Place(parentRect, scale) : parentRect;
+  const UiLandscapeRect* turned = landscape ? Enabled<UiLandscapeRect>(object) : nullptr;
+  const UiRect* rect = turned ? nullptr : Enabled<UiRect>(object);
+  const bool placed = turned || rect;
+  node.rect = turned ? turned->Place(parentRect, scale) : rect ? rect->Place(parentRect, scale) : parentRect;
   node.panel = Enabled<UiPanel>(object);
   node.button = Enabled<UiButton>(object);
   node.label = Enabled<UiLabel>(object);
-  if (node.button && rect) {
+  if (node.button && placed) {
     // Big enough for a finger whatever the window: the button and all on it drawn larger
     // about its middle, and kept on the screen.
     const Vector2 size = node.rect.Size();
@@ -106,7 +109,7 @@ void Overlay::Walk(GameObject& object, const PixelRect& parentRect, float scale,
   _nodes.push_back(node);
   const PixelRect own = node.rect;
   for (Transform* child : object.transform().Children()) {
-    Walk(child->gameObject(), own, scale, index, look);
+    Walk(child->gameObject(), own, scale, landscape, index, look);
   }
 }
 

@@ -101,7 +101,7 @@ class Overlay final : public SceneSystem {
 
   Vector2 ScreenPixels() const;
   void Layout();
-  void Walk(GameObject& object, const PixelRect& parentRect, float scale, int parent, Look look);
+  void Walk(GameObject& object, const PixelRect& parentRect, float scale, bool landscape, int parent, Look look);
   UiButton* HitButton(Vector2 position) const;
   void Disarm();
   void AddLabel(const Node& node, Font& font, UiPainter& painter);

@@ -10,7 +10,9 @@ namespace engine {
 // window, scaled so that the reference size fits inside it: in a window of another shape
 // the screen has room to spare on one axis, which anchors share out (a portrait layout
 // stays whole in a landscape window). A screen shows while its object is active; a
-// screen under another screen's object is a screen of its own.
+// screen under another screen's object is a screen of its own. A screen may also have a
+// layout of its own for landscape windows (`landscapeSize`, UiLandscapeRect), where a
+// portrait layout scaled to the window's height would be too small to read or touch.
 class UiScreen final : public Component {
   ENGINE_COMPONENT(UiScreen)
 
@@ -21,6 +23,10 @@ class UiScreen final : public Component {
   // of the same order, the one shown later is on top.
   int order = 0;
   Vector2 referenceSize = kReferenceSize;  // reference units, both above 0
+  // The reference size in a window wider than tall, where the screen then has a landscape
+  // layout: each element placed by its UiLandscapeRect where it has one (by its UiRect
+  // where not). [0, 0]: none, the one reference size and layout in every window.
+  Vector2 landscapeSize{0.0f, 0.0f};
 
   void Fields(FieldVisitor& visitor) override;
 
@@ -28,6 +34,8 @@ class UiScreen final : public Component {
   void Hide();
   bool IsShown() const { return IsActiveAndEnabled(); }
 
+  // Whether a screen of `pixels` lays this one out in its landscape layout.
+  bool LandscapeIn(Vector2 pixels) const;
   // Pixels per reference unit in a screen of `pixels`.
   float ScaleFor(Vector2 pixels) const;
 

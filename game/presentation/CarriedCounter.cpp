@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/camera/Camera.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiLabel.h"
@@ -18,6 +19,8 @@ void CarriedCounter::Fields(engine::FieldVisitor& v) {
   v("pop", pop, engine::Template{});
   v("gainColor", gainColor, engine::Range{0.0f, 1.0f});
   v("lossColor", lossColor, engine::Range{0.0f, 1.0f});
+  v("outlineColor", outlineColor, engine::Range{0.0f, 1.0f});
+  v("outlineWidth", outlineWidth, engine::Range{0.0f, 1.0f});
   v("popHeight", popHeight, engine::Range{-100.0f, 100.0f});
   v("popPerCasualty", popPerCasualty, engine::Range{0.0f, 10.0f});
   v("popRise", popRise, engine::Range{0.0f, 100.0f});
@@ -54,6 +57,16 @@ void CarriedCounter::Start() {
       copy.SetActive(false);
       riser.object = &copy;
       riser.text = copy.GetComponentInChildren<engine::WorldText>(true);
+      if (outlineWidth <= 0.0f) continue;
+      for (int i = 0; i < kOutline; ++i) {
+        // Under the riser, so that they show and hide with it.
+        engine::GameObject& edge = scene().Instantiate(*shape);
+        edge.transform().SetParent(&copy.transform(), false);
+        riser.outline[static_cast<size_t>(i)] = &edge;
+        engine::WorldText* text = edge.GetComponentInChildren<engine::WorldText>(true);
+        riser.outlineText[static_cast<size_t>(i)] = text;
+        if (text) text->color = outlineColor;
+      }
     }
   }
 }
@@ -89,6 +102,14 @@ void CarriedCounter::Update() {
 }
 
 void CarriedCounter::Rise(const PlayerController& runner, int change) {
+  for (Riser& young : _risers) {
+    if (young.age < 0.0f || young.age >= popSeconds * kMergeShare || (young.change > 0) != (change > 0)) continue;
+    young.change += change;
+    young.age = 0.0f;
+    Show(young);
+    Place(young, runner.transform().Position() + engine::Vector3(0.0f, young.height, 0.0f), 1.0f);
+    return;
+  }
   Riser& riser = _risers[_nextRiser];
   _nextRiser = (_nextRiser + 1) % _risers.size();
   engine::GameObject* object = riser.object.Get();
@@ -105,13 +126,48 @@ void CarriedCounter::Rise(const PlayerController& runner, int change) {
     riser.height = std::max(riser.height, at + kRiserGap);
   }
   riser.age = 0.0f;
-  if (engine::WorldText* text = riser.text.Get()) {
-    text->text = Change(change);
-    text->color = change < 0 ? lossColor : gainColor;
-    text->opacity = 1.0f;
+  riser.change = change;
+  Show(riser);
+  Place(riser, runner.transform().Position() + engine::Vector3(0.0f, riser.height, 0.0f), 1.0f);
+}
+
+void CarriedCounter::Show(Riser& riser) {
+  const std::string text = Change(riser.change);
+  if (engine::WorldText* shown = riser.text.Get()) {
+    shown->text = text;
+    shown->color = riser.change < 0 ? lossColor : gainColor;
   }
-  object->transform().SetPosition(runner.transform().Position() + engine::Vector3(0.0f, riser.height, 0.0f));
-  object->SetActive(true);
+  for (const engine::Ref<engine::WorldText>& edge : riser.outlineText) {
+    if (engine::WorldText* shown = edge.Get()) shown->text = text;
+  }
+}
+
+void CarriedCounter::Place(Riser& riser, const engine::Vector3& at, float opacity) {
+  if (engine::GameObject* object = riser.object.Get()) {
+    object->transform().SetPosition(at);
+    object->SetActive(true);
+  }
+  if (engine::WorldText* text = riser.text.Get()) text->opacity = opacity;
+  // The outline's copies lie around the riser on the plane it is drawn in, facing the
+  // camera, and a little behind it, so that they draw first.
+  const engine::Camera* camera = engine::Camera::Main(scene());
+  const engine::Quaternion facing = camera ? camera->transform().Rotation() : engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+  const engine::Vector3 right = facing * engine::math::kRight;
+  const engine::Vector3 up = facing * engine::math::kUp;
+  const engine::Vector3 behind = facing * engine::math::kForward * (outlineWidth + 0.02f);
+  for (size_t i = 0; i < riser.outline.size(); ++i) {
+    engine::GameObject* edge = riser.outline[i].Get();
+    if (!edge) continue;
+    const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(kOutline);
+    edge->transform().SetPosition(at + behind + (right * std::cos(angle) + up * std::sin(angle)) * outlineWidth);
+    // Fainter than the riser as it fades, so the dark edge never outlasts the number.
+    if (engine::WorldText* text = riser.outlineText[i].Get()) text->opacity = opacity * opacity;
+  }
+}
+
+void CarriedCounter::Hide(Riser& riser) {
+  riser.age = -1.0f;
+  if (engine::GameObject* object = riser.object.Get()) object->SetActive(false);
 }
 
 void CarriedCounter::Animate(float dt) {
@@ -149,13 +205,11 @@ void CarriedCounter::Animate(float dt) {
     riser.age += dt;
     const float t = riser.age / popSeconds;
     if (t >= 1.0f || !runner) {
-      riser.age = -1.0f;
-      object->SetActive(false);
+      Hide(riser);
       continue;
     }
     const float eased = 1.0f - (1.0f - t) * (1.0f - t);
-    object->transform().SetPosition(runner->transform().Position() +
-                                    engine::Vector3(0.0f, riser.height + popRise * eased, 0.0f));
-    if (engine::WorldText* text = riser.text.Get()) text->opacity = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
+    Place(riser, runner->transform().Position() + engine::Vector3(0.0f, riser.height + popRise * eased, 0.0f),
+          t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f);
   }
 }

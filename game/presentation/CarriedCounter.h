@@ -19,13 +19,20 @@ class PlayerController;
 // or a whole pile that water throws) sends a "−N" up from the stretcher in red, and the
 // count drops with a shake and a red flash. The risers are copies of `pop` (a WorldText
 // facing the camera) that follow the runner up and fade, a new one over any still rising;
-// the catches and losses of one frame make one of each.
+// the catches and losses of one frame make one of each. Each riser is drawn over a dark
+// outline (copies of it a little behind, shifted around it on the screen's plane), so that
+// it reads over any floor, the red crosses of a crowd's floor too.
 class CarriedCounter final : public engine::Behaviour {
   ENGINE_COMPONENT(CarriedCounter)
 
  public:
   static constexpr int kPops = 4;  // risers shown at once; a new one takes the oldest
   static constexpr float kRiserGap = 0.8f;  // metres a new riser starts above one still rising
+  // A change that comes while the last riser of its sign is younger than this share of its
+  // time adds to it and pops it again where it started, so a run of catches reads "+3"
+  // instead of a column of "+1"s climbing out of the view.
+  static constexpr float kMergeShare = 0.5f;
+  static constexpr int kOutline = 8;  // copies around a riser that draw its outline
 
   engine::Ref<engine::UiLabel> label;  // the count
   engine::Ref<engine::UiRect> box;     // bumped and shaken; its label's font scales with it
@@ -33,6 +40,8 @@ class CarriedCounter final : public engine::Behaviour {
   engine::Ref<engine::GameObject> pop;  // the riser's template: a WorldText; may be none
   engine::Vector3 gainColor{0.3f, 0.9f, 0.45f};  // sRGB of "+1"
   engine::Vector3 lossColor{1.0f, 0.3f, 0.25f};  // sRGB of "−N" and of the flash
+  engine::Vector3 outlineColor{0.08f, 0.05f, 0.05f};  // sRGB of the risers' outline
+  float outlineWidth = 0.07f;  // metres the outline reaches out; 0: none
   float popHeight = 1.8f;      // metres above the runner where a riser starts
   float popPerCasualty = 0.2f;  // metres higher for each casualty the pile holds
   float popRise = 1.2f;        // metres it rises
@@ -61,11 +70,19 @@ class CarriedCounter final : public engine::Behaviour {
   struct Riser {
     engine::Ref<engine::GameObject> object;
     engine::Ref<engine::WorldText> text;
+    std::array<engine::Ref<engine::GameObject>, kOutline> outline;
+    std::array<engine::Ref<engine::WorldText>, kOutline> outlineText;
     float age = -1.0f;  // seconds; < 0 idle
     float height = 0.0f;  // where it started, above the runner
+    int change = 0;  // what it shows
   };
   void Rise(const PlayerController& runner, int change);
+  // The riser showing `text` over its outline, in its sign's colour.
+  void Show(Riser& riser);
   void Animate(float dt);
+  // Puts a riser at `at` with its outline around it, and shows it at `opacity`.
+  void Place(Riser& riser, const engine::Vector3& at, float opacity);
+  void Hide(Riser& riser);
 
   engine::Ref<PlayerController> _runner;
   int _joinedKey = 0, _leftKey = 0;

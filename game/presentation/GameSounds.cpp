@@ -9,11 +9,10 @@
 #include "game/casualties/DeathFollower.h"
 #include "game/casualties/InjuredController.h"
 #include "game/casualties/ParticleController.h"
-#include "game/common/Common.h"
 #include "game/common/GamePause.h"
 #include "game/common/Settings.h"
+#include "game/flow/FinishCelebration.h"
 #include "game/flow/MapManager.h"
-#include "game/flow/UiController.h"
 #include "game/player/PlayerController.h"
 
 namespace {
@@ -38,9 +37,9 @@ void GameSounds::Fields(engine::FieldVisitor& v) {
   v("engineSound", engineSound);
   v("tapSound", tapSound);
   v("finishSound", finishSound);
+  v("tickSound", tickSound);
   v("starSound", starSound);
-  v("starDelay", starDelay, engine::Range{0, 10});
-  v("starInterval", starInterval, engine::Range{0, 10});
+  v("missedStarSound", missedStarSound);
 }
 
 std::span<const engine::Operation> GameSounds::Operations() const { return kOperations; }
@@ -72,6 +71,13 @@ void GameSounds::Start() {
   if (DeathFollower* chaser = _chaser.Get()) {
     _keys[6] = chaser->died.Add([this](engine::Vector3) { deathSound.Play(scene(), &_chaser->transform()); });
   }
+  if (FinishCelebration* finish = s.FindObjectOfType<FinishCelebration>()) {
+    _finish = finish;
+    _keys[9] = finish->counted.Add([this](int, int) { tickSound.Play(scene(), nullptr); });
+    _keys[10] = finish->starShown.Add([this](int index, bool earned) {
+      (earned ? starSound : missedStarSound).Play(scene(), nullptr, static_cast<float>(index));
+    });
+  }
   _keys[7] = engine::Overlay::Of(s).clicked.Add([this](engine::UiButton&) { tapSound.Play(scene(), nullptr); });
   // The pause holds the effects and brings the music down; resuming brings both back.
   _keys[8] = GamePause::Of(s).changed.Add([this](bool paused) { engine::AudioSystem::Of(scene()).SetPaused(paused); });
@@ -92,6 +98,10 @@ void GameSounds::OnDestroy() {
   if (InjuredController* catcher = _catcher.Get()) catcher->caught.Remove(_keys[4]);
   if (ParticleController* splash = _splash.Get()) splash->splashed.Remove(_keys[5]);
   if (DeathFollower* chaser = _chaser.Get()) chaser->died.Remove(_keys[6]);
+  if (FinishCelebration* finish = _finish.Get()) {
+    finish->counted.Remove(_keys[9]);
+    finish->starShown.Remove(_keys[10]);
+  }
 }
 
 void GameSounds::Footstep() {
@@ -115,12 +125,4 @@ void GameSounds::GameTypeChange(bool running) {
   }
   finishSound.Play(s, nullptr);
   audio.PlayMusic(menuMusic, musicFade);
-  const PlayerController* runner = _runner.Get();
-  const UiController* screens = s.FindObjectOfType<UiController>();
-  const int saved = runner ? runner->InjuredCount() : 0;
-  const int earned = screens ? screens->StarsFor(saved) : 0;
-  for (int i = 0; i < earned; ++i) {
-    Helper::Common::Invoke(*this, starDelay + starInterval * static_cast<float>(i),
-                           [this, i] { starSound.Play(scene(), nullptr, static_cast<float>(i)); });
-  }
 }

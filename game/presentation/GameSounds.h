@@ -9,6 +9,7 @@
 #include "engine/scene/Object.h"
 
 class DeathFollower;
+class FinishCelebration;
 class InjuredController;
 class MapManager;
 class ParticleController;
@@ -18,8 +19,10 @@ class PlayerController;
 // that plays it: the music of the start screen and of the run, the catch (its pitch
 // stepping up with the pile), the hit-back, the speed-up, the splash, a casualty lost off
 // the stretcher, each death, the ambulance's siren and engine through the opening drive,
-// every button's tap, the finish's fanfare and a chime for each star earned. The cues that
-// carry a vibration pattern also vibrate a phone.
+// every button's tap, the finish's fanfare, and over the game-over card the ticks of its
+// count-up and a chime as each star appears (rising through the earned ones, a duller
+// note for a missed one), so a tap that shows the card's end at once sounds it at once.
+// The cues that carry a vibration pattern also vibrate a phone.
 //
 // Content binds the runner's footfalls (marks of its run) to the operation "Footstep",
 // which plays while the runner runs.
@@ -32,9 +35,10 @@ class GameSounds final : public engine::Behaviour, public engine::IOperations {
   float musicFade = 1.5f;  // seconds one theme takes to give way to the other
   engine::Ref<engine::Transform> ambulance;  // where the siren and engine are heard from
   engine::SoundCue catchSound, hitBackSound, speedUpSound, splashSound, lostSound, deathSound,
-      footstepSound, sirenSound, engineSound, tapSound, finishSound, starSound;
-  float starDelay = 1.0f;     // seconds from the finish to the first star's chime
-  float starInterval = 0.4f;  // seconds between the stars' chimes
+      footstepSound, sirenSound, engineSound, tapSound, finishSound;
+  // Over the game-over card: a count shown changed (the sound's own rate keeps it a tick);
+  // a star appeared, earned (pitched by its place) or missed.
+  engine::SoundCue tickSound, starSound, missedStarSound;
 
   void Fields(engine::FieldVisitor& v) override;
   std::span<const engine::Operation> Operations() const override;
@@ -53,6 +57,7 @@ class GameSounds final : public engine::Behaviour, public engine::IOperations {
   engine::Ref<PlayerController> _runner;
   engine::Ref<ParticleController> _splash;
   engine::Ref<DeathFollower> _chaser;
-  int _keys[9] = {0};
+  engine::Ref<FinishCelebration> _finish;
+  int _keys[11] = {0};
   bool _subscribed = false;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Every command that saves a picture says so when the write fails: it prints one line and
-# exits 2, and the file that was there is left as it was (no truncated picture, no
-# temporary beside it). One row a target and command: a full disk (a tmpfs too small for
+# Every command that saves a picture, and the capture of a run's sound, says so when the
+# write fails: it prints one line and exits 2, and the file that was there is left as it
+# was (no truncated picture or recording, no temporary beside it). One row a target and command: a full disk (a tmpfs too small for
 # the picture), /dev/full, a read-only folder, a folder in the file's place, and links,
 # which are written through to their target.
 #
@@ -64,8 +64,11 @@ place_link_to_a_new_file() { mkdir -p "$1/real"; ln -s "$1/real/new.png" "$1/pic
 save_preview() { "$app" preview 0 --out "$1" --size 360x640; }
 save_showcase() { "$app" showcase --out "$1" --at 0.1 --size 360x200; }
 save_play() { "$app" --prefs "$row_dir/prefs.json" play --no-auto-pause --screenshot "$1" --at 0.1 --max-seconds 5; }
+# The sound of a level the bot plays headless (a 16 KB disk fills within its first second).
+save_audio() { "$app" --prefs "$row_dir/prefs.json" autoplay --levels 1 --audio-out "$1" >/dev/null; }
+save_play_audio() { "$app" --prefs "$row_dir/prefs.json" play --no-auto-pause --audio-out "$1" --max-seconds 5; }
 
-# row COMMAND PLACE STATUS MESSAGE [what the old file holds after: old | png | none]
+# row COMMAND PLACE STATUS MESSAGE [what the old file holds after: old | png | wav | none]
 row() {
   local command=$1 place=$2 want=$3 message=$4 after=${5:-old}
   local name="$command into $place"
@@ -95,6 +98,8 @@ row() {
   case $after in
     old) [ "$(cat "$real" 2>/dev/null)" = "$old" ] || problems+=("the old file was changed") ;;
     png) [ "$(head -c 4 "$real" | tail -c 3)" = PNG ] || problems+=("$real is not a PNG") ;;
+    wav) [ "$(head -c 4 "$real")" = RIFF ] && [ "$(stat -c %s "$real")" -gt 100000 ] ||
+      problems+=("$real is not a recording") ;;
   esac
   [ -L "$target" ] || [ "${place#link}" = "$place" ] || problems+=("the link was replaced")
   local temporaries
@@ -119,6 +124,11 @@ row preview folder 2 "it is a folder" none
 row preview link_to_dev_full 2 "$no_space" none
 row preview link_to_a_file 0 "" png
 row showcase link_to_a_new_file 0 "saved" png
+row audio full_disk 2 "$no_space"
+row audio dev_full 2 "cannot save /dev/full: cannot write it ($no_space)" none
+row audio read_only 2 "cannot create a file in"
+row audio link_to_a_file 0 "" wav
+row play_audio dev_full 2 "cannot save /dev/full: cannot write it ($no_space)" none
 
 echo "$failures failed, $skipped skipped"
 [ "$failures" = 0 ] || exit 1

@@ -9,7 +9,6 @@ of $STRETCHER_CHROMIUM, chromium-headless-shell and chromium on the PATH.
 import base64
 import json
 import os
-import queue
 import shutil
 import signal
 import subprocess

@@ -299,8 +299,17 @@ TEST(AudioSystem, MakesWhatItWasGivenWhenAnOutputComesLater) {
   EXPECT_TRUE(audio.IsPlaying(audio.Play("beep")));
 }
 
+// The file takes the old one's place only once the capture is finished: one given up
+// before that leaves the old file and no temporary.
 TEST(AudioCapture, WritesAWaveFileThatSaysHowLongItIs) {
   testing_support::TempDir dir;
+  testing_support::WriteFile(dir.File("mix.wav"), "the old mix");
+  {
+    engine::AudioCapture abandoned(dir.File("mix.wav"));
+    ASSERT_TRUE(abandoned.Ok());
+    abandoned.Write(std::vector<int16_t>(44100 * 2, 1000));
+  }
+  EXPECT_EQ(testing_support::ReadFile(dir.File("mix.wav")), "the old mix");
   {
     engine::AudioCapture capture(dir.File("mix.wav"));
     ASSERT_TRUE(capture.Ok());
@@ -308,7 +317,11 @@ TEST(AudioCapture, WritesAWaveFileThatSaysHowLongItIs) {
     std::vector<int16_t> half(22050 * 2, 1000);
     capture.Write(half);
     EXPECT_EQ(capture.FramesDue(0.5), 0u);
+    EXPECT_EQ(testing_support::ReadFile(dir.File("mix.wav")), "the old mix");
+    EXPECT_TRUE(capture.Finish());
   }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1)
+      << "a temporary was left";
   const std::string bytes = testing_support::ReadFile(dir.File("mix.wav"));
   ASSERT_EQ(bytes.size(), 44u + 22050 * 4);
   const auto u32 = [&](size_t at) {
@@ -321,7 +334,8 @@ TEST(AudioCapture, WritesAWaveFileThatSaysHowLongItIs) {
   EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
   EXPECT_EQ(u32(24), 44100u);
   EXPECT_EQ(u32(40), 22050u * 4);
-  EXPECT_FALSE(engine::AudioCapture(dir.Path() / "no" / "folder.wav").Ok());
+  std::filesystem::create_directories(dir.Path() / "folder.wav");
+  EXPECT_FALSE(engine::AudioCapture(dir.Path() / "folder.wav").Ok());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ui/Overlay.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiLabel.h"
+#include "engine/ui/UiLandscapeRect.h"
 #include "engine/ui/UiPanel.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiScreen.h"

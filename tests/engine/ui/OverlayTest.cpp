@@ -345,6 +345,49 @@ TEST(OverlayButton, ASmallButtonGrowsToAFingersSizeAndStaysOnTheScreen) {
   }
 }
 
+// A screen with a landscape layout lays itself out by it in a window wider than tall: its
+// landscape reference size gives the scale, an element with a UiLandscapeRect is placed by
+// that, and one without by its UiRect (inside the parent as placed there); in a portrait or
+// square window, and on a screen without one, the landscape rects are not used. A button
+// takes the press where it is laid out.
+TEST(OverlayLandscape, AScreenLaysItselfOutByItsLandscapeLayoutInAWideWindow) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool hasLayout;
+    bool landscape;  // expected
+  };
+  for (const Case c : {Case{"portrait", 540, 960, true, false}, Case{"square", 960, 960, true, false},
+                       Case{"landscape", 1280, 720, true, true}, Case{"landscape, no layout", 1280, 720, false, false}}) {
+    SCOPED_TRACE(c.name);
+    OverlayFixture f(c.width, c.height);
+    auto& screen = f.Screen("Screen");
+    if (c.hasLayout) screen.landscapeSize = {1920.0f, 1080.0f};
+    // Centred 800 × 1200 in portrait; the left half, inset 100, in landscape.
+    engine::GameObject& card = f.Element("Card", screen.gameObject(), {0.5f, 0.5f}, {800, 1200});
+    auto& turned = card.AddComponent<engine::UiLandscapeRect>();
+    turned.anchorMin = {0.0f, 0.0f};
+    turned.anchorMax = {0.5f, 1.0f};
+    turned.size = {-200.0f, -200.0f};
+    auto button = f.MakeButton("Button", card, {0.5f, 0.0f}, {400, 200});
+    button.object->GetComponent<engine::UiRect>()->pivot = {0.5f, 0.0f};
+
+    const engine::Vector2 window(static_cast<float>(c.width), static_cast<float>(c.height));
+    EXPECT_EQ(screen.LandscapeIn(window), c.landscape);
+    const float scale = c.landscape ? std::min(window.x / 1920.0f, window.y / 1080.0f)
+                                    : std::min(window.x / 1080.0f, window.y / 1920.0f);
+    const PixelRect cardRect = c.landscape ? PixelRect{Vector2(100.0f * scale), Vector2(window.x * 0.5f, window.y) - 100.0f * scale}
+                                           : PixelRect{window * 0.5f - Vector2(400, 600) * scale,
+                                                       window * 0.5f + Vector2(400, 600) * scale};
+    ExpectRect(*f.overlay.RectOf(card), cardRect);
+    const float middle = cardRect.Center().x;
+    ExpectRect(*f.overlay.RectOf(*button.object),
+               {{middle - 200.0f * scale, cardRect.min.y}, {middle + 200.0f * scale, cardRect.min.y + 200.0f * scale}});
+    f.Tap({middle, cardRect.min.y + 100.0f * scale});
+    EXPECT_EQ(*button.clicks, 1);
+  }
+}
+
 TEST(OverlayButton, HiddenOrDisabledButtonsTakeNoPress) {
   OverlayFixture f(1080, 1920);
   auto& screen = f.Screen("Screen");

@@ -35,6 +35,7 @@ std::string StartScreen(const std::string& type = "", const std::string& fields 
      "children": [
       {"id": "button.play", "name": "Play", "components": [
         {"type": "UiRect", "fields": {"anchorMin": [0.5, 0.2], "anchorMax": [0.5, 0.2], "size": [600, 180]}},
+        {"type": "UiLandscapeRect", "fields": {"anchorMin": [0.5, 0.2], "anchorMax": [0.5, 0.2], "size": [600, 180]}},
         {"type": "UiPanel", "fields": {"color": [0.1, 0.6, 0.3], "cornerRadius": 90}},
         {"type": "UiButton", "fields": {}},
         {"type": "UiLabel", "fields": {"text": "PLAY", "fontSize": 90, "color": [1, 1, 1]}}]}]}]})");
@@ -97,6 +98,10 @@ TEST(UiContent, ValuesOutOfTheirFieldsRangeAreContentProblems) {
       {"UiButton", R"("pressedScale": 3)", "Start Screen/Play.UiButton.pressedScale", "from 0.5 to 1.5, got 3"},
       {"UiScreen", R"("referenceSize": [0, 1920])", "Start Screen.UiScreen.referenceSize",
        "with every number of at least 1, got [0, 1920]"},
+      {"UiScreen", R"("landscapeSize": [-1, 1080])", "Start Screen.UiScreen.landscapeSize",
+       "with every number of at least 0, got [-1, 1080]"},
+      {"UiLandscapeRect", R"("anchorMax": [1.5, 0.2])", "Start Screen/Play.UiLandscapeRect.anchorMax",
+       "with every number from 0 to 1, got [1.5, 0.2]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);

@@ -7,9 +7,11 @@
 #include "engine/ui/Overlay.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiLabel.h"
+#include "engine/ui/UiLandscapeRect.h"
 #include "engine/ui/UiPanel.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiScreen.h"
+#include "engine/ui/UiSlider.h"
 #include "engine/ui/Utf8.h"
 #include "tests/game/content/DefaultContent.h"
 #include "tests/support/ScreenSize.h"
@@ -44,6 +46,16 @@ size_t VisibleCharacters(const std::string& text) {
   return count;
 }
 
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  return a.min.x < b.max.x - 0.01f && b.min.x < a.max.x - 0.01f && a.min.y < b.max.y - 0.01f &&
+         b.min.y < a.max.y - 0.01f;
+}
+
+std::string Text(const PixelRect& r) {
+  return "[" + std::to_string(int(r.min.x)) + "," + std::to_string(int(r.min.y)) + " to " +
+         std::to_string(int(r.max.x)) + "," + std::to_string(int(r.max.y)) + "]";
+}
+
 struct Shape {
   int width;
   int height;
@@ -59,7 +71,9 @@ TEST(DefaultScreens, LayOutWholeInPortraitAndLandscapeWindows) {
   engine::Scene& scene = *checked.scene;
   GameObject* start = Find(scene, "Start Screen");
   GameObject* over = Find(scene, "Game Over Screen");
-  ASSERT_TRUE(start && over);
+  GameObject* pause = Find(scene, "Pause Screen");
+  GameObject* settings = Find(scene, "Settings Screen");
+  ASSERT_TRUE(start && over && pause && settings);
   EXPECT_TRUE(start->GetComponent<engine::UiScreen>()->IsShown());
   EXPECT_FALSE(over->GetComponent<engine::UiScreen>()->IsShown());
   for (const char* path : {"Start Screen/Start Button", "Game Over Screen/Card/Restart Button"}) {
@@ -75,10 +89,9 @@ TEST(DefaultScreens, LayOutWholeInPortraitAndLandscapeWindows) {
   for (const Shape shape : {Shape{540, 960}, Shape{1080, 1920}, Shape{1920, 1080}, Shape{960, 540}}) {
     testing_support::ScreenSize size(scene, shape.width, shape.height);
     const PixelRect window{{0, 0}, {float(shape.width), float(shape.height)}};
-    for (GameObject* shown : {start, over}) {
+    for (GameObject* shown : {start, over, pause, settings}) {
       SCOPED_TRACE(shown->Name() + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
-      start->SetActive(shown == start);
-      over->SetActive(shown == over);
+      for (GameObject* screen : {start, over, pause, settings}) screen->SetActive(screen == shown);
       size_t characters = 0;
       shown->transform().ForEachDescendant([&](engine::Transform& t) {
         GameObject& object = t.gameObject();
@@ -123,7 +136,7 @@ TEST(DefaultScreens, EveryButtonIsBigEnoughForAFingerAndItsTextClearOfItsEdges) 
   };
   int buttons = 0;
   for (const Window w : {Window{1280, 720, 1}, Window{854, 480, 1}, Window{640, 360, 1}, Window{360, 640, 1},
-                         Window{540, 960, 1}, Window{780, 1688, 2}}) {
+                         Window{360, 800, 1}, Window{540, 960, 1}, Window{780, 1688, 2}}) {
     testing_support::ScreenSize size(scene, w.width, w.height, w.density);
     const PixelRect window{{0, 0}, {float(w.width), float(w.height)}};
     for (GameObject* shown : screens) {
@@ -151,7 +164,10 @@ TEST(DefaultScreens, EveryButtonIsBigEnoughForAFingerAndItsTextClearOfItsEdges) 
         });
         // Words, not an icon: clear of the rounded ends too, by half their radius.
         const auto* panel = t.gameObject().GetComponent<engine::UiPanel>();
-        const engine::Vector2 authored = t.gameObject().GetComponent<engine::UiRect>()->size;
+        const auto* turned = t.gameObject().GetComponent<engine::UiLandscapeRect>();
+        const bool landscape = shown->GetComponent<engine::UiScreen>()->LandscapeIn({float(w.width), float(w.height)});
+        const engine::Vector2 authored =
+            landscape && turned ? turned->size : t.gameObject().GetComponent<engine::UiRect>()->size;
         const float pixelsPerUnit = shortSide / std::min(authored.x, authored.y);
         const float ends = characters >= 3 && panel ? 0.5f * std::min(panel->cornerRadius * pixelsPerUnit, 0.5f * shortSide) : 0.0f;
         if (labels.empty()) return;
@@ -177,4 +193,72 @@ TEST(DefaultScreens, EveryButtonIsBigEnoughForAFingerAndItsTextClearOfItsEdges) 
     }
   }
   EXPECT_GT(buttons, 20);
+}
+
+// The settings screen and the pause menu, in phones' windows of both shapes: no control (a
+// button or a slider, with all that is drawn on it, a slider's knob at either end too)
+// over a word that is not its own (a caption, a value, a heading), and nothing off the
+// screen.
+TEST(DefaultScreens, TheSettingsAndPauseMenusKeepTheirControlsClearOfTheirWords) {
+  const CheckedContent checked(ContentTexts::Default());
+  ASSERT_TRUE(checked.problems.empty()) << checked.ProblemText();
+  engine::Scene& scene = *checked.scene;
+  std::vector<GameObject*> screens;
+  for (engine::Transform* root : scene.Roots()) {
+    if (root->gameObject().GetComponent<engine::UiScreen>()) screens.push_back(&root->gameObject());
+  }
+  GameObject* pause = Find(scene, "Pause Screen");
+  GameObject* settings = Find(scene, "Settings Screen");
+  ASSERT_TRUE(pause && settings);
+  engine::Overlay& overlay = engine::Overlay::Of(scene);
+  for (const Shape shape : {Shape{540, 960}, Shape{360, 800}, Shape{1280, 720}, Shape{854, 480}}) {
+    testing_support::ScreenSize size(scene, shape.width, shape.height);
+    const PixelRect window{{0, 0}, {float(shape.width), float(shape.height)}};
+    for (GameObject* shown : {pause, settings}) {
+      SCOPED_TRACE(shown->Name() + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
+      for (GameObject* other : screens) other->SetActive(other == shown);
+      std::vector<engine::UiSlider*> sliders;
+      shown->transform().ForEachDescendant([&](engine::Transform& t) {
+        if (auto* slider = t.gameObject().GetComponent<engine::UiSlider>()) sliders.push_back(slider);
+      });
+      std::vector<float> stored;
+      for (engine::UiSlider* slider : sliders) stored.push_back(slider->value);
+      for (const float value : {-1.0f, 0.0f, 1.0f}) {  // as stored, then at either end
+        for (size_t i = 0; i < sliders.size(); ++i) sliders[i]->SetValue(value < 0.0f ? stored[i] : value);
+        // Each control as drawn (itself and everything under it) and each word of the screen's own.
+        std::vector<std::pair<std::string, PixelRect>> controls, words;
+        const auto Walk = [&](auto& self, engine::Transform& t, bool inControl) -> void {
+          GameObject& object = t.gameObject();
+          if (!object.ActiveSelf()) return;
+          const std::optional<PixelRect> rect = overlay.RectOf(object);
+          ASSERT_TRUE(rect) << object.Name();
+          EXPECT_TRUE(Inside(*rect, window)) << object.Name() << " " << Text(*rect);
+          const bool control = object.GetComponent<engine::UiButton>() != nullptr;
+          if (control && !inControl) {
+            PixelRect drawn = *rect;
+            t.ForEachDescendant([&](engine::Transform& d) {
+              if (const std::optional<PixelRect> part = overlay.RectOf(d.gameObject()); part && !part->Empty()) {
+                drawn = {glm::min(drawn.min, part->min), glm::max(drawn.max, part->max)};
+              }
+            });
+            controls.emplace_back(object.Name(), drawn);
+          }
+          const auto* label = object.GetComponent<engine::UiLabel>();
+          if (label && !label->text.empty() && !inControl && !control) words.emplace_back(object.Name(), *rect);
+          for (engine::Transform* child : t.Children()) self(self, *child, inControl || control);
+        };
+        Walk(Walk, shown->transform(), false);
+        ASSERT_FALSE(controls.empty());
+        ASSERT_FALSE(words.empty());
+        for (const auto& [control, drawn] : controls) {
+          for (const auto& [word, rect] : words) {
+            EXPECT_FALSE(Overlap(drawn, rect)) << control << " " << Text(drawn) << " lies over " << word << " "
+                                               << Text(rect) << (value < 0.0f ? "" : value == 0.0f ? " (sliders at 0)"
+                                                                                                   : " (sliders at 1)");
+          }
+        }
+      }
+      for (size_t i = 0; i < sliders.size(); ++i) sliders[i]->SetValue(stored[i]);
+    }
+  }
 }

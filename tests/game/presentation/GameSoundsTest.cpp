@@ -2,6 +2,7 @@
 // mix, and the capture and the starts are measured.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -12,15 +13,20 @@
 #include "engine/audio/AudioCapture.h"
 #include "engine/audio/AudioFormat.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/casualties/DeathFollower.h"
 #include "game/casualties/InjuredController.h"
+#include "game/casualties/InjuredPerson.h"
 #include "game/casualties/ParticleController.h"
 #include "game/common/GamePause.h"
 #include "game/common/Settings.h"
+#include "game/flow/FinishCelebration.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/MapManager.h"
+#include "game/flow/UiController.h"
+#include "game/generation/ObstacleGenerator.h"
 #include "game/player/PlayerController.h"
 #include "tests/engine/audio/AudioMeasures.h"
 #include "tests/game/content/DefaultContent.h"
@@ -164,6 +170,117 @@ TEST(GameSounds, AtVolumeZeroTheGameIsSilentAndAtOneItIsNot) {
       EXPECT_EQ(testing_support::Peak(heard.Samples()), 0);
     } else {
       EXPECT_GT(testing_support::Rms(heard.Samples(), 0, heard.Samples().size() / 2), 0.02);
+    }
+  }
+}
+
+// Only the sounds named are heard, and no music: the capture holds those alone.
+testing_support::ContentTexts Alone(std::initializer_list<const char*> heard) {
+  testing_support::ContentTexts texts = testing_support::ContentTexts::Default();
+  for (engine::Json& sound : texts.File("sounds.json")["objects"][0]["components"][0]["fields"]["sounds"]) {
+    if (std::none_of(heard.begin(), heard.end(), [&](const char* name) { return sound["name"] == name; })) {
+      sound["volume"] = 0;
+    }
+  }
+  engine::Json& cues = texts.File("game-sounds.json")["objects"][0]["components"][0]["fields"];
+  cues["menuMusic"] = "";
+  cues["runMusic"] = "";
+  return texts;
+}
+
+// The game-over card heard as it is seen: the count-up ticks (at most the tick's own rate,
+// so it reads as ticks), each star chimes on the frame it appears (the earned ones rising,
+// the missed one its duller note), and a tap that shows the end at once sounds what was
+// left at once, with nothing trailing after it. Two stars of three are earned, and 40 lost.
+TEST(GameSounds, TheCardTicksAsItCountsAndEachStarChimesAsItAppears) {
+  struct Case {
+    const char* name;
+    double tapAt;  // seconds after the line; < 0: left alone
+  };
+  for (const Case& c : {Case{"left alone", -1.0}, Case{"tapped before the stars", 0.3},
+                        Case{"tapped after the first star", 1.2}}) {
+    SCOPED_TRACE(c.name);
+    HeardGame heard(Alone({"chime", "star-missed"}));
+    engine::Scene& scene = heard.game.scene;
+    scene.Frame(kFrame);  // the level is built
+    UiController& ui = *scene.FindObjectOfType<UiController>();
+    FinishCelebration& finish = *scene.FindObjectOfType<FinishCelebration>();
+    std::vector<InjuredPerson*> placed;
+    scene.FindObjectOfType<ObstacleGenerator>()->gameObject().GetComponentsInChildren(placed, false);
+    MapManager::instance(scene)->GameStart();
+    PlayerController& runner = *PlayerController::instance(scene);
+    runner.ShowOut();
+    scene.Frame(kFrame);
+    const int saved = (ui.HeldCasualties() * 2 + 2) / 3;  // two stars
+    for (int i = 0; i < saved; ++i) runner.Join(placed[static_cast<size_t>(i)]);
+    // A horde behind: the lost count climbs through many numbers, one a frame.
+    for (int i = 0; i < 40; ++i) DeathFollower::instance(scene)->CreateSkeleton({0.0f, 0.0f, -5.0f - static_cast<float>(i)});
+    std::vector<std::pair<double, bool>> stars;  // when, earned
+    std::vector<double> counts;
+    finish.starShown.Add([&](int, bool earned) { stars.emplace_back(heard.audio.GameTime(), earned); });
+    finish.counted.Add([&](int, int) { counts.push_back(heard.audio.GameTime()); });
+    scene.Simulate(0.2, kFrame);  // the run's own sounds die away
+    const double line = heard.audio.GameTime();
+    MapManager::instance(scene)->GameEnd();
+    double tapped = -1.0;
+    while (heard.audio.GameTime() < line + 3.0) {
+      if (c.tapAt >= 0.0 && tapped < 0.0 && heard.audio.GameTime() >= line + c.tapAt) {
+        engine::Input::Of(scene).Play(engine::PointerScript().Tap(0.0f, {360.0f, 1200.0f}));
+        tapped = heard.audio.GameTime();
+      }
+      scene.Frame(kFrame);
+    }
+    ASSERT_TRUE(finish.Done());
+    ASSERT_EQ(stars.size(), 3u);
+
+    std::vector<engine::AudioSystem::Start> chimes, ticks;
+    for (const auto& s : heard.audio.Starts()) {
+      if (s.time < line) continue;
+      if (s.sound == "chime" || s.sound == "star-missed") chimes.push_back(s);
+      if (s.sound == "tick") ticks.push_back(s);
+    }
+    ASSERT_EQ(chimes.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE("star " + std::to_string(i));
+      EXPECT_EQ(chimes[i].sound, stars[i].second ? "chime" : "star-missed");
+      EXPECT_NEAR(chimes[i].time, stars[i].first, 0.05);
+      // Heard in the capture, for the first star of a frame: from silence, the sound begins
+      // within 50 ms of the frame; over the ring of the star before, the level was falling
+      // up to the frame and rises within 50 ms of it.
+      const size_t at = FrameAt(stars[i].first);
+      if (i == 0) {
+        const size_t onset = testing_support::FirstSound(heard.Samples(), at - FrameAt(0.03), 0.003);
+        EXPECT_GE(onset, at);
+        EXPECT_LE(onset, at + FrameAt(0.05));
+      } else if (stars[i].first > stars[i - 1].first) {
+        const double earlier = testing_support::Rms(heard.Samples(), at - FrameAt(0.06), at - FrameAt(0.03));
+        const double before = testing_support::Rms(heard.Samples(), at - FrameAt(0.03), at);
+        const double after = testing_support::Rms(heard.Samples(), at, at + FrameAt(0.05));
+        EXPECT_LE(before, earlier * 1.05);
+        EXPECT_GT(after, before * 1.5);
+      }
+    }
+    EXPECT_GT(chimes[1].pitch, chimes[0].pitch) << "the earned stars rise";
+    const size_t last = FrameAt(stars.back().first);
+    EXPECT_EQ(testing_support::Rms(heard.Samples(), FrameAt(line), FrameAt(stars.front().first)), 0.0)
+        << "nothing chimes before the first star shows";
+    // A chime rings under a second: after that the card is quiet, nothing trails.
+    EXPECT_LT(testing_support::Rms(heard.Samples(), last + FrameAt(1.0), heard.Samples().size() / 2), 0.0005);
+
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_GE(ticks.front().time, counts.front() - 1e-9);
+    EXPECT_LE(ticks.back().time, counts.back() + 0.05);
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(ticks[i].time - ticks[i - 1].time, 1.0 / 15.0) << i;
+    if (tapped < 0.0) {
+      EXPECT_LT(stars[0].first, stars[1].first);
+      EXPECT_LT(stars[1].first, stars[2].first);
+      EXPECT_GE(ticks.size(), 5u) << "the count-up is heard through it";
+      EXPECT_LT(ticks.size(), counts.size()) << "each change is not a tick: that would buzz";
+    } else {
+      // The tap's frame shows what was left, and its sounds start then, not later.
+      EXPECT_NEAR(stars.back().first, tapped, 2 * kFrame);
+      for (const auto& s : chimes) EXPECT_LE(s.time, tapped + 2 * kFrame);
+      EXPECT_LE(ticks.back().time, tapped + 2 * kFrame);
     }
   }
 }

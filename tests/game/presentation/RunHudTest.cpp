@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
 
+#include "engine/camera/Camera.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiLabel.h"
@@ -26,13 +28,14 @@ constexpr double kFrame = 1.0 / 60.0;
 struct Shown {
   std::string text;
   engine::Vector3 color;
+  const engine::GameObject* object;
 };
 std::vector<Shown> Risers(engine::Scene& scene) {
   std::vector<Shown> out;
   for (engine::Transform* root : scene.Roots()) {
     const auto* text = root->gameObject().GetComponent<engine::WorldText>();
     if (text && root->gameObject().ActiveInHierarchy() && root->gameObject().Name().starts_with("Carried Change")) {
-      out.push_back({text->text, text->color});
+      out.push_back({text->text, text->color, &root->gameObject()});
     }
   }
   return out;
@@ -73,6 +76,28 @@ TEST(CarriedCounter, CountsCatchesAndLossesAndShowsEachChange) {
   ASSERT_EQ(risers.size(), 1u);
   EXPECT_EQ(risers[0].text, "+2");
   EXPECT_EQ(risers[0].color, counter.gainColor);
+  {
+    // Over a dark outline of the same text, so that it reads over any floor: copies around it
+    // on the plane it faces the camera in, a little farther away, so they draw first.
+    std::vector<engine::WorldText*> texts;
+    risers[0].object->GetComponentsInChildren(texts);
+    ASSERT_EQ(texts.size(), 1u + CarriedCounter::kOutline);
+    const engine::Camera* camera = engine::Camera::Main(g.scene);
+    ASSERT_NE(camera, nullptr);
+    const engine::Vector3 forward = camera->transform().Rotation() * engine::math::kForward;
+    const engine::Vector3 centre = texts[0]->transform().Position();
+    engine::Vector3 sum(0.0f);
+    for (size_t i = 1; i < texts.size(); ++i) {
+      EXPECT_EQ(texts[i]->text, "+2");
+      EXPECT_EQ(texts[i]->color, counter.outlineColor);
+      const engine::Vector3 offset = texts[i]->transform().Position() - centre;
+      EXPECT_GT(glm::dot(offset, forward), 0.0f) << "behind the number";
+      const engine::Vector3 across = offset - forward * glm::dot(offset, forward);
+      EXPECT_NEAR(glm::length(across), counter.outlineWidth, 1e-3f);
+      sum += across;
+    }
+    EXPECT_LT(glm::length(sum), 1e-3f) << "all the way around it";
+  }
   g.scene.Frame(kFrame);
   EXPECT_GT(counter.box->size.x, size.x) << "the count swells";
   for (int i = 0; i < 60; ++i) g.scene.Frame(kFrame);
@@ -94,6 +119,58 @@ TEST(CarriedCounter, CountsCatchesAndLossesAndShowsEachChange) {
   EXPECT_EQ(counter.box->position, position);
   EXPECT_EQ(counter.panel->color, panel);
   EXPECT_TRUE(Risers(g.scene).empty());
+}
+
+// Catches in quick succession add up in one riser that pops again where it started, so a
+// run of them reads "+3" low over the pile instead of a column climbing out of the view; a
+// catch after the riser is halfway through its time, or a loss, sends one of its own.
+TEST(CarriedCounter, CatchesInQuickSuccessionAddUpInOneRiser) {
+  testing_support::PlayedGame g;
+  g.scene.Frame(kFrame);
+  g.scene.FindObjectOfType<UiController>()->GameStart();
+  PlayerController& runner = *PlayerController::instance(g.scene);
+  CarriedCounter& counter = *g.scene.FindObjectOfType<CarriedCounter>();
+  for (int i = 0; i < 300 && !runner.running; ++i) g.scene.Frame(kFrame);
+  ASSERT_TRUE(runner.running);
+  std::vector<InjuredPerson*> people;
+  for (engine::Transform* root : g.scene.Roots()) root->gameObject().GetComponentsInChildren(people, false);
+  ASSERT_GE(people.size(), 4u);
+  size_t next = 0;
+  const auto catchOne = [&] {
+    people[next]->parentBody->SetParent(&runner.transform(), true);
+    runner.Join(people[next++]);
+    g.scene.Frame(kFrame);
+  };
+  const auto heightOf = [&](const Shown& riser) {
+    return riser.object->transform().Position().y - runner.transform().Position().y;
+  };
+  const int quick = static_cast<int>(0.2f * counter.popSeconds / static_cast<float>(kFrame));
+
+  catchOne();
+  std::vector<Shown> risers = Risers(g.scene);
+  ASSERT_EQ(risers.size(), 1u);
+  const float start = heightOf(risers[0]);
+  for (int i = 0; i < 2; ++i) {
+    for (int f = 0; f < quick; ++f) g.scene.Frame(kFrame);
+    catchOne();
+  }
+  risers = Risers(g.scene);
+  ASSERT_EQ(risers.size(), 1u);
+  EXPECT_EQ(risers[0].text, "+3");
+  EXPECT_NEAR(heightOf(risers[0]), start, 0.1f) << "popped again where it started";
+
+  const int late = static_cast<int>(0.6f * counter.popSeconds / static_cast<float>(kFrame));
+  for (int f = 0; f < late; ++f) g.scene.Frame(kFrame);
+  catchOne();
+  risers = Risers(g.scene);
+  ASSERT_EQ(risers.size(), 2u);
+  EXPECT_EQ(risers[0].text == "+1" ? risers[1].text : risers[0].text, "+3");
+
+  runner.ThrowToSky();
+  g.scene.Frame(kFrame);
+  risers = Risers(g.scene);
+  ASSERT_EQ(risers.size(), 3u);
+  EXPECT_EQ(std::count_if(risers.begin(), risers.end(), [](const Shown& r) { return r.text == "\u22124"; }), 1);
 }
 
 // The run's bar and the count under it stand aside for the finish line's banner: as the
