@@ -5,21 +5,14 @@
 #include <vector>
 
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/Scene.h"
-#include "game/GameContent.h"
-#include "game/bot/AutoplayBot.h"
-#include "game/player/CarriedCasualty.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/player/CarriedCasualty.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/CameraFraming.h"
-#include "tests/support/ScreenSize.h"
-#include "tests/support/TempDir.h"
+#include "tests/game/presentation/PlayedGame.h"
 
-namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
-
-}  // namespace
+using played_game::kFrame;
 
 // The framing keeps the meshes it found under the runner from frame to frame. A mesh held
 // high over a carried casualty widens the view; each way of taking it away (destroyed at
@@ -28,23 +21,11 @@ constexpr double kFrame = 1.0 / 60.0;
 // frame, and the view narrows back to the pile's own. Kept past its destroy, the mesh would
 // be read from freed memory.
 TEST(CameraFraming, ForgetsAMeshTakenFromUnderTheRunner) {
-  GameContent content = GameContent::Load(testing_support::SourceDir() / "content");
-  ASSERT_TRUE(content.Ok()) << content.ProblemText();
-  engine::Scene scene;
-  testing_support::ScreenSize size(scene, 540, 960);
-  content.ApplyLayers(scene);
-  scene.Load(content.Builder());
-  AutoplayBot bot(scene, 120.0);
-  bot.restart = false;
-  PlayerController* runner = nullptr;
-  for (int frame = 0; frame < 60 * 60; ++frame) {
-    scene.Frame(kFrame);
-    bot.AfterFrame();
-    runner = PlayerController::instance(scene);
-    if (runner && runner->InjuredCount() >= 2) break;
-  }
-  ASSERT_TRUE(runner && runner->InjuredCount() >= 2) << "the bot never carried a casualty";
-  bot.steer = false;
+  played_game::PlayedGame game(540, 960);
+  engine::Scene& scene = game.scene;
+  PlayerController* runner = game.UntilCarrying(2);
+  ASSERT_TRUE(runner) << "the bot never carried a casualty";
+  game.bot.steer = false;
   runner->moveDistance = 0.0f;
   const CameraFraming* framing = scene.FindObjectOfType<CameraFraming>();
   ASSERT_TRUE(framing);

@@ -16,6 +16,7 @@
 #include "game/bot/AutoplayBot.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/CameraStackZoom.h"
+#include "tests/game/presentation/PlayedGame.h"
 #include "tests/support/ScreenSize.h"
 #include "tests/support/TempDir.h"
 
@@ -92,16 +93,10 @@ TEST(DefaultCamera, FollowsTheRunnerEvenlyAndKeepsItInView) {
 // is seen over it: on the last level, played by the bot until a tall pile is carried, the
 // track 10 m ahead of the runner shows above the top of the pile on every frame.
 TEST(DefaultCamera, SeesTheTrackAheadOverTheRunnersPile) {
-  GameContent content = GameContent::Load(testing_support::SourceDir() / "content");
-  ASSERT_TRUE(content.Ok()) << content.ProblemText();
-  engine::Scene scene;
-  testing_support::ScreenSize size(scene, 540, 960);
-  content.ApplyLayers(scene);
-  scene.Load(content.Builder());
-  ASSERT_TRUE(LevelController::instance(scene));
-  LevelController::instance(scene)->levelIndex = static_cast<int>(LevelController::instance(scene)->levelList.size()) - 1;
-  AutoplayBot bot(scene, 120.0);
-  bot.restart = false;
+  played_game::PlayedGame game(540, 960);
+  game.OnTheLastLevel();
+  engine::Scene& scene = game.scene;
+  AutoplayBot& bot = game.bot;
   int most = 0, hidden = 0;
   for (int frame = 0; frame < 60 * 60 && most < 15; ++frame) {
     scene.Frame(kFrame);
@@ -134,24 +129,12 @@ TEST(DefaultCamera, SeesTheTrackAheadOverTheRunnersPile) {
 TEST(DefaultCamera, KeepsTheRunnerAndItsPileInsideTheFrameInEveryLane) {
   for (const auto& [width, height] : {std::pair{540, 960}, std::pair{360, 800}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-    GameContent content = GameContent::Load(testing_support::SourceDir() / "content");
-    ASSERT_TRUE(content.Ok()) << content.ProblemText();
-    engine::Scene scene;
-    testing_support::ScreenSize size(scene, width, height);
-    content.ApplyLayers(scene);
-    scene.Load(content.Builder());
-    LevelController::instance(scene)->levelIndex = static_cast<int>(LevelController::instance(scene)->levelList.size()) - 1;
-    AutoplayBot bot(scene, 120.0);
-    bot.restart = false;
-    PlayerController* runner = nullptr;
-    for (int frame = 0; frame < 60 * 60; ++frame) {
-      scene.Frame(kFrame);
-      bot.AfterFrame();
-      runner = PlayerController::instance(scene);
-      if (runner && runner->InjuredCount() >= 8) break;
-    }
-    ASSERT_TRUE(runner && runner->InjuredCount() >= 8) << "the bot never carried a pile";
-    bot.steer = false;
+    played_game::PlayedGame game(width, height);
+    game.OnTheLastLevel();
+    engine::Scene& scene = game.scene;
+    PlayerController* runner = game.UntilCarrying(8);
+    ASSERT_TRUE(runner) << "the bot never carried a pile";
+    game.bot.steer = false;
     const float outer = runner->TrackWidth() * 0.5f - PlayerController::kEdgeMargin;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     float worst = 0.0f;  // the farthest any corner reaches from the middle, ±1 at an edge
