@@ -71,7 +71,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* stretcher_buttons() {
 }
 
 // How the page draws now, as JSON: the quality, the renderer's name, the tier's samples
-// and shadow taps, the render scale and the scene's pixels.
+// and shadow taps, the render scale, the scene's pixels and whether instances are fetched.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* stretcher_drawing() {
   g_drawing = "{}";
   if (engine::Scene* scene = g_pageScene) {
@@ -80,7 +80,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* stretcher_drawing() {
                   r->RendererName() + "\",\"samples\":" + std::to_string(r->Tier().msaaSamples) +
                   ",\"taps\":" + std::to_string(r->Tier().shadowTaps) + ",\"scale\":" +
                   std::to_string(r->RenderScale()) + ",\"width\":" + std::to_string(r->Stats().sceneWidth) +
-                  ",\"height\":" + std::to_string(r->Stats().sceneHeight) + "}";
+                  ",\"height\":" + std::to_string(r->Stats().sceneHeight) +
+                  ",\"fetched\":" + (r->FetchesInstances() ? "true" : "false") + "}";
     }
   }
   return g_drawing.c_str();

@@ -13,7 +13,8 @@ against its goals:
   done within one period waits for the next) - goals at least 55 and at least 40 - and, at
   ratio 1 with the pacing off (--disable-frame-rate-limit), how many it can draw one after
   another; with the main thread's milliseconds in a frame, and how the page draws at the
-  end (its quality, samples, shadow taps, render scale and the scene's pixels).
+  end (its quality, samples, shadow taps, render scale, the scene's pixels and whether
+  it fetches its instances).
 
     BrowserBench.py PAGE_FOLDER WORK_FOLDER [--runs N]
 
@@ -217,10 +218,10 @@ def measure_frames(args):
             missed |= not ok
             line += '  goal >= %.0f: %s' % (FPS_GOALS[ratio], verdict(ok))
         print(line)
-        print('    drawing %s on %s: %d samples, %d shadow taps, render scale %.2f (%dx%d of %dx%d)' % (
+        print('    drawing %s on %s: %d samples, %d shadow taps, render scale %.2f (%dx%d of %dx%d), instances %s' % (
             drawing.get('quality'), drawing.get('renderer'), drawing.get('samples', 0), drawing.get('taps', 0),
             drawing.get('scale', 0), drawing.get('width', 0), drawing.get('height', 0), PHONE[0] * ratio,
-            PHONE[1] * ratio))
+            PHONE[1] * ratio, 'fetched' if drawing.get('fetched') else 'instanced'))
     return missed
 
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <string>
 
 namespace engine {
@@ -40,14 +41,27 @@ RenderTier TierOf(RenderQuality quality, bool softwareRasterizer) {
   return {multisamples ? 4 : 0, softwareRasterizer ? 1 : 4, 1.0f, true};
 }
 
-bool IsSoftwareRasterizer(std::string_view renderer) {
+namespace {
+
+bool Names(std::string_view renderer, std::initializer_list<const char*> names) {
   std::string lower(renderer);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const char* name : {"llvmpipe", "softpipe", "swiftshader", "swrast", "software rasterizer"}) {
+  for (const char* name : names) {
     if (lower.find(name) != std::string::npos) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool IsSoftwareRasterizer(std::string_view renderer) {
+  return Names(renderer, {"llvmpipe", "softpipe", "swiftshader", "swrast", "software rasterizer"});
+}
+
+bool FetchesInstances(InstanceDraws draws, std::string_view renderer) {
+  if (draws != InstanceDraws::Auto) return draws == InstanceDraws::Fetched;
+  return Names(renderer, {"swiftshader"});
 }
 
 }  // namespace engine

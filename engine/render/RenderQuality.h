@@ -15,6 +15,17 @@ enum class RenderQuality { Auto, High, Low };
 std::optional<RenderQuality> RenderQualityNamed(std::string_view name);  // "auto", "high", "low"
 std::string_view NameOf(RenderQuality quality);
 
+// How mesh instances reach the GPU: one instanced draw a run of them; or (Fetched) one plain
+// draw a run, of a mesh laid down many times over in a buffer of its own, each vertex
+// reading its instance from a texture. SwiftShader, Chromium's rasteriser on the CPU, pays
+// for an instanced draw about as much as for one draw an instance (some 25 µs each, most
+// of a page's frame with a few hundred instances); Auto fetches there and instances
+// everywhere else.
+enum class InstanceDraws { Auto, Instanced, Fetched };
+
+// Whether `draws` fetches instances on the renderer a driver names.
+bool FetchesInstances(InstanceDraws draws, std::string_view renderer);
+
 // What a quality draws with.
 struct RenderTier {
   int msaaSamples = 4;       // 0: none

@@ -105,7 +105,8 @@ Renderer::Renderer(Scene& scene, Window& window, const Settings& settings)
       _window(window),
       _poses(PoseInterpolator::Of(scene)),
       _gl(std::make_unique<detail::GlRenderer>(DialectOf(window),
-                                               detail::GlRenderer::Settings{0, settings.shadowMapSize, 4})),
+                                               detail::GlRenderer::Settings{0, settings.shadowMapSize, 4,
+                                                                            settings.instanceDraws})),
       _shadowMapSize(settings.shadowMapSize) {
   _software = IsSoftwareRasterizer(_gl->RendererName());
   SetQuality(settings.quality);
@@ -130,6 +131,7 @@ void Renderer::AddFrameTime(double seconds) {
 }
 
 const std::string& Renderer::RendererName() const { return _gl->RendererName(); }
+bool Renderer::FetchesInstances() const { return _gl->FetchesInstances(); }
 
 Renderer::~Renderer() {
   for (WorldText* text : _texts) text->_renderer = nullptr;

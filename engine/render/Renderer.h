@@ -51,6 +51,7 @@ class Renderer final : public SceneSystem {
   struct Settings {
     RenderQuality quality = RenderQuality::High;
     int shadowMapSize = 1024;  // texels a side: about 5 cm each over a 35 m shadow distance
+    InstanceDraws instanceDraws = InstanceDraws::Auto;
   };
 
   // Adds a renderer to `scene` that draws into `window` (whose GL context must outlive
@@ -93,6 +94,8 @@ class Renderer final : public SceneSystem {
   // multisampling there.
   bool SoftwareRasterizer() const { return _software; }
   const std::string& RendererName() const;
+  // Whether mesh instances are drawn by plain draws that fetch them (InstanceDraws).
+  bool FetchesInstances() const;
 
   // Joining and leaving, called by the components themselves.
   void Add(MeshRenderer& renderer);

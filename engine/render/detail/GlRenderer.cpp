@@ -3,6 +3,7 @@
 #include "engine/render/detail/Gl.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +54,7 @@ constexpr GLuint kMeshInstanceAttribute = 2;  // rows at 2, 3, 4; colour at 5
 // told by the debug extension, where the browser offers it.
 EM_JS(char*, UnmaskedRenderer, (), {
   var gl = Module.ctx || (typeof GLctx !== 'undefined' ? GLctx : null);
-  var name = '';
+  var name = "";
   if (gl) {
     var info = gl.getExtension('WEBGL_debug_renderer_info');
     name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
@@ -82,8 +83,10 @@ std::string DriverRenderer() {
 GlRenderer::GlRenderer(GlDialect dialect, const Settings& settings)
     : _settings(settings) {
   std::string error;
-  if (!_opaque.Build(dialect, OpaqueShader(), "uShadowMap", error) ||
-      !_shadow.Build(dialect, ShadowShader(), nullptr, error) ||
+  _rendererName = DriverRenderer();
+  _fetched = engine::FetchesInstances(settings.instanceDraws, _rendererName);
+  if (!_opaque.Build(dialect, OpaqueShader(_fetched), "uShadowMap", error) ||
+      !_shadow.Build(dialect, ShadowShader(_fetched), nullptr, error) ||
       !_sky.Build(dialect, SkyShader(), nullptr, error) ||
       !_sprite.Build(dialect, SpriteShader(), "uAtlas", error) ||
       !_overlay.Build(dialect, OverlayShader(), "uAtlas", error)) {
@@ -93,7 +96,17 @@ GlRenderer::GlRenderer(GlDialect dialect, const Settings& settings)
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   _maxSamples = static_cast<int>(maxSamples);
-  _rendererName = DriverRenderer();
+  if (_fetched) {
+    // The instance texture is read from unit 1; unit 0 is the opaque pass's shadow map.
+    for (GLuint program : {_opaque.Id(), _shadow.Id()}) {
+      glUseProgram(program);
+      glUniform1i(glGetUniformLocation(program, "uInstances"), 1);
+    }
+    glUseProgram(0);
+    _opaqueFirst = glGetUniformLocation(_opaque.Id(), "uFirst");
+    _shadowFirst = glGetUniformLocation(_shadow.Id(), "uFirst");
+    glGenTextures(1, &_instanceTexture);
+  }
   SetSamplesAndTaps(_settings.msaaSamples, _settings.shadowTaps);
 
   glGenBuffers(1, &_frameBlock);
@@ -156,7 +169,11 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &mesh.vao);
     glDeleteBuffers(1, &mesh.vertices);
     glDeleteBuffers(1, &mesh.indices);
+    glDeleteVertexArrays(1, &mesh.copiesVao);
+    glDeleteBuffers(1, &mesh.copiesVertices);
+    glDeleteBuffers(1, &mesh.copiesIndices);
   }
+  glDeleteTextures(1, &_instanceTexture);
   glDeleteBuffers(1, &_instanceBuffer);
   glDeleteVertexArrays(1, &_spriteVao);
   glDeleteBuffers(1, &_spriteBuffer);
@@ -194,12 +211,59 @@ void GlRenderer::BuildMeshes() {
     }
     glBindVertexArray(0);
     mesh.indexCount = static_cast<int>(data.indices.size());
+    if (_fetched) BuildCopies(mesh, data);
   }
+}
+
+void GlRenderer::BuildCopies(Mesh& mesh, const MeshData& data) {
+  // As many copies as 16-bit indices reach, up to 256: a run of more takes a draw a 256.
+  struct Vertex {
+    Vector3 position;
+    Vector3 normal;
+    float copy;
+  };
+  const size_t count = data.vertices.size();
+  mesh.copies = static_cast<int>(std::clamp<size_t>(65536 / std::max<size_t>(count, 1), 1, 256));
+  std::vector<Vertex> vertices;
+  std::vector<uint16_t> indices;
+  vertices.reserve(count * static_cast<size_t>(mesh.copies));
+  indices.reserve(data.indices.size() * static_cast<size_t>(mesh.copies));
+  for (int copy = 0; copy < mesh.copies; ++copy) {
+    for (const MeshData::Vertex& v : data.vertices) vertices.push_back({v.position, v.normal, static_cast<float>(copy)});
+    for (uint16_t index : data.indices) indices.push_back(static_cast<uint16_t>(index + copy * count));
+  }
+  glGenVertexArrays(1, &mesh.copiesVao);
+  glGenBuffers(1, &mesh.copiesVertices);
+  glGenBuffers(1, &mesh.copiesIndices);
+  glBindVertexArray(mesh.copiesVao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.copiesVertices);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, copy)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.copiesIndices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+               GL_STATIC_DRAW);
+  glBindVertexArray(0);
 }
 
 bool GlRenderer::ReserveInstances(size_t count) {
   if (count <= _instanceCapacity) return false;
   _instanceCapacity = std::max<size_t>({count + count / 2, 256, _instanceCapacity * 2});
+  if (_fetched) {
+    _instanceCapacity = (_instanceCapacity + 255) / 256 * 256;
+    glBindTexture(GL_TEXTURE_2D, _instanceTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1024, static_cast<GLsizei>(_instanceCapacity / 256), 0, GL_RGBA,
+                 GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+  }
   glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity * sizeof(MeshInstance)),
                nullptr, GL_DYNAMIC_DRAW);
@@ -208,10 +272,23 @@ bool GlRenderer::ReserveInstances(size_t count) {
 
 void GlRenderer::UploadInstances(size_t first, std::span<const MeshInstance> instances) {
   if (instances.empty()) return;
+  _uploaded += instances.size_bytes();
+  if (_fetched) {
+    // A stretch of a texture row at a time.
+    glBindTexture(GL_TEXTURE_2D, _instanceTexture);
+    for (size_t done = 0; done < instances.size();) {
+      const size_t at = first + done;
+      const size_t take = std::min(instances.size() - done, 256 - at % 256);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(at % 256 * 4), static_cast<GLint>(at / 256),
+                      static_cast<GLsizei>(take * 4), 1, GL_RGBA, GL_FLOAT, &instances[done]);
+      done += take;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return;
+  }
   glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
   glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(MeshInstance)),
                   static_cast<GLsizeiptr>(instances.size_bytes()), instances.data());
-  _uploaded += instances.size_bytes();
 }
 
 void GlRenderer::UploadStream(unsigned buffer, size_t& capacity, const void* data, size_t bytes) {
@@ -409,15 +486,38 @@ void GlRenderer::DrawShadows(const FrameInput& frame, RenderStats& stats) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(_shadow.Id());
+  BindFetchedInstances();
   for (const MeshDraw& draw : frame.meshes) {
-    DrawRuns(draw.mesh, frame.runs.subspan(draw.shadowFirst, draw.shadowRuns), stats);
+    DrawRuns(draw.mesh, frame.runs.subspan(draw.shadowFirst, draw.shadowRuns), _shadowFirst, stats);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-int GlRenderer::DrawRuns(int meshIndex, std::span<const InstanceRun> runs, RenderStats& stats) {
+void GlRenderer::BindFetchedInstances() const {
+  if (!_fetched) return;
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, _instanceTexture);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+int GlRenderer::DrawRuns(int meshIndex, std::span<const InstanceRun> runs, int first, RenderStats& stats) {
   const Mesh& mesh = _meshes[static_cast<size_t>(meshIndex)];
   int instances = 0;
+  if (_fetched) {
+    glBindVertexArray(mesh.copiesVao);
+    for (const InstanceRun& run : runs) {
+      for (uint32_t done = 0; done < run.count;) {
+        const uint32_t take = std::min(run.count - done, static_cast<uint32_t>(mesh.copies));
+        glUniform1i(first, static_cast<GLint>(run.first + done));
+        glDrawElements(GL_TRIANGLES, mesh.indexCount * static_cast<GLsizei>(take), GL_UNSIGNED_SHORT, nullptr);
+        stats.drawCalls += 1;
+        done += take;
+      }
+      stats.triangles += static_cast<long>(mesh.indexCount / 3) * run.count;
+      instances += static_cast<int>(run.count);
+    }
+    return instances;
+  }
   for (const InstanceRun& run : runs) {
     BindInstances(mesh.vao, run.first);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
@@ -438,10 +538,11 @@ void GlRenderer::DrawOpaque(const FrameInput& frame, RenderStats& stats) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   glUseProgram(_opaque.Id());
+  BindFetchedInstances();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _shadowMaps[_shadowTurn]);
   for (const MeshDraw& draw : frame.meshes) {
-    stats.instances += DrawRuns(draw.mesh, frame.runs.subspan(draw.opaqueFirst, draw.opaqueRuns), stats);
+    stats.instances += DrawRuns(draw.mesh, frame.runs.subspan(draw.opaqueFirst, draw.opaqueRuns), _opaqueFirst, stats);
   }
   glBindTexture(GL_TEXTURE_2D, 0);
 }

@@ -6,10 +6,15 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/detail/FrameInput.h"
 #include "engine/render/detail/GlProgram.h"
 #include "engine/render/detail/GlShaders.h"
+
+namespace engine {
+struct MeshData;
+}
 
 namespace engine::detail {
 
@@ -32,6 +37,7 @@ class GlRenderer {
     int msaaSamples = 4;       // 0 or 1: no multisampling
     int shadowMapSize = 1024;  // texels a side: about 5 cm each over a 35 m shadow distance
     int shadowTaps = 4;        // filtered lookups a pixel: 4, or 1
+    InstanceDraws instanceDraws = InstanceDraws::Auto;
   };
 
   GlRenderer(GlDialect dialect, const Settings& settings);
@@ -55,6 +61,8 @@ class GlRenderer {
   void SetSamplesAndTaps(int msaaSamples, int shadowTaps);
   int MsaaSamples() const { return _settings.msaaSamples; }
   int ShadowTaps() const { return _settings.shadowTaps; }
+  // Whether mesh instances are read from a texture by plain draws (InstanceDraws::Fetched).
+  bool FetchesInstances() const { return _fetched; }
   // The driver's renderer, unmasked in a page where the browser allows it.
   const std::string& RendererName() const { return _rendererName; }
 
@@ -71,6 +79,9 @@ class GlRenderer {
   struct Mesh {
     unsigned vao = 0, vertices = 0, indices = 0;
     int indexCount = 0;
+    // Fetching instances: the mesh laid down `copies` times over, each vertex with its copy.
+    unsigned copiesVao = 0, copiesVertices = 0, copiesIndices = 0;
+    int copies = 0;
   };
   // The scene's own targets, when it does not draw straight into the window's framebuffer:
   // multisampled at the scene's size, and (when scaled) a plain one that is stretched.
@@ -86,8 +97,12 @@ class GlRenderer {
   void ReleaseTargets();
   void BindInstances(unsigned vao, size_t first);
   void UploadStream(unsigned buffer, size_t& capacity, const void* data, size_t bytes);
-  // One instanced draw a run of the mesh's instances; the instances drawn.
-  int DrawRuns(int meshIndex, std::span<const InstanceRun> runs, RenderStats& stats);
+  void BuildCopies(Mesh& mesh, const MeshData& data);
+  void BindFetchedInstances() const;
+  // One instanced draw a run of the mesh's instances (fetching: a plain draw a run, or a
+  // few for a run longer than the mesh's copies, `first` the program's uFirst); the
+  // instances drawn.
+  int DrawRuns(int meshIndex, std::span<const InstanceRun> runs, int first, RenderStats& stats);
   void DrawShadows(const FrameInput& frame, RenderStats& stats);
   void DrawOpaque(const FrameInput& frame, RenderStats& stats);
   void DrawSky(RenderStats& stats);
@@ -100,6 +115,9 @@ class GlRenderer {
   std::array<Mesh, kMeshCount> _meshes{};
   unsigned _instanceBuffer = 0;
   size_t _instanceCapacity = 0;  // instances
+  bool _fetched = false;
+  unsigned _instanceTexture = 0;           // fetching: 256 instances a row, four texels each
+  int _opaqueFirst = -1, _shadowFirst = -1;  // the programs' uFirst
   unsigned _spriteVao = 0, _spriteBuffer = 0;
   size_t _spriteCapacity = 0;  // bytes
   unsigned _overlayVao = 0, _overlayBuffer = 0;

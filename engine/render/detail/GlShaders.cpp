@@ -38,22 +38,48 @@ vec3 Fogged(vec3 color, vec3 world) {
 }
 )GLSL";
 
-constexpr std::string_view kInstanceInputs = R"GLSL(
+// A mesh instance's world matrix (three rows) and colour, as instance attributes. Each
+// vertex shader's main starts with LoadInstance(), which has nothing to do here.
+constexpr std::string_view kInstanceAttributes = R"GLSL(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aRow0;   // the instance's world matrix, three rows
 layout(location = 3) in vec4 aRow1;
 layout(location = 4) in vec4 aRow2;
-// rgb linear; a: flags (1 receives shadows, 2 unlit) + 4 × the fade level (0 to 15, of 15)
 layout(location = 5) in vec4 aColor;
 
+void LoadInstance() {}
+)GLSL";
+
+// The same, drawn without instancing from a mesh laid down many times over: each vertex
+// says which copy it belongs to, and the instance is read from a texture of four texels an
+// instance (the rows, then the colour), 256 instances a row, from uFirst on.
+constexpr std::string_view kInstancesFetched = R"GLSL(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aCopy;
+uniform highp sampler2D uInstances;
+uniform int uFirst;
+vec4 aRow0, aRow1, aRow2, aColor;
+
+void LoadInstance() {
+  int i = uFirst + int(aCopy);
+  ivec2 at = ivec2((i & 255) * 4, i >> 8);
+  aRow0 = texelFetch(uInstances, at, 0);
+  aRow1 = texelFetch(uInstances, at + ivec2(1, 0), 0);
+  aRow2 = texelFetch(uInstances, at + ivec2(2, 0), 0);
+  aColor = texelFetch(uInstances, at + ivec2(3, 0), 0);
+}
+)GLSL";
+
+constexpr std::string_view kWorldPosition = R"GLSL(
 vec3 WorldPosition() {
   vec4 p = vec4(aPosition, 1.0);
   return vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
 }
 )GLSL";
 
-const std::string kOpaqueVertex = std::string(kInstanceInputs) + R"GLSL(
+constexpr std::string_view kOpaqueVertex = R"GLSL(
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
@@ -61,6 +87,7 @@ flat out int vFlags;
 flat out float vFade;
 
 void main() {
+  LoadInstance();
   vWorld = WorldPosition();
   // The cofactor matrix turns normals the way the inverse transpose does, so stretched
   // boxes stay lit right; a mirroring matrix flips them back out.
@@ -133,8 +160,9 @@ void main() {
 }
 )GLSL";
 
-const std::string kShadowVertex = std::string(kInstanceInputs) + R"GLSL(
+constexpr std::string_view kShadowVertex = R"GLSL(
 void main() {
+  LoadInstance();
   gl_Position = uLightViewProjection * vec4(WorldPosition(), 1.0);
 }
 )GLSL";
@@ -287,6 +315,12 @@ std::string_view ShaderPreamble(GlDialect dialect) {
   return "#version 330 core\n";
 }
 
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text.append(part);
+  return text;
+}
+
 std::string ComposeShader(GlDialect dialect, std::string_view body) {
   std::string text(ShaderPreamble(dialect));
   text.append(kCommon);
@@ -294,13 +328,19 @@ std::string ComposeShader(GlDialect dialect, std::string_view body) {
   return text;
 }
 
-const ShaderSource& OpaqueShader() {
-  static const ShaderSource source{"opaque", kOpaqueVertex, kOpaqueFragment};
-  return source;
+const ShaderSource& OpaqueShader(bool fetched) {
+  static const std::string instanced = Joined({kInstanceAttributes, kWorldPosition, kOpaqueVertex});
+  static const std::string pulled = Joined({kInstancesFetched, kWorldPosition, kOpaqueVertex});
+  static const ShaderSource sources[2] = {{"opaque", instanced, kOpaqueFragment},
+                                          {"opaque (fetched instances)", pulled, kOpaqueFragment}};
+  return sources[fetched ? 1 : 0];
 }
-const ShaderSource& ShadowShader() {
-  static const ShaderSource source{"shadow", kShadowVertex, kShadowFragment};
-  return source;
+const ShaderSource& ShadowShader(bool fetched) {
+  static const std::string instanced = Joined({kInstanceAttributes, kWorldPosition, kShadowVertex});
+  static const std::string pulled = Joined({kInstancesFetched, kWorldPosition, kShadowVertex});
+  static const ShaderSource sources[2] = {{"shadow", instanced, kShadowFragment},
+                                          {"shadow (fetched instances)", pulled, kShadowFragment}};
+  return sources[fetched ? 1 : 0];
 }
 const ShaderSource& SkyShader() {
   static const ShaderSource source{"sky", kSkyVertex, kSkyFragment};

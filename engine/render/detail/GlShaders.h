@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,13 +21,15 @@ struct ShaderSource {
   std::string_view vertex;
   std::string_view fragment;
 };
-const ShaderSource& OpaqueShader();
-const ShaderSource& ShadowShader();
+// `fetched`: the variant that reads its instances from a texture (GlRenderer::InstanceDraws).
+const ShaderSource& OpaqueShader(bool fetched = false);
+const ShaderSource& ShadowShader(bool fetched = false);
 const ShaderSource& SkyShader();
 const ShaderSource& SpriteShader();
 const ShaderSource& OverlayShader();
 
 // The full text of one stage: preamble, the shared frame block and helpers, then the body.
+std::string Joined(std::initializer_list<std::string_view> parts);
 std::string ComposeShader(GlDialect dialect, std::string_view body);
 
 }  // namespace engine::detail

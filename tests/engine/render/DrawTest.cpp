@@ -278,6 +278,65 @@ TEST_P(DrawTest, BillboardsFaceTheCameraAndBlendOverTheScene) {
   renderer->Remove(squares);
 }
 
+// Instances fetched from a texture by plain draws of a mesh laid down many times over (as
+// the page draws on SwiftShader) make the same picture as instanced draws, pixel for pixel:
+// every primitive, a grid of boxes longer than one draw's copies, a box moved afterwards
+// (sent again on its own, into the middle of a texture row), and its shadow.
+TEST_P(DrawTest, FetchedInstancesDrawTheSamePictureAsInstancedOnes) {
+  const engine::CameraView above = testing_support::LookAt(Vector3(0.0f, 16.0f, -9.0f), Vector3(0.0f), 80.0f);
+  struct Drawn {
+    std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
+    engine::Renderer* renderer = nullptr;
+    engine::MeshRenderer* mover = nullptr;
+  };
+  Drawn ways[2];
+  for (int way = 0; way < 2; ++way) {
+    Drawn& d = ways[way];
+    engine::Renderer::Settings settings;
+    settings.instanceDraws = way ? engine::InstanceDraws::Fetched : engine::InstanceDraws::Instanced;
+    d.renderer = &engine::Renderer::Attach(*d.scene, *window, settings);
+    ASSERT_TRUE(d.renderer->Ok()) << d.renderer->Error();
+    EXPECT_EQ(d.renderer->FetchesInstances(), way == 1);
+    testing_support::BuildLitStage(*d.scene);
+    testing_support::BuildBoxGrid(*d.scene, 600);
+    for (int p = 0; p < engine::kPrimitiveCount; ++p) {
+      testing_support::AddMesh(*d.scene, "Shape", p, Vector3(-6.0f + 2.0f * static_cast<float>(p), 2.0f, -2.0f),
+                               Vector3(1.5f), Vector3(0.2f + 0.1f * static_cast<float>(p), 0.5f, 0.8f));
+    }
+    d.mover = &testing_support::AddMesh(*d.scene, "Mover", Box(), Vector3(0.0f, 3.0f, 0.0f), Vector3(1.0f), kRed);
+  }
+  const auto draw = [&](Drawn& d) {
+    d.scene->Frame(1.0f / 60.0f);
+    d.renderer->Draw(above);
+    EXPECT_EQ(engine::detail::GlRenderer::TakeErrors(), "");
+    return d.renderer->ReadPixels();
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "a box moved" : "the first frame");
+    if (round) {
+      for (Drawn& d : ways) d.mover->transform().SetPosition(Vector3(1.5f, 2.5f, 1.0f));
+    }
+    const Image instanced = draw(ways[0]);
+    const engine::RenderStats one = ways[0].renderer->Stats();
+    const Image fetched = draw(ways[1]);
+    const engine::RenderStats other = ways[1].renderer->Stats();
+    EXPECT_EQ(other.instances, one.instances);
+    EXPECT_EQ(other.triangles, one.triangles);
+    EXPECT_GT(other.drawCalls, one.drawCalls) << "600 boxes take more than one draw of 256 copies";
+    EXPECT_EQ(other.uploadedBytes, one.uploadedBytes);
+    ASSERT_EQ(fetched.width, instanced.width);
+    ASSERT_EQ(fetched.height, instanced.height);
+    int differ = 0;
+    for (int y = 0; y < instanced.height; ++y) {
+      for (int x = 0; x < instanced.width; ++x) {
+        const Image::Pixel a = instanced.At(x, y), b = fetched.At(x, y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b) ++differ;
+      }
+    }
+    EXPECT_EQ(differ, 0) << "pixels that differ";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDialects, DrawTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return param.param ? "GlEs30" : "Gl33Core";
