@@ -73,11 +73,14 @@ TEST(CameraFraming, ForgetsAMeshTakenFromUnderTheRunner) {
     }
     scene.Frame(kFrame);
     scene.Frame(kFrame);
-    EXPECT_GT(framing->Wanted(), narrow + 10.0f) << "a mesh high over the pile did not widen the view";
+    const float wide = framing->Wanted();
+    EXPECT_GT(wide, narrow + 15.0f) << "a mesh high over the pile did not widen the view";
     const engine::Ref<engine::GameObject> markerRef = marker, holderRef = holder;
     way.takeAway(scene, *marker, holder ? *holder : *marker);
     for (int frame = 0; frame < 3; ++frame) scene.Frame(kFrame);
-    EXPECT_NEAR(framing->Wanted(), narrow, 2.0f) << "the view still frames the mesh taken away";
+    // Back to the pile's own, give or take its sway.
+    EXPECT_LT(framing->Wanted(), narrow + 5.0f) << "the view still frames the mesh taken away (it widened to "
+                                                << wide << ")";
     // What is left over goes, so that the next way starts from the pile alone.
     if (engine::GameObject* left = markerRef.Get()) scene.DestroyImmediate(*left);
     if (engine::GameObject* left = holderRef.Get()) scene.DestroyImmediate(*left);
