@@ -64,4 +64,9 @@ bool FetchesInstances(InstanceDraws draws, std::string_view renderer) {
   return Names(renderer, {"swiftshader"});
 }
 
+bool StretchesByDraw(SceneStretch stretch, std::string_view renderer) {
+  if (stretch != SceneStretch::Auto) return stretch == SceneStretch::Draw;
+  return Names(renderer, {"swiftshader"});
+}
+
 }  // namespace engine

@@ -26,6 +26,14 @@ enum class InstanceDraws { Auto, Instanced, Fetched };
 // Whether `draws` fetches instances on the renderer a driver names.
 bool FetchesInstances(InstanceDraws draws, std::string_view renderer);
 
+// How a scene drawn at a render scale is stretched over the window: by a filtered blit, or
+// (Draw) by one triangle that samples it. SwiftShader blits on one thread, some 12 ms for
+// a phone's 1170 × 2532 at pixel ratio 3; a draw is shared among its threads. Auto draws
+// there and blits everywhere else.
+enum class SceneStretch { Auto, Blit, Draw };
+
+bool StretchesByDraw(SceneStretch stretch, std::string_view renderer);
+
 // What a quality draws with.
 struct RenderTier {
   int msaaSamples = 4;       // 0: none

@@ -106,7 +106,8 @@ Renderer::Renderer(Scene& scene, Window& window, const Settings& settings)
       _poses(PoseInterpolator::Of(scene)),
       _gl(std::make_unique<detail::GlRenderer>(DialectOf(window),
                                                detail::GlRenderer::Settings{0, settings.shadowMapSize, 4,
-                                                                            settings.instanceDraws})),
+                                                                            settings.instanceDraws,
+                                                                            settings.sceneStretch})),
       _shadowMapSize(settings.shadowMapSize) {
   _software = IsSoftwareRasterizer(_gl->RendererName());
   SetQuality(settings.quality);
@@ -132,6 +133,7 @@ void Renderer::AddFrameTime(double seconds) {
 
 const std::string& Renderer::RendererName() const { return _gl->RendererName(); }
 bool Renderer::FetchesInstances() const { return _gl->FetchesInstances(); }
+bool Renderer::StretchesByDraw() const { return _gl->StretchesByDraw(); }
 
 Renderer::~Renderer() {
   for (WorldText* text : _texts) text->_renderer = nullptr;

@@ -52,6 +52,7 @@ class Renderer final : public SceneSystem {
     RenderQuality quality = RenderQuality::High;
     int shadowMapSize = 1024;  // texels a side: about 5 cm each over a 35 m shadow distance
     InstanceDraws instanceDraws = InstanceDraws::Auto;
+    SceneStretch sceneStretch = SceneStretch::Auto;
   };
 
   // Adds a renderer to `scene` that draws into `window` (whose GL context must outlive
@@ -96,6 +97,8 @@ class Renderer final : public SceneSystem {
   const std::string& RendererName() const;
   // Whether mesh instances are drawn by plain draws that fetch them (InstanceDraws).
   bool FetchesInstances() const;
+  // Whether a scaled scene is stretched over the window by a draw (SceneStretch).
+  bool StretchesByDraw() const;
 
   // Joining and leaving, called by the components themselves.
   void Add(MeshRenderer& renderer);

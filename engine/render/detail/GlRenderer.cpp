@@ -85,11 +85,13 @@ GlRenderer::GlRenderer(GlDialect dialect, const Settings& settings)
   std::string error;
   _rendererName = DriverRenderer();
   _fetched = engine::FetchesInstances(settings.instanceDraws, _rendererName);
+  _stretchByDraw = engine::StretchesByDraw(settings.sceneStretch, _rendererName);
   if (!_opaque.Build(dialect, OpaqueShader(_fetched), "uShadowMap", error) ||
       !_shadow.Build(dialect, ShadowShader(_fetched), nullptr, error) ||
       !_sky.Build(dialect, SkyShader(), nullptr, error) ||
       !_sprite.Build(dialect, SpriteShader(), "uAtlas", error) ||
-      !_overlay.Build(dialect, OverlayShader(), "uAtlas", error)) {
+      !_overlay.Build(dialect, OverlayShader(), "uAtlas", error) ||
+      (_stretchByDraw && !_stretch.Build(dialect, StretchShader(), "uScene", error))) {
     _error = error;
     return;
   }
@@ -335,11 +337,24 @@ void GlRenderer::BuildTargets(int width, int height, bool scaled) {
   if (resolves) {
     // The scene at its scale, copied or stretched into the window's framebuffer afterwards.
     glGenFramebuffers(1, &_targets.resolveFbo);
-    glGenRenderbuffers(1, &_targets.resolveColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, _targets.resolveColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, _targets.resolveFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targets.resolveColor);
+    _targets.colorTexture = _stretchByDraw;
+    if (_targets.colorTexture) {
+      glGenTextures(1, &_targets.resolveColor);
+      glBindTexture(GL_TEXTURE_2D, _targets.resolveColor);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _targets.resolveColor, 0);
+    } else {
+      glGenRenderbuffers(1, &_targets.resolveColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, _targets.resolveColor);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targets.resolveColor);
+    }
     if (_targets.samples == 0) {
       // Without multisampling the scene draws into it straight.
       glGenRenderbuffers(1, &_targets.resolveDepth);
@@ -368,7 +383,8 @@ void GlRenderer::ReleaseTargets() {
   glDeleteRenderbuffers(1, &_targets.msaaColor);
   glDeleteRenderbuffers(1, &_targets.msaaDepth);
   glDeleteFramebuffers(1, &_targets.resolveFbo);
-  glDeleteRenderbuffers(1, &_targets.resolveColor);
+  if (_targets.colorTexture) glDeleteTextures(1, &_targets.resolveColor);
+  else glDeleteRenderbuffers(1, &_targets.resolveColor);
   glDeleteRenderbuffers(1, &_targets.resolveDepth);
   _targets = {};
 }
@@ -453,12 +469,18 @@ RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height, f
       glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
                         GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      scaled ? GL_LINEAR : GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    if (_targets.colorTexture) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
+      DrawStretch(stats);
+    } else {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets.resolveFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                        scaled ? GL_LINEAR : GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
+    }
   }
   DrawOverlay(frame, stats);
 
@@ -545,6 +567,21 @@ void GlRenderer::DrawOpaque(const FrameInput& frame, RenderStats& stats) {
     stats.instances += DrawRuns(draw.mesh, frame.runs.subspan(draw.opaqueFirst, draw.opaqueRuns), _opaqueFirst, stats);
   }
   glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlRenderer::DrawStretch(RenderStats& stats) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(_stretch.Id());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _targets.resolveColor);
+  glBindVertexArray(_emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glEnable(GL_DEPTH_TEST);
+  stats.drawCalls += 1;
+  stats.triangles += 1;
 }
 
 void GlRenderer::DrawSky(RenderStats& stats) {

@@ -38,6 +38,7 @@ class GlRenderer {
     int shadowMapSize = 1024;  // texels a side: about 5 cm each over a 35 m shadow distance
     int shadowTaps = 4;        // filtered lookups a pixel: 4, or 1
     InstanceDraws instanceDraws = InstanceDraws::Auto;
+    SceneStretch sceneStretch = SceneStretch::Auto;
   };
 
   GlRenderer(GlDialect dialect, const Settings& settings);
@@ -63,6 +64,8 @@ class GlRenderer {
   int ShadowTaps() const { return _settings.shadowTaps; }
   // Whether mesh instances are read from a texture by plain draws (InstanceDraws::Fetched).
   bool FetchesInstances() const { return _fetched; }
+  // Whether a scaled scene is stretched over the window by a draw (SceneStretch::Draw).
+  bool StretchesByDraw() const { return _stretchByDraw; }
   // The driver's renderer, unmasked in a page where the browser allows it.
   const std::string& RendererName() const { return _rendererName; }
 
@@ -89,6 +92,7 @@ class GlRenderer {
     int width = 0, height = 0, samples = 0;
     unsigned msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     unsigned resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
+    bool colorTexture = false;  // resolveColor is a texture (stretched by a draw)
   };
 
   void BuildMeshes();
@@ -106,16 +110,19 @@ class GlRenderer {
   void DrawShadows(const FrameInput& frame, RenderStats& stats);
   void DrawOpaque(const FrameInput& frame, RenderStats& stats);
   void DrawSky(RenderStats& stats);
+  // The scene's own picture (a texture) over the window's framebuffer, filtered.
+  void DrawStretch(RenderStats& stats);
   void DrawSprites(const FrameInput& frame, RenderStats& stats);
   void DrawOverlay(const FrameInput& frame, RenderStats& stats);
 
   Settings _settings;
   std::string _error;
-  GlProgram _opaque, _shadow, _sky, _sprite, _overlay;
+  GlProgram _opaque, _shadow, _sky, _sprite, _overlay, _stretch;
   std::array<Mesh, kMeshCount> _meshes{};
   unsigned _instanceBuffer = 0;
   size_t _instanceCapacity = 0;  // instances
   bool _fetched = false;
+  bool _stretchByDraw = false;
   unsigned _instanceTexture = 0;           // fetching: 256 instances a row, four texels each
   int _opaqueFirst = -1, _shadowFirst = -1;  // the programs' uFirst
   unsigned _spriteVao = 0, _spriteBuffer = 0;

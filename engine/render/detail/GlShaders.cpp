@@ -171,6 +171,25 @@ constexpr std::string_view kShadowFragment = R"GLSL(
 void main() {}
 )GLSL";
 
+// The scene's picture stretched over the window's framebuffer, filtered: one triangle over
+// the whole screen.
+constexpr std::string_view kStretchVertex = R"GLSL(
+out vec2 vUv;
+void main() {
+  vUv = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+constexpr std::string_view kStretchFragment = R"GLSL(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
+}
+)GLSL";
+
 constexpr std::string_view kSkyVertex = R"GLSL(
 out vec2 vNdc;
 void main() {
@@ -341,6 +360,10 @@ const ShaderSource& ShadowShader(bool fetched) {
   static const ShaderSource sources[2] = {{"shadow", instanced, kShadowFragment},
                                           {"shadow (fetched instances)", pulled, kShadowFragment}};
   return sources[fetched ? 1 : 0];
+}
+const ShaderSource& StretchShader() {
+  static const ShaderSource source{"stretch", kStretchVertex, kStretchFragment};
+  return source;
 }
 const ShaderSource& SkyShader() {
   static const ShaderSource source{"sky", kSkyVertex, kSkyFragment};

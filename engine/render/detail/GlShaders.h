@@ -25,6 +25,7 @@ struct ShaderSource {
 const ShaderSource& OpaqueShader(bool fetched = false);
 const ShaderSource& ShadowShader(bool fetched = false);
 const ShaderSource& SkyShader();
+const ShaderSource& StretchShader();
 const ShaderSource& SpriteShader();
 const ShaderSource& OverlayShader();
 

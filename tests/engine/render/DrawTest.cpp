@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -335,6 +336,50 @@ TEST_P(DrawTest, FetchedInstancesDrawTheSamePictureAsInstancedOnes) {
     }
     EXPECT_EQ(differ, 0) << "pixels that differ";
   }
+}
+
+// A scene drawn at a render scale and stretched over the window by a draw that samples it
+// (as the page does on SwiftShader) looks as the filtered blit makes it: the same picture
+// to a level or two of rounding, and the stretch is one more draw.
+TEST_P(DrawTest, AScaledSceneStretchedByADrawLooksAsBlitted) {
+  struct Drawn {
+    std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
+    engine::Renderer* renderer = nullptr;
+  };
+  Drawn ways[2];
+  Image picture[2];
+  engine::RenderStats stats[2];
+  for (int way = 0; way < 2; ++way) {
+    Drawn& d = ways[way];
+    engine::Renderer::Settings settings;
+    settings.quality = engine::RenderQuality::Low;  // three quarters of each axis
+    settings.sceneStretch = way ? engine::SceneStretch::Draw : engine::SceneStretch::Blit;
+    d.renderer = &engine::Renderer::Attach(*d.scene, *window, settings);
+    ASSERT_TRUE(d.renderer->Ok()) << d.renderer->Error();
+    EXPECT_EQ(d.renderer->StretchesByDraw(), way == 1);
+    testing_support::BuildLitStage(*d.scene);
+    for (int p = 0; p < engine::kPrimitiveCount; ++p) {
+      testing_support::AddMesh(*d.scene, "Shape", p, Vector3(-3.0f + static_cast<float>(p), 0.6f, 1.0f),
+                               Vector3(0.8f), Vector3(0.9f - 0.1f * static_cast<float>(p), 0.3f, 0.2f));
+    }
+    d.scene->Frame(1.0f / 60.0f);
+    d.renderer->Draw(kView);
+    EXPECT_EQ(engine::detail::GlRenderer::TakeErrors(), "");
+    picture[way] = d.renderer->ReadPixels();
+    stats[way] = d.renderer->Stats();
+  }
+  EXPECT_LT(stats[0].sceneWidth, kWidth) << "the scene is drawn at a scale";
+  EXPECT_EQ(stats[1].drawCalls, stats[0].drawCalls + 1);
+  ASSERT_EQ(picture[1].width, picture[0].width);
+  ASSERT_EQ(picture[1].height, picture[0].height);
+  int worst = 0;
+  for (int y = 0; y < picture[0].height; ++y) {
+    for (int x = 0; x < picture[0].width; ++x) {
+      const Image::Pixel a = picture[0].At(x, y), b = picture[1].At(x, y);
+      worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+  }
+  EXPECT_LE(worst, 2) << "the most a channel differs";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDialects, DrawTest, ::testing::Values(false, true),
