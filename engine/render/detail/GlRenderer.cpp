@@ -98,6 +98,12 @@ GlRenderer::GlRenderer(GlDialect dialect, const Settings& settings)
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   _maxSamples = static_cast<int>(maxSamples);
+  // A window without a depth buffer of its own (the page's canvas) takes every scene into
+  // the renderer's own targets.
+  GLint depthBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  _windowDepth = depthBits > 0;
   if (_fetched) {
     // The instance texture is read from unit 1; unit 0 is the opaque pass's shadow map.
     for (GLuint program : {_opaque.Id(), _shadow.Id()}) {
@@ -325,7 +331,7 @@ void GlRenderer::SetSamplesAndTaps(int msaaSamples, int shadowTaps) {
 void GlRenderer::BuildTargets(int width, int height, bool scaled) {
   // A multisampled picture is resolved into a plain one of its own: GL ES resolves only
   // into a buffer of the same format, which the window's framebuffer need not be.
-  const bool resolves = scaled || _settings.msaaSamples > 0;
+  const bool resolves = scaled || _settings.msaaSamples > 0 || !_windowDepth;
   if (_targets.width == width && _targets.height == height && _targets.samples == _settings.msaaSamples &&
       (_targets.resolveFbo != 0) == resolves) {
     return;
@@ -411,7 +417,7 @@ RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height, f
   const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
   const bool scaled = sceneWidth != width || sceneHeight != height;
   // Straight into the window's framebuffer when nothing is to be resolved or stretched.
-  const bool own = scaled || _settings.msaaSamples > 0;
+  const bool own = scaled || _settings.msaaSamples > 0 || !_windowDepth;
   if (own) BuildTargets(sceneWidth, sceneHeight, scaled);
   else ReleaseTargets();
   const float aspect = static_cast<float>(width) / static_cast<float>(height);

@@ -123,6 +123,7 @@ class GlRenderer {
   size_t _instanceCapacity = 0;  // instances
   bool _fetched = false;
   bool _stretchByDraw = false;
+  bool _windowDepth = true;  // the window's framebuffer has a depth buffer
   unsigned _instanceTexture = 0;           // fetching: 256 instances a row, four texels each
   int _opaqueFirst = -1, _shadowFirst = -1;  // the programs' uFirst
   unsigned _spriteVao = 0, _spriteBuffer = 0;

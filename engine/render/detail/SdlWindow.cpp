@@ -68,10 +68,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& requested, std:
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   }
   // The renderer draws a scene it neither multisamples nor scales straight into the
-  // window's framebuffer, which therefore has a depth buffer; samples are the renderer's
-  // own targets', which it resolves into it.
+  // window's framebuffer, which therefore has a depth buffer (but for a page's, below);
+  // samples are the renderer's own targets', which it resolves into it.
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#ifdef __EMSCRIPTEN__
+  // A page's canvas has none: the browser would clear it every frame for nothing, a
+  // phone's 1170 × 2532 on the CPU under SwiftShader; the scene draws into the
+  // renderer's own target and is copied or stretched onto it.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+#endif
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
