@@ -56,6 +56,15 @@ std::string Text(const PixelRect& r) {
          std::to_string(int(r.max.x)) + "," + std::to_string(int(r.max.y)) + "]";
 }
 
+// The objects that carry a screen, at the scene's root.
+std::vector<GameObject*> Screens(engine::Scene& scene) {
+  std::vector<GameObject*> screens;
+  for (engine::Transform* root : scene.Roots()) {
+    if (root->gameObject().GetComponent<engine::UiScreen>()) screens.push_back(&root->gameObject());
+  }
+  return screens;
+}
+
 struct Shape {
   int width;
   int height;
@@ -124,10 +133,7 @@ TEST(DefaultScreens, EveryButtonIsBigEnoughForAFingerAndItsTextClearOfItsEdges) 
   const CheckedContent checked(ContentTexts::Default());
   ASSERT_TRUE(checked.problems.empty()) << checked.ProblemText();
   engine::Scene& scene = *checked.scene;
-  std::vector<GameObject*> screens;
-  for (engine::Transform* root : scene.Roots()) {
-    if (root->gameObject().GetComponent<engine::UiScreen>()) screens.push_back(&root->gameObject());
-  }
+  const std::vector<GameObject*> screens = Screens(scene);
   ASSERT_GE(screens.size(), 4u) << "start, run, pause, game over";
   engine::Overlay& overlay = engine::Overlay::Of(scene);
   struct Window {
@@ -203,10 +209,7 @@ TEST(DefaultScreens, TheSettingsAndPauseMenusKeepTheirControlsClearOfTheirWords)
   const CheckedContent checked(ContentTexts::Default());
   ASSERT_TRUE(checked.problems.empty()) << checked.ProblemText();
   engine::Scene& scene = *checked.scene;
-  std::vector<GameObject*> screens;
-  for (engine::Transform* root : scene.Roots()) {
-    if (root->gameObject().GetComponent<engine::UiScreen>()) screens.push_back(&root->gameObject());
-  }
+  const std::vector<GameObject*> screens = Screens(scene);
   GameObject* pause = Find(scene, "Pause Screen");
   GameObject* settings = Find(scene, "Settings Screen");
   ASSERT_TRUE(pause && settings);

@@ -41,6 +41,28 @@ std::vector<Shown> Risers(engine::Scene& scene) {
   return out;
 }
 
+// Starts the run (as START does) and lets the opening play until the runner runs.
+PlayerController& StartRunning(engine::Scene& scene) {
+  scene.Frame(kFrame);
+  scene.FindObjectOfType<UiController>()->GameStart();
+  PlayerController& runner = *PlayerController::instance(scene);
+  for (int i = 0; i < 300 && !runner.running; ++i) scene.Frame(kFrame);
+  return runner;
+}
+
+// The level's casualties, standing where it placed them.
+std::vector<InjuredPerson*> Casualties(engine::Scene& scene) {
+  std::vector<InjuredPerson*> people;
+  for (engine::Transform* root : scene.Roots()) root->gameObject().GetComponentsInChildren(people, false);
+  return people;
+}
+
+// Drops `person` onto the stretcher as a catch drops it: on the runner, then on its list.
+void DropOnto(PlayerController& runner, InjuredPerson& person) {
+  person.parentBody->SetParent(&runner.transform(), true);
+  runner.Join(&person);
+}
+
 }  // namespace
 
 // The default game's count of the casualties on the stretcher: two that join in one frame
@@ -48,11 +70,8 @@ std::vector<Shown> Risers(engine::Scene& scene) {
 // and a red flash of its panel, which die away in their time, and the risers go too.
 TEST(CarriedCounter, CountsCatchesAndLossesAndShowsEachChange) {
   testing_support::PlayedGame g;
-  g.scene.Frame(kFrame);
-  g.scene.FindObjectOfType<UiController>()->GameStart();
-  PlayerController& runner = *PlayerController::instance(g.scene);
+  PlayerController& runner = StartRunning(g.scene);
   CarriedCounter& counter = *g.scene.FindObjectOfType<CarriedCounter>();
-  for (int i = 0; i < 300 && !runner.running; ++i) g.scene.Frame(kFrame);
   ASSERT_TRUE(runner.running);
   EXPECT_EQ(counter.label->text, "0");
   EXPECT_TRUE(Risers(g.scene).empty());
@@ -62,13 +81,9 @@ TEST(CarriedCounter, CountsCatchesAndLossesAndShowsEachChange) {
 
   // Two of the level's casualties dropped onto the stretcher in one frame, as a catch drops
   // each: on the runner, then on its list.
-  std::vector<InjuredPerson*> people;
-  for (engine::Transform* root : g.scene.Roots()) root->gameObject().GetComponentsInChildren(people, false);
+  const std::vector<InjuredPerson*> people = Casualties(g.scene);
   ASSERT_GE(people.size(), 2u);
-  for (int i = 0; i < 2; ++i) {
-    people[i]->parentBody->SetParent(&runner.transform(), true);
-    runner.Join(people[i]);
-  }
+  for (int i = 0; i < 2; ++i) DropOnto(runner, *people[i]);
   g.scene.Frame(kFrame);
   EXPECT_EQ(counter.label->text, "2");
   EXPECT_EQ(counter.LastGain(), 2);
@@ -126,19 +141,14 @@ TEST(CarriedCounter, CountsCatchesAndLossesAndShowsEachChange) {
 // catch after the riser is halfway through its time, or a loss, sends one of its own.
 TEST(CarriedCounter, CatchesInQuickSuccessionAddUpInOneRiser) {
   testing_support::PlayedGame g;
-  g.scene.Frame(kFrame);
-  g.scene.FindObjectOfType<UiController>()->GameStart();
-  PlayerController& runner = *PlayerController::instance(g.scene);
+  PlayerController& runner = StartRunning(g.scene);
   CarriedCounter& counter = *g.scene.FindObjectOfType<CarriedCounter>();
-  for (int i = 0; i < 300 && !runner.running; ++i) g.scene.Frame(kFrame);
   ASSERT_TRUE(runner.running);
-  std::vector<InjuredPerson*> people;
-  for (engine::Transform* root : g.scene.Roots()) root->gameObject().GetComponentsInChildren(people, false);
+  const std::vector<InjuredPerson*> people = Casualties(g.scene);
   ASSERT_GE(people.size(), 4u);
   size_t next = 0;
   const auto catchOne = [&] {
-    people[next]->parentBody->SetParent(&runner.transform(), true);
-    runner.Join(people[next++]);
+    DropOnto(runner, *people[next++]);
     g.scene.Frame(kFrame);
   };
   const auto heightOf = [&](const Shown& riser) {
