@@ -3,8 +3,8 @@
 with, and where it listens."""
 import gzip
 import http.client
-import importlib.util
 import os
+import runpy
 import socket
 import subprocess
 import sys
@@ -196,11 +196,9 @@ class ZippedCopiesTest(unittest.TestCase):
     change while it runs."""
 
     def test_a_changed_file_replaces_its_copy_and_the_whole_stays_bounded(self):
-        spec = importlib.util.spec_from_file_location('web_serve', SERVER)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        server = runpy.run_path(SERVER, run_name='web_serve')  # its code, without serving
         folder = tempfile.mkdtemp(prefix='zipped-')
-        copies = module.ZippedCopies(limit=20000)
+        copies = server['ZippedCopies'](limit=20000)
         path = os.path.join(folder, 'game.wasm')
         for build in range(50):  # fifty rebuilds of one file
             with open(path, 'wb') as f:
