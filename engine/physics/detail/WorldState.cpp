@@ -308,7 +308,7 @@ void WorldState::RefreshFilters() {
   }
   // Pairs that no longer collide leave with the new filter; nothing may sleep on them.
   for (auto& body : bodies) {
-    if (body->body && !body->body->isKinematicObject()) Wake(*body->body, true);
+    if (body->body && (Riding(*body->body) || !body->body->isKinematicObject())) Wake(*body->body, true);
   }
 }
 

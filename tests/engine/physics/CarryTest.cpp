@@ -144,10 +144,11 @@ TEST(Carry, ATallStackHoldsOnAKinematicTrayWithTwoSubsteps) {
 
 // A load put to sleep on its tray rides with its carrier: it stays asleep and exactly where
 // it lay on the tray however the carrier runs and turns, until something disturbs it: a
-// push from code, a body dropped onto it, or a move of its own. The disturbed part wakes,
-// and the push takes effect.
+// push from code, a body dropped onto it, a move of its own, or layers that no longer let
+// the tray hold it. The disturbed part wakes, the push takes effect, and a load the tray no
+// longer holds falls.
 TEST(Carry, ALoadAtRestRidesAsleepUntilSomethingDisturbsIt) {
-  enum class Disturbance { None, Push, DroppedBox, OwnMove };
+  enum class Disturbance { None, Push, DroppedBox, OwnMove, LayersLetItThrough };
   struct Case {
     const char* what;
     Disturbance disturbance;
@@ -157,6 +158,7 @@ TEST(Carry, ALoadAtRestRidesAsleepUntilSomethingDisturbsIt) {
       {"a push from code on the top box", Disturbance::Push},
       {"a box dropped onto the top", Disturbance::DroppedBox},
       {"code moving the top box", Disturbance::OwnMove},
+      {"layers that no longer collide", Disturbance::LayersLetItThrough},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -173,6 +175,7 @@ TEST(Carry, ALoadAtRestRidesAsleepUntilSomethingDisturbsIt) {
       case Disturbance::Push: top.AddForce(Vector3(0, 3, 0), ForceMode::VelocityChange); break;
       case Disturbance::DroppedBox: r.s.BodyBox("Dropped", topBefore + Vector3(0, 2, 0), Vector3(0.4f)); break;
       case Disturbance::OwnMove: top.transform().SetLocalPosition(top.transform().LocalPosition() + Vector3(0, 0.05f, 0)); break;
+      case Disturbance::LayersLetItThrough: PhysicsWorld::Of(r.s.scene).IgnoreLayerCollision(0, 0); break;
     }
     r.s.Simulate(k.disturbance == Disturbance::DroppedBox ? 0.7f : 0.06f);
     if (k.disturbance == Disturbance::None) {
@@ -183,6 +186,9 @@ TEST(Carry, ALoadAtRestRidesAsleepUntilSomethingDisturbsIt) {
     EXPECT_FALSE(top.IsSleeping()) << "the disturbed box wakes";
     if (k.disturbance == Disturbance::Push) {
       EXPECT_GT(top.transform().Position().y, topBefore.y + 0.1f) << "and the push moves it";
+    }
+    if (k.disturbance == Disturbance::LayersLetItThrough) {
+      EXPECT_LT(top.transform().Position().y, topBefore.y - 0.01f) << "and it falls through what held it";
     }
   }
 }
