@@ -52,30 +52,40 @@ float Settings::Sensitivity() const {
 }
 std::string Settings::Quality() const { return _store.GetString(kQuality, "auto"); }
 
+// Each setter stores, applies and raises only a value that differs from the one stored, so
+// that a slider held under a finger (which reports its value every frame) writes nothing.
 void Settings::SetMusicVolume(float volume) {
-  _store.SetFloat(kMusic, Clamped(volume, 0.0f, 1.0f, 0.7f));
+  volume = Clamped(volume, 0.0f, 1.0f, 0.7f);
+  if (volume == MusicVolume()) return;
+  _store.SetFloat(kMusic, volume);
   Changed();
 }
 void Settings::SetEffectsVolume(float volume) {
-  _store.SetFloat(kEffects, Clamped(volume, 0.0f, 1.0f, 1.0f));
+  volume = Clamped(volume, 0.0f, 1.0f, 1.0f);
+  if (volume == EffectsVolume()) return;
+  _store.SetFloat(kEffects, volume);
   Changed();
 }
 void Settings::SetMuted(bool muted) {
+  if (muted == Muted()) return;
   _store.SetInt(kMuted, muted ? 1 : 0);
   Changed();
 }
 void Settings::SetVibration(bool on) {
+  if (on == Vibration()) return;
   _store.SetInt(kVibration, on ? 1 : 0);
   Changed();
 }
 void Settings::SetSensitivity(float factor) {
-  _store.SetFloat(kSensitivity, Clamped(factor, kMinSensitivity, kMaxSensitivity, 1.0f));
+  factor = Clamped(factor, kMinSensitivity, kMaxSensitivity, 1.0f);
+  if (factor == Sensitivity()) return;
+  _store.SetFloat(kSensitivity, factor);
   // Play reads it from the play settings, where a recording of the run finds it.
   PlaySettings::Of(_scene).Set(PlaySettings::kSteeringSensitivity, Sensitivity());
   Changed();
-  sensitivityChanged.Invoke(Sensitivity());
 }
 void Settings::SetQuality(std::string_view quality) {
+  if (quality == Quality()) return;
   _store.SetString(kQuality, quality);
   Changed();
 }

@@ -52,11 +52,8 @@ class Settings final : public engine::SceneSystem {
   void SetSensitivity(float factor);
   void SetQuality(std::string_view quality);
 
-  // After any change, once it is stored and applied.
+  // After any change, once it is stored and applied (a value set again as it was is none).
   engine::Event<> changed;
-  // The steering's factor as it changes: it changes how a run plays, so a recording of the
-  // run needs it.
-  engine::Event<float> sensitivityChanged;
 
   const engine::PrefStore& Store() const { return _store; }
 

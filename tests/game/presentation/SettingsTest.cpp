@@ -7,10 +7,15 @@
 #include "engine/core/Log.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerScript.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/ui/Overlay.h"
+#include "engine/ui/UiSlider.h"
 #include "game/common/Common.h"
 #include "game/common/Settings.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/SettingsMenu.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerInputController.h"
 #include "tests/game/content/DefaultContent.h"
@@ -97,6 +102,39 @@ TEST(Settings, APreferenceTheGameDoesNotKnowSurvivesItsSave) {
   const nlohmann::json saved = nlohmann::json::parse(testing_support::ReadFile(dir.File("prefs.json")));
   EXPECT_EQ(saved["future"], future);
   EXPECT_EQ(saved["levelIndex"], 1);
+}
+
+// A finger held on a slider reports its place every frame; the settings change (and their
+// file is written) only when the value they store moves: once for a volume held still, and
+// once for a steering factor held between two of its steps, which the screen rounds to one.
+TEST(Settings, ASliderHeldStillChangesThemOnce) {
+  testing_support::PlayedGame g;
+  g.scene.Frame(kFrame);
+  SettingsMenu& menu = *g.scene.FindObjectOfType<SettingsMenu>();
+  menu.Show();
+  g.scene.Frame(kFrame);
+  int changes = 0;
+  Settings::Of(g.scene).changed.Add([&changes] { ++changes; });
+  struct Case {
+    const char* what;
+    engine::UiSlider* slider;
+    float fraction;
+  };
+  const Case cases[] = {
+      {"music", menu.music.Get(), 0.33f},
+      {"steering, between two steps", menu.sensitivity.Get(), 0.61f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.slider, nullptr);
+    const auto rect = engine::Overlay::Of(g.scene).RectOf(c.slider->gameObject());
+    ASSERT_TRUE(rect);
+    const engine::Vector2 at(rect->min.x + c.fraction * (rect->max.x - rect->min.x), rect->Center().y);
+    changes = 0;
+    engine::Input::Of(g.scene).Play(engine::PointerScript().Press(0.0f, at).Release(0.5f));
+    for (int frame = 0; frame < 30; ++frame) g.scene.Frame(kFrame);
+    EXPECT_EQ(changes, 1);
+  }
 }
 
 TEST(Settings, SensitivityScalesTheDragAndOneLeavesItExact) {
