@@ -137,6 +137,7 @@ bool Renderer::StretchesByDraw() const { return _gl->StretchesByDraw(); }
 
 Renderer::~Renderer() {
   for (WorldText* text : _texts) text->_renderer = nullptr;
+  for (ClearView* view : _clearViews) view->_renderer = nullptr;
   for (Bucket& bucket : _buckets) {
     for (MeshRenderer* owner : bucket.owners) {
       _poses.Release(owner->_pose);
@@ -340,8 +341,12 @@ void Renderer::FadeInTheWay(const CameraView& view) {
   const ClearView* clear = _clearViews.empty() ? nullptr : _clearViews.back();
   view_fade::Box focus = view_fade::Box::None();
   if (clear) {
-    _focusMeshes.clear();
-    clear->gameObject().GetComponentsInChildren(_focusMeshes, /*includeInactive*/ false);
+    if (_focusFor != clear || _focusAt != _scene.StructureCount()) {
+      _focusMeshes.clear();
+      clear->gameObject().GetComponentsInChildren(_focusMeshes, /*includeInactive*/ false);
+      _focusFor = clear;
+      _focusAt = _scene.StructureCount();
+    }
     for (const MeshRenderer* mesh : _focusMeshes) {
       if (mesh->_renderer != this) continue;
       const Bucket& bucket = _buckets[static_cast<size_t>(mesh->_bucket)];

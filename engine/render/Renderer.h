@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,9 +92,6 @@ class Renderer final : public SceneSystem {
   // Where "auto" goes on from (within [0.5, 1]), for one that knows where it settled before
   // (a benchmark's earlier run); other qualities keep their own.
   void ResumeRenderScale(float scale);
-  // Whether the driver draws on the CPU (llvmpipe, SwiftShader): "auto" starts without
-  // multisampling there.
-  bool SoftwareRasterizer() const { return _software; }
   const std::string& RendererName() const;
   // Whether mesh instances are drawn by plain draws that fetch them (InstanceDraws).
   bool FetchesInstances() const;
@@ -134,8 +132,8 @@ class Renderer final : public SceneSystem {
   // them each pass draws: those in view, and the casters in the light's box.
   void GatherMeshes(std::vector<detail::MeshDraw>& draws, const CameraView& view, const Matrix4& viewProjection,
                     const Matrix4& lightViewProjection, bool shadows);
-  // Fades what stands between the eye and each clear view's meshes (ViewFade), easing each
-  // instance's fade toward its goal; the instances whose fade moved are marked to send.
+  // Fades what stands between the eye and the clear view's meshes (the last enabled clear
+  // view: a scene has one runner; ViewFade), easing each instance's fade toward its goal; the instances whose fade moved are marked to send.
   void FadeInTheWay(const CameraView& view);
   void GatherSprites(const CameraView& view);
   void GatherText(const CameraView& view, Font& font);
@@ -161,7 +159,11 @@ class Renderer final : public SceneSystem {
   std::vector<BillboardSet*> _billboards;
   std::vector<WorldText*> _texts;
   std::vector<ClearView*> _clearViews;
-  std::vector<MeshRenderer*> _focusMeshes;  // reused by FadeInTheWay
+  // The meshes under the clear view's object, gathered again only when the clear view or the
+  // scene's structure changed since (a destroy moves it before the memory goes).
+  std::vector<MeshRenderer*> _focusMeshes;
+  const ClearView* _focusFor = nullptr;
+  uint64_t _focusAt = 0;
   std::vector<detail::OverlayInstance> _overlay;
   const FontAtlas* _atlas = nullptr;  // the one on the GPU, and its version there
   uint32_t _atlasVersion = 0;

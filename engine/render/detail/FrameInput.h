@@ -46,7 +46,6 @@ struct OverlayInstance {
 };
 static_assert(sizeof(OverlayInstance) == 64, "the shaders read 64-byte overlay quads");
 
-// The instances of one mesh sit together in the instance buffer, shadow casters first.
 // The meshes the GL side holds: one a primitive, then the coarse sphere for unlit spheres.
 inline constexpr int kCoarseSphereMesh = kPrimitiveCount;
 inline constexpr int kMeshCount = kPrimitiveCount + 1;

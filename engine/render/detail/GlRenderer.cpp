@@ -419,7 +419,7 @@ RenderStats GlRenderer::Render(const FrameInput& frame, int width, int height, f
   // Straight into the window's framebuffer when nothing is to be resolved or stretched.
   const bool own = scaled || _settings.msaaSamples > 0 || !_windowDepth;
   if (own) BuildTargets(sceneWidth, sceneHeight, scaled);
-  else ReleaseTargets();
+  else if (_targets.width != 0) ReleaseTargets();
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const SceneLighting& light = frame.lighting;
 

@@ -61,7 +61,6 @@ class GlRenderer {
   // Multisampling (clamped to what the driver has) and shadow taps from the next frame on.
   void SetSamplesAndTaps(int msaaSamples, int shadowTaps);
   int MsaaSamples() const { return _settings.msaaSamples; }
-  int ShadowTaps() const { return _settings.shadowTaps; }
   // Whether mesh instances are read from a texture by plain draws (InstanceDraws::Fetched).
   bool FetchesInstances() const { return _fetched; }
   // Whether a scaled scene is stretched over the window by a draw (SceneStretch::Draw).

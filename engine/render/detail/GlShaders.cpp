@@ -1,5 +1,7 @@
 #include "engine/render/detail/GlShaders.h"
 
+#include "engine/render/ViewFade.h"
+
 namespace engine::detail {
 namespace {
 
@@ -79,6 +81,9 @@ vec3 WorldPosition() {
 }
 )GLSL";
 
+// The instance colour's alpha packs the flags in its low two bits and the fade above them,
+// in the levels ViewFade writes: the shader divides by that count.
+static_assert(view_fade::kFadeLevels == 15, "the opaque vertex shader reads a fade of 15 levels");
 constexpr std::string_view kOpaqueVertex = R"GLSL(
 out vec3 vWorld;
 out vec3 vNormal;
