@@ -20,7 +20,6 @@ class GameObject;
 class Transform;
 class Component;
 
-// A 32-bit mask of physics layers: bit n stands for layer n.
 // One name of an enumeration as content writes it.
 struct EnumEntry {
   std::string_view name;
