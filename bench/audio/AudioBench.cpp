@@ -173,6 +173,7 @@ int WriteAll(const std::string& folder) {
     const auto frames = static_cast<uint32_t>(engine::SoundSynth::LengthOf(sound, {}) + 2205);
     audio.Render(frames, out);
     file.Write(out);
+    if (!file.Finish()) return std::fprintf(stderr, "%s\n", file.Error().c_str()), 2;
   }
   for (const engine::MusicTrack& track : banks.music->tracks) {
     engine::AudioCapture file(folder + "/music-" + track.name + ".wav");
@@ -181,6 +182,7 @@ int WriteAll(const std::string& folder) {
     const auto frames = static_cast<uint32_t>(audio.MusicSeconds(track.name) * engine::audio::kSampleRate);
     audio.Render(frames, out);
     file.Write(out);
+    if (!file.Finish()) return std::fprintf(stderr, "%s\n", file.Error().c_str()), 2;
   }
   return 0;
 }
@@ -188,12 +190,12 @@ int WriteAll(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--wav-dir") == 0) return WriteAll(argv[i + 1]);
-  }
   if (!Shared().Ok()) {
     std::fprintf(stderr, "bench_audio: cannot load the sounds and music from %s/content\n", STRETCHER_SOURCE_DIR);
     return 2;
+  }
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--wav-dir") == 0) return WriteAll(argv[i + 1]);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   std::printf("# %d of %u cores; ms a frame, best of %d runs of %d frames\n", usable,
               std::thread::hardware_concurrency(), bench_support::Runs(kRuns), kMeasuredFrames);
   std::vector<int> counts = {10, 50, 200};
-  if (!args.positional.empty()) counts = {std::atoi(args.positional[0].c_str())};
+  if (!args.positional.empty()) counts = {bench_support::WholeNumber(args.positional[0], "bench_casualties", "[COUNT]")};
   double at50 = 0.0, at200 = 0.0;
   for (const int n : counts) {
     const Figure f = Crowd(content, n);

@@ -72,10 +72,10 @@ uint64_t RunnerHash(const engine::Scene& scene) {
   return h;
 }
 
-// The default game in a scene of its own, over a memory-only preference store (the first
-// level every run), driven by the bot until the runner has run `settle` seconds.
 std::filesystem::path contentDir = STRETCHER_DEFAULT_CONTENT_DIR;
 
+// The default game in a scene of its own, over a memory-only preference store (the first
+// level every run), driven by the bot until the runner has run `settle` seconds.
 struct Game {
   GameContent content = GameContent::Load(contentDir);
   engine::Scene scene;
@@ -262,6 +262,10 @@ int AutoplayOnce(bool record, int first, int levels) {
   game.Load();
   LevelController* controller = LevelController::instance(game.scene);
   const int count = static_cast<int>(controller->levelList.size());
+  if (count == 0) {
+    std::fprintf(stderr, "bench_game: the content has no levels to play\n");
+    return 2;
+  }
   controller->levelIndex = std::clamp(first, 0, count - 1);
   if (levels <= 0) levels = count - controller->levelIndex;
   int played = 0;

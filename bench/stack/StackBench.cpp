@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     }
     return Pictures(content, args.positional[1]);
   }
-  const int only = args.positional.empty() ? -1 : std::atoi(args.positional[0].c_str());
+  const int only = args.positional.empty() ? -1 : bench_support::WholeNumber(args.positional[0], "bench_stack", "[SCENARIO]");
   if (only >= static_cast<int>(std::size(scenarios))) {
     std::fprintf(stderr, "bench_stack: no scenario %d (0 to %zu)\n", only, std::size(scenarios) - 1);
     return 2;

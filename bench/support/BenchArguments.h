@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +40,19 @@ inline BenchArguments ParseArguments(int argc, char** argv, const char* name, co
     }
   }
   return args;
+}
+
+// `word` as a whole number from 0 up; anything else (a typo, a sign, trailing letters) ends
+// the benchmark `name` with its usage and status 2, rather than measuring something else.
+inline int WholeNumber(const std::string& word, const char* name, const char* words) {
+  int value = -1;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size() || value < 0) {
+    std::fprintf(stderr, "%s: \"%s\" is not a whole number\nusage: %s %s [--content DIR]\n", name, word.c_str(), name,
+                 words);
+    std::exit(2);
+  }
+  return value;
 }
 
 // One file of the content folder as (its name in the folder, its text), for benchmarks that
