@@ -21,12 +21,14 @@ constexpr double kRate = audio::kSampleRate;
 // The mix is worked out in blocks of at most this many frames: gains, pans and ducking
 // move once a block (in a straight line across it).
 constexpr uint32_t kBlock = 512;
-// The pause brings the music down to this share of its level.
+// The pause takes this share off the music's level (it plays on at 40 %).
 constexpr float kPauseDuck = 0.6f;
 constexpr float kDuckAttack = 0.08f;  // seconds to duck fully
 
 uint64_t SeedOf(std::string_view name) {
-  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  // FNV-1a's steps from a basis of its own (not FNV's published one): changing it would
+  // change every sound's noise.
+  uint64_t hash = 1469598103934665603ull;
   for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   return hash;
 }
@@ -130,7 +132,7 @@ void AudioSystem::AddSounds(std::span<const SoundDef> sounds) {
     slot = std::make_unique<Sound>();
     slot->def = def;
     slot->key = std::move(key);
-    if (_output) Make(*slot);
+    Make(*slot);
   }
 }
 
@@ -162,7 +164,7 @@ void AudioSystem::AddMusic(std::span<const MusicTrack> tracks) {
     slot = std::make_unique<Music>();
     slot->def = def;
     slot->key = std::move(key);
-    if (_output) Make(*slot);
+    Make(*slot);
   }
 }
 

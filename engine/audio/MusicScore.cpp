@@ -78,7 +78,6 @@ MusicScore MusicScore::Sequence(const MusicTrack& track, std::vector<std::string
         problems.push_back(At(path + "/notes", std::to_string(tokens.size()) + " steps, but the pattern has " +
                                                    std::to_string(pattern.steps) + ": write one token a step"));
       }
-      const bool pitched = track.instruments[static_cast<size_t>(instrument)].pitched;
       size_t last = SIZE_MAX;  // this line's sounding note, which "-" lengthens
       for (size_t s = 0; s < tokens.size() && static_cast<int32_t>(s) < pattern.steps; ++s) {
         const std::string& token = tokens[s];
@@ -96,7 +95,6 @@ MusicScore MusicScore::Sequence(const MusicTrack& track, std::vector<std::string
                                                      "\" is not a note (C4, F#3, Bb5), \"x\", \"-\" or \".\""));
           continue;
         }
-        if (token == "x" && pitched) midi = kA4;
         last = patterns[p].size();
         patterns[p].push_back({static_cast<int32_t>(s), instrument, midi, 1});
       }
