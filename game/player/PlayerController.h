@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/animation/StringToHash.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/tween/Tween.h"

@@ -63,7 +63,7 @@ class ReplayRecorder final : public engine::SceneSystem, public engine::InputLis
   int _load = -1;          // the scene load the current run is of
   int64_t _base = 0;       // the input's frame count at the run's first frame
   bool _timedOut = false;
-  uint64_t _syncsSeen = 0;
-  StateHash _hash;  // the physics world's syncs outside frames, as last counted
+  uint64_t _syncsSeen = 0;  // the physics world's syncs outside frames, as last counted
+  StateHash _hash;          // the checkpoints' hash, keeping the objects it hashes
   std::vector<Heard> _heard;  // taken in, not yet given to a run
 };

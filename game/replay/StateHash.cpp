@@ -43,13 +43,13 @@ uint64_t StateHash::Of(const engine::Scene& scene) {
 }
 
 uint64_t StateHash::operator()(const engine::Scene& scene) {
-  if (_load != scene.LoadCount() || _objects != scene.ObjectCount()) Collect(scene);
+  if (_load != scene.LoadCount() || _structure != scene.StructureCount()) Collect(scene);
   return Combine();
 }
 
 void StateHash::Collect(const engine::Scene& scene) {
   _load = scene.LoadCount();
-  _objects = scene.ObjectCount();
+  _structure = scene.StructureCount();
   _found.clear();
   for (engine::Transform* root : scene.Roots()) {
     root->ForEachDescendant([&](engine::Transform& t) {

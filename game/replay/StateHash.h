@@ -31,5 +31,5 @@ class StateHash {
 
   std::vector<engine::Ref<engine::Component>> _found;
   int _load = -1;
-  size_t _objects = 0;
+  uint64_t _structure = 0;  // the scene's structure when _found was gathered
 };
