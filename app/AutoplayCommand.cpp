@@ -62,6 +62,7 @@ int RunAutoplay(const AppOptions& options) {
   // A level the bot gave up on ends with the reload it asked for, as every other one does.
   if (timedOut && played == levels) FrameOrEvidence(scene, frameDelta);
   recording.Finish();
+  if (recording.WriteFailed()) return FinishAudio(scene, kExitUsage);
   if (played < levels) {
     std::fprintf(stderr, "stretcher-run: the bot played %d of %d levels before its time ran out\n", played, levels);
   }

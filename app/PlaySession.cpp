@@ -152,7 +152,13 @@ std::unique_ptr<PlaySession> PlaySession::Open(const AppOptions& options, GameCo
   return session;
 }
 
-int PlaySession::End(int status) { return FinishAudio(_scene, status); }
+int PlaySession::End(int status) {
+  if (_recording) {
+    _recording->Finish();
+    if (_recording->WriteFailed() && status == kExitDone) status = kExitUsage;
+  }
+  return FinishAudio(_scene, status);
+}
 
 std::optional<int> PlaySession::Step() {
   if (const int stop = engine::StopSignal::ExitStatus()) return stop;

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "engine/core/FileReplace.h"
 #include "engine/core/InternalError.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/replay/Replay.h"
@@ -16,17 +16,12 @@
 
 namespace {
 
+// Through the checked replacement: a failed write leaves no truncated replay, and says why.
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::error_code ignored;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "stretcher-run: could not write the replay %s\n", path.string().c_str());
-    return false;
-  }
-  return true;
+  std::string problem;
+  if (engine::ReplaceFile(path, bytes, problem)) return true;
+  std::fprintf(stderr, "stretcher-run: cannot save %s: %s\n", path.string().c_str(), problem.c_str());
+  return false;
 }
 
 // "20250103-081500-123": sorts as the time does.
@@ -43,7 +38,15 @@ std::string Stamp() {
   return text;
 }
 
-// Keeps the newest `kept` evidence files of the folder (their names sort as their times).
+// The time an evidence file's name ends with (its Stamp), which orders the files by age
+// whatever their reason and level.
+std::string StampOf(const std::filesystem::path& file) {
+  constexpr size_t kStampLength = sizeof "20250103-081500-123" - 1;
+  const std::string stem = file.stem().string();
+  return stem.size() < kStampLength ? stem : stem.substr(stem.size() - kStampLength);
+}
+
+// Keeps the newest `kept` evidence files of the folder.
 void Prune(const std::filesystem::path& folder, int kept) {
   std::error_code error;
   std::vector<std::filesystem::path> found;
@@ -53,7 +56,10 @@ void Prune(const std::filesystem::path& folder, int kept) {
       found.push_back(entry.path());
     }
   }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.filename() > b.filename(); });
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    const std::string stampA = StampOf(a), stampB = StampOf(b);
+    return stampA != stampB ? stampA > stampB : a.filename() > b.filename();
+  });
   for (size_t i = static_cast<size_t>(kept); i < found.size(); ++i) std::filesystem::remove(found[i], error);
 }
 
@@ -66,14 +72,13 @@ RunRecording::RunRecording(engine::Scene& scene, const GameContent& content, con
 }
 
 RunRecording::~RunRecording() {
+  // A command stopped early (a signal, a failed write of its sound) keeps the level under way.
+  Finish();
   engine::InternalError::SetHandler(nullptr);
   _recorder.onRecorded = nullptr;
 }
 
-void RunRecording::MarkTimeout() {
-  _recorder.MarkTimeout();
-  _timedOut = true;
-}
+void RunRecording::MarkTimeout() { _recorder.MarkTimeout(); }
 
 void RunRecording::Finish() { _recorder.Finish(Replay::End::Stop); }
 
@@ -86,7 +91,11 @@ std::filesystem::path RunRecording::RecordPath(const std::filesystem::path& file
 void RunRecording::Recorded(const Replay& replay) {
   if (_recordFile) {
     const std::filesystem::path path = RecordPath(*_recordFile, replay.level);
-    if (WriteFile(path, replay.Encode())) std::fprintf(stderr, "stretcher-run: recorded level %d in %s\n", replay.level, path.string().c_str());
+    if (WriteFile(path, replay.Encode())) {
+      std::fprintf(stderr, "stretcher-run: recorded level %d in %s\n", replay.level, path.string().c_str());
+    } else {
+      _writeFailed = true;
+    }
   }
   if (replay.end == Replay::End::Timeout) WriteEvidence(replay, "timeout");
   if (replay.end == Replay::End::Error) WriteEvidence(replay, "error");

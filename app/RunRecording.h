@@ -30,8 +30,11 @@ class RunRecording {
 
   // The level under way ends as a timeout: its replay is evidence.
   void MarkTimeout();
-  // The command stops: the level under way ends here (and is written with --record).
+  // The command stops: the level under way ends here (and is written with --record). Again
+  // is nothing; the destructor does it too.
   void Finish();
+  // Whether a --record file could not be written (the command then exits 2).
+  bool WriteFailed() const { return _writeFailed; }
 
   // Where --record FILE puts a level's replay.
   static std::filesystem::path RecordPath(const std::filesystem::path& file, int level);
@@ -43,5 +46,5 @@ class RunRecording {
   ReplayRecorder& _recorder;
   std::optional<std::filesystem::path> _recordFile;
   std::optional<std::filesystem::path> _prefsFile;
-  bool _timedOut = false;
+  bool _writeFailed = false;
 };

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every command that saves a picture, and the capture of a run's sound, says so when the
+# Every command that saves a picture, the capture of a run's sound and a run's replay say so when the
 # write fails: it prints one line and exits 2, and the file that was there is left as it
 # was (no truncated picture or recording, no temporary beside it). One row a target and command: a full disk (a tmpfs too small for
 # the picture), /dev/full, a read-only folder, a folder in the file's place, and links,
@@ -66,6 +66,14 @@ save_showcase() { "$app" showcase --out "$1" --at 0.1 --size 360x200; }
 save_play() { "$app" --prefs "$row_dir/prefs.json" play --no-auto-pause --screenshot "$1" --at 0.1 --max-seconds 5; }
 # The sound of a level the bot plays headless (a 16 KB disk fills within its first second).
 save_audio() { "$app" --prefs "$row_dir/prefs.json" autoplay --levels 1 --audio-out "$1" >/dev/null; }
+# A level's replay (--record FILE writes FILE-0 beside FILE).
+# Only the command's own lines: the game's log says how many it saved.
+save_record() {
+  "$app" --prefs "$row_dir/prefs.json" autoplay --levels 1 --record "$1" >/dev/null 2>"$row_dir/log"
+  local status=$?
+  grep '^stretcher-run:' "$row_dir/log" >&2
+  return $status
+}
 save_play_audio() { "$app" --prefs "$row_dir/prefs.json" play --no-auto-pause --audio-out "$1" --max-seconds 5; }
 
 # row COMMAND PLACE STATUS MESSAGE [what the old file holds after: old | png | wav | none]
@@ -128,6 +136,7 @@ row audio full_disk 2 "$no_space"
 row audio dev_full 2 "cannot save /dev/full: cannot write it ($no_space)" none
 row audio read_only 2 "cannot create a file in"
 row audio link_to_a_file 0 "" wav
+row record read_only 2 "cannot create a file in"
 row play_audio dev_full 2 "cannot save /dev/full: cannot write it ($no_space)" none
 
 echo "$failures failed, $skipped skipped"

@@ -68,7 +68,12 @@ run replay "$evidence"
 [ "$status" = 0 ] && grep -q '"ended":"timeout"' "$work/out" || fail "the timeout's replay: $status $(cat "$work/out" "$work/err")"
 replays=$work/xdg/stretcher-run/replays
 mkdir -p "$replays"
-for i in $(seq 10 34); do : >"$replays/stretcher-run-timeout-level0-20000101-0000$i-000.replay"; done
+# Older files whose names sort after the new one's (a higher level, another reason): age
+# decides what goes, not the name.
+for i in $(seq 10 34); do
+  reason=$([ $((i % 2)) = 0 ] && echo error || echo timeout)
+  : >"$replays/stretcher-run-$reason-level9-20000101-0000$i-000.replay"
+done
 XDG_DATA_HOME=$work/xdg run autoplay --level 2 --levels 1 --seconds 2
 [ "$(ls "$replays" | wc -l)" = 20 ] || fail "the replays folder keeps $(ls "$replays" | wc -l), not the newest 20"
 ls "$replays" | grep -q "$(date +%Y)" || fail "the newest replay was not kept"
