@@ -11,6 +11,7 @@
 #include "app/FrameClock.h"
 #include "app/GameContent.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/StopSignal.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -93,6 +94,7 @@ int RunReplay(const AppOptions& options) {
   FrameClock clock;
   double due = 0.0;  // wall seconds since the start when the next frame is due
   while (!player.Done()) {
+    if (const int stop = engine::StopSignal::ExitStatus()) return stop;
     if (window) {
       // The window's own events never reach the game: the replay is its input.
       if (window->Poll().quit) {

@@ -21,6 +21,10 @@ case ${1:-} in
 esac
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
+if ! [[ $seconds =~ ^[0-9]+$ ]]; then
+  echo "usage: scripts/fuzz.sh [content|prefs|replay] [SECONDS] [libFuzzer arguments...] (\"$seconds\" is neither)" >&2
+  exit 2
+fi
 
 scripts/setup.sh --no-build
 need_packages scripts/fuzz.sh clang

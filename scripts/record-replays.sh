@@ -22,9 +22,12 @@ trap 'rm -rf "$work"' EXIT
 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' "$app" --prefs "$work/window.json" \
   play --level 1 --autoplay --no-auto-pause --max-seconds 8 --record "$work/window.replay" >/dev/null
 
+# Each new recording plays back before any committed one is replaced.
+for f in "$work/bot-0.replay" "$work/careless-2.replay" "$work/window-1.replay"; do
+  "$app" replay "$f" >/dev/null 2>&1 || { echo "$f does not play back; the committed replays are left as they were" >&2; exit 1; }
+done
 rm -f "$out"/*.replay
 mv "$work/bot-0.replay" "$out/level0-bot.replay"
 mv "$work/careless-2.replay" "$out/level2-careless.replay"
 mv "$work/window-1.replay" "$out/level1-window.replay"
-for f in "$out"/*.replay; do "$app" replay "$f" >/dev/null 2>&1 || { echo "$f does not play back" >&2; exit 1; }; done
 ls -l "$out"

@@ -7,6 +7,7 @@
 #include "game/bot/AutoplayBot.h"
 #include "game/flow/LevelController.h"
 #include "game/player/PlayerController.h"
+#include "tests/game/content/DefaultContent.h"
 #include "tests/support/ScreenSize.h"
 #include "tests/support/TempDir.h"
 
@@ -15,7 +16,7 @@ namespace played_game {
 constexpr double kFrame = 1.0 / 60.0;
 
 // The whole game from its content on a screen `width` by `height`, with the bot to play it
-// (it does not restart a finished level).
+// (it does not restart a finished level), every load from the same run seed.
 struct PlayedGame {
   GameContent content = GameContent::Load(testing_support::SourceDir() / "content");
   engine::Scene scene;
@@ -25,6 +26,7 @@ struct PlayedGame {
   PlayedGame(int width, int height) : size(scene, width, height), bot(scene, 120.0) {
     EXPECT_TRUE(content.Ok()) << content.ProblemText();
     content.ApplyLayers(scene);
+    scene.SetRunSeed(testing_support::PlayedGame::kRunSeed);  // the same game every run
     scene.Load(content.Builder());
     bot.restart = false;
   }
