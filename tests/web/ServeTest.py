@@ -113,12 +113,15 @@ class ServeTest(unittest.TestCase):
                     again, data = self.get('/' + name, **dict(headers, **asked))
                     self.assertEqual((again.status, data), (304, b''), asked)
                 with open(path, 'wb') as f:
-                    f.write(b'version two')  # the same size, changed this second
+                    f.write(b'version two')  # the same size
+                # Changed in no earlier second than the answer's, however slow the answer is:
+                # a few seconds ahead of the clock, as a build copied in from a fast clock is.
+                os.utime(path, ns=(now + 5 * 10**9, now + 5 * 10**9))
                 changed, data = self.get('/' + name, **dict(headers, **{'If-None-Match': tag}))
                 self.assertEqual(changed.status, 200)
                 self.assertEqual(gzip.decompress(data) if zipped else data, b'version two')
                 self.assertNotEqual(changed.getheader('ETag'), tag)
-                self.assertIsNone(changed.getheader('Last-Modified'), 'changed within this second')
+                self.assertIsNone(changed.getheader('Last-Modified'), 'changed in no earlier second')
                 by_date, _ = self.get('/' + name, **dict(headers, **{'If-Modified-Since': modified}))
                 self.assertEqual(by_date.status, 200)
 
